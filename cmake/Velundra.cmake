@@ -1,0 +1,20 @@
+# One static library per source folder: every .cpp in the folder except the
+# program entry files (*_main.cpp), which the programs add themselves.
+function(velundra_library target folder)
+    file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} PUBLIC ${ARGN})
+endfunction()
+
+# One test program per test folder; every .cpp in it is part of the program.
+function(velundra_tests target folder)
+    file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARGN} velundra_test_support GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${target}
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        PROPERTIES ENVIRONMENT "VELUNDRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests;VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

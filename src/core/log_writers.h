@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velundra {
+
+// The last non-empty task text given to LogWindow.
+extern std::string LastLogTask;
+
+// One line into the main log, when the user's logging switch is on.
+void WLOG(std::string_view text);
+// A framed heading (rule, centred upper-case text, rule) into the main log, likewise.
+void WLF(std::string_view text);
+// Closes a framed section; writes nothing.
+void WLFC();
+// One line into the recovery log, always.
+void RLOG(std::string_view text);
+// One line into the on-screen log list; an empty text completes the task in progress.
+void LogWindow(std::string_view text, bool indent);
+
+}  // namespace velundra

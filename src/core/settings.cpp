@@ -1,0 +1,8 @@
+#include "core/settings.h"
+
+namespace velundra {
+
+Settings AppSettings;
+Temp_Settings RunState;
+
+}  // namespace velundra

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+namespace velundra::platform {
+
+// The program's own folder: where its logs start, where the outside programs and the files
+// they expect are looked for, and what the registry records as the install folder. A folder
+// the user can write: $VELUNDRA_HOME, else $XDG_DATA_HOME/velundra, else
+// ~/.local/share/velundra. Created when missing.
+std::filesystem::path ProgramFolder();
+
+// Where the registry store keeps its files: $VELUNDRA_CONFIG_DIR, else
+// $XDG_CONFIG_HOME/velundra, else ~/.config/velundra. Created when missing.
+std::filesystem::path ConfigFolder();
+
+// The folder of the running executable; our own companion programs live beside it.
+std::filesystem::path ExecutableFolder();
+
+}  // namespace velundra::platform

@@ -1,0 +1,47 @@
+#include "platform/main_view.h"
+
+#include <iostream>
+
+namespace velundra::platform {
+namespace {
+
+// Before the window exists: errors go to standard error and are never retried.
+class NoView final : public MainView {
+public:
+    void AddLogLine(const std::string&) override {}
+    int LogLineCount() const override { return 0; }
+    void SelectLogLine(int) override {}
+    void SetText(ViewText, const std::string&) override {}
+    std::string Text(ViewText) const override { return {}; }
+    void ShowProgress(ProgressBarId, double, double, double) override {}
+    void ClearDrives(DriveListId) override {}
+    void AddDrive(DriveListId, const std::string&) override {}
+    int DriveCount(DriveListId) const override { return 0; }
+    void SelectDrive(DriveListId, int) override {}
+    std::string SelectedDrive(DriveListId) const override { return {}; }
+    void ProcessPendingEvents() override {}
+    int ShowError(const std::string& message, bool) override {
+        std::cerr << message << '\n';
+        return 0;
+    }
+};
+
+NoView& DefaultView() {
+    static NoView view;
+    return view;
+}
+
+MainView*& Current() {
+    static MainView* current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+MainView& View() { return Current() != nullptr ? *Current() : DefaultView(); }
+
+void SetView(MainView* view) { Current() = view; }
+
+bool HasView() { return Current() != nullptr; }
+
+}  // namespace velundra::platform

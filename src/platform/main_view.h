@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+namespace velundra::platform {
+
+// Text controls of the main window that the engine writes and reads.
+enum class ViewText {
+    Status,        // the status label under the progress bars
+    DiscName,      // the source disc's name
+    SourceFolder,  // the source VIDEO_TS folder box
+    OutputFolder,  // the output folder box
+    TitleSet,      // current title set
+    Vob,           // current VOB
+    Cell,          // current cell
+    Go,            // caption of the start button
+};
+
+enum class ProgressBarId { Step, Job };
+
+// Drop-down drive lists that the engine fills.
+enum class DriveListId {
+    Source,             // the main window's source drive list
+    SettingsSource,     // the general settings' default source drive
+    SettingsDestination,  // the general settings' default destination drive
+    Wizard,             // the set-up wizard's drive list
+};
+
+// The engine's only way to the main window. The window implements it; tests use a fake.
+// With no window installed every call does nothing and reads give empty values.
+class MainView {
+public:
+    virtual ~MainView() = default;
+
+    // The on-screen log list.
+    virtual void AddLogLine(const std::string& line) = 0;
+    virtual int LogLineCount() const = 0;
+    virtual void SelectLogLine(int index) = 0;
+
+    virtual void SetText(ViewText which, const std::string& text) = 0;
+    virtual std::string Text(ViewText which) const = 0;
+
+    // Draws a progress bar; the engine keeps the bars' state.
+    virtual void ShowProgress(ProgressBarId bar, double min, double max, double value) = 0;
+
+    virtual void ClearDrives(DriveListId list) = 0;
+    virtual void AddDrive(DriveListId list, const std::string& name) = 0;
+    virtual int DriveCount(DriveListId list) const = 0;
+    virtual void SelectDrive(DriveListId list, int index) = 0;  // raises the list's click event
+    virtual std::string SelectedDrive(DriveListId list) const = 0;
+
+    // Lets pending window events run once (the stop button works while a job runs).
+    virtual void ProcessPendingEvents() = 0;
+
+    // Shows an unexpected error to the user. With retry offered, a non-zero answer asks
+    // for the failing step to be run again.
+    virtual int ShowError(const std::string& message, bool retryOffered) = 0;
+};
+
+// The window in use; a do-nothing view until the main window installs itself.
+MainView& View();
+// Installs a view (nullptr goes back to the do-nothing view). The caller keeps ownership.
+void SetView(MainView* view);
+// True while a real view is installed.
+bool HasView();
+
+}  // namespace velundra::platform

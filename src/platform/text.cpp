@@ -1,0 +1,106 @@
+#include "platform/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "platform/atomic_file.h"
+
+namespace velundra::platform {
+namespace {
+
+std::string Convert(std::string_view in, const char* to, const char* from, char replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw std::system_error(errno, std::generic_category(), "iconv_open");
+    }
+    std::unique_ptr<void, int (*)(iconv_t)> guard(cd, iconv_close);
+    std::string out;
+    out.reserve(in.size());
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char buffer[256];
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) {
+                continue;
+            }
+            // A character the target cannot hold, or a broken sequence: skip one whole
+            // character of the input and mark the gap.
+            out.push_back(replacement);
+            std::size_t skip = 1;
+            if (std::string_view(from) == "UTF-8") {
+                while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) {
+                    ++skip;
+                }
+            }
+            src += skip;
+            srcLeft -= skip;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ToAnsi(std::string_view utf8) { return Convert(utf8, "WINDOWS-1252", "UTF-8", '?'); }
+
+std::string FromAnsi(std::string_view ansi) { return Convert(ansi, "UTF-8", "WINDOWS-1252", '?'); }
+
+std::string UpperCase(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 'a' && c <= 'z') {
+            out.push_back(static_cast<char>(c - 'a' + 'A'));
+        } else if (c == 0xC3 && i + 1 < utf8.size()) {
+            // U+00E0..U+00FE (but not U+00F7, the division sign) map to U+00C0..U+00DE.
+            unsigned char d = static_cast<unsigned char>(utf8[i + 1]);
+            out.push_back(static_cast<char>(c));
+            out.push_back(static_cast<char>(d >= 0xA0 && d <= 0xBE && d != 0xB7 ? d - 0x20 : d));
+            ++i;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+std::size_t CharacterCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line) {
+    std::string bytes = ToAnsi(utf8Line);
+    bytes.append(kLineEnd);
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    if (f == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int err = errno;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        throw std::system_error(err, std::generic_category(), "cannot write " + file.string());
+    }
+}
+
+void WriteAnsiFile(const std::filesystem::path& file, std::string_view utf8Text) {
+    WriteFileAtomically(file, ToAnsi(utf8Text));
+}
+
+}  // namespace velundra::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velundra::platform {
+
+// Lines of logs, scripts and files for outside programs end with CR LF.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// The program works in UTF-8; text that outside programs read as ANSI is Windows-1252.
+// Characters that Windows-1252 cannot hold become '?'.
+std::string ToAnsi(std::string_view utf8);
+std::string FromAnsi(std::string_view ansi);
+
+// Upper case of letters in the Latin-1 range (what Windows-1252 can hold); other
+// characters pass unchanged.
+std::string UpperCase(std::string_view utf8);
+
+// Number of characters (code points) of a UTF-8 text.
+std::size_t CharacterCount(std::string_view utf8);
+
+// Appends one line (converted to ANSI, CR LF added). The file is created when missing and
+// closed again before returning. Throws std::system_error when the file cannot be written.
+void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line);
+
+// Writes the whole file (converted to ANSI) through a temporary file and a rename.
+void WriteAnsiFile(const std::filesystem::path& file, std::string_view utf8Text);
+
+}  // namespace velundra::platform

@@ -1,0 +1,124 @@
+#include "platform/tracer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "platform/main_view.h"
+
+namespace velundra {
+namespace {
+
+std::unique_ptr<ProcedureTracer>& TheTracer() {
+    static std::unique_ptr<ProcedureTracer> tracer = std::make_unique<ProcedureTracer>();
+    return tracer;
+}
+
+std::function<void(const std::string&)>& ErrorLogWriter() {
+    static std::function<void(const std::string&)> writer;
+    return writer;
+}
+
+std::function<void()>& EndHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+}  // namespace
+
+VError::VError(long number, const std::string& description, std::string source,
+               std::source_location where)
+    : std::runtime_error(description),
+      number_(number),
+      source_(std::move(source)),
+      line_(static_cast<std::int32_t>(where.line())) {}
+
+ErrorInfo CurrentError() {
+    // The numbers follow the classic run-time error numbers, which is what the log readers
+    // of this program know.
+    try {
+        throw;
+    } catch (const VError& e) {
+        return {e.Number(), e.what(), e.Source(), e.Line()};
+    } catch (const std::bad_alloc& e) {
+        return {7, "Out of memory", "", 0};
+    } catch (const std::out_of_range& e) {
+        return {9, std::string("Subscript out of range: ") + e.what(), "", 0};
+    } catch (const std::filesystem::filesystem_error& e) {
+        return {75, std::string("Path/File access error: ") + e.what(), "", 0};
+    } catch (const std::system_error& e) {
+        return {75, std::string("Path/File access error: ") + e.what(), "", 0};
+    } catch (const std::exception& e) {
+        return {5, e.what(), "", 0};
+    } catch (...) {
+        return {5, "Unknown error", "", 0};
+    }
+}
+
+ProcedureTracer::ProcedureTracer(const std::filesystem::path& traceFile) {
+    if (!traceFile.empty()) {
+        trace_.open(traceFile, std::ios::app | std::ios::binary);
+        tracing_ = trace_.is_open();
+    }
+}
+
+void ProcedureTracer::Write(const std::string& line) {
+    trace_ << line << "\r\n";
+    trace_.flush();
+}
+
+std::int16_t ProcedureTracer::ReportError(const ErrorInfo& error, std::int32_t line,
+                                          std::string_view module, std::string_view procedure,
+                                          std::int32_t /*option*/) {
+    std::string text = "Error " + std::to_string(error.number) + " (" + error.description +
+                       ") in " + std::string(module) + "." + std::string(procedure) +
+                       ", line " + std::to_string(line);
+    if (!error.source.empty()) {
+        text += ", source " + error.source;
+    }
+    // Reporting must never fail in turn: the main log may be the very thing that failed.
+    try {
+        if (ErrorLogWriter()) {
+            ErrorLogWriter()(text);
+        }
+    } catch (...) {
+    }
+    if (trace_.is_open()) {
+        Write("! " + text);
+    }
+    try {
+        return static_cast<std::int16_t>(platform::View().ShowError(text, true) != 0 ? 1 : 0);
+    } catch (...) {
+        return 0;
+    }
+}
+
+ProcedureTracer& Tracer() { return *TheTracer(); }
+
+void CreateTracer() {
+    const char* file = std::getenv("VELUNDRA_TRACE");
+    TheTracer() = std::make_unique<ProcedureTracer>(file != nullptr ? file : "");
+}
+
+void SetErrorLogWriter(std::function<void(const std::string&)> writer) {
+    ErrorLogWriter() = std::move(writer);
+}
+
+void EndProgram() {
+    if (EndHandler()) {
+        EndHandler()();
+    }
+    // Kind end: no clean-up, no unloading of windows. Every log line is already on disk.
+    std::_Exit(1);
+}
+
+void SetEndProgramHandler(std::function<void()> handler) { EndHandler() = std::move(handler); }
+
+std::int16_t Report(const Proc& p) {
+    ErrorInfo e = CurrentError();
+    return Tracer().ReportError(e, e.line, p.module, p.name, 1);
+}
+
+}  // namespace velundra
