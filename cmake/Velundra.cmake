@@ -3,14 +3,24 @@
 function(velundra_library target folder)
     file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
     list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
-    add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${target} PUBLIC ${ARGN})
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+        target_link_libraries(${target} PUBLIC ${ARGN})
+    else()
+        # A folder whose code has not been written yet.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+        target_link_libraries(${target} INTERFACE ${ARGN})
+    endif()
 endfunction()
 
 # One test program per test folder; every .cpp in it is part of the program.
 function(velundra_tests target folder)
     file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARGN} velundra_test_support GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${target}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Velundra need.
+# Usage: scripts/setup.sh [--run]   (--run adds the Windows-program launcher, wine)
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libblkid-dev
+    # disc fixtures for the tests, and the reference reader they are checked against
+    ffmpeg dvdauthor libdvdread-dev
+    # small Windows executables made at test time for the version-resource reader
+    binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
+)
+if [[ "${1:-}" == "--run" ]]; then
+    packages+=(wine)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
