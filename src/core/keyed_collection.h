@@ -26,10 +26,30 @@ class KeyedCollection {
 public:
     using ItemPtr = std::shared_ptr<T>;
 
-    explicit KeyedCollection(const char* module) : module_(module) {}
+    // Creation and release of a list are traced like its operations.
+    explicit KeyedCollection(const char* module) : module_(module) {
+        TraceScope scope(Proc{module_, "Class_Initialize"});
+    }
+    ~KeyedCollection() { TraceScope scope(Proc{module_, "Class_Terminate"}); }
+    KeyedCollection(const KeyedCollection&) = default;
+    KeyedCollection& operator=(const KeyedCollection&) = default;
+    KeyedCollection(KeyedCollection&&) = default;
+    KeyedCollection& operator=(KeyedCollection&&) = default;
 
     // Creates a record with every field at its initial value and appends it.
     ItemPtr Add(std::string_view key = {}) { return Add(std::make_shared<T>(), key); }
+
+    // Creates a record, lets init set its first fields and appends it without a key. When
+    // init fails nothing is appended.
+    template <class Init>
+    ItemPtr AddWith(Init&& init) {
+        return OnErrorEnd(Proc{module_, "Add"}, [&] {
+            auto item = std::make_shared<T>();
+            init(*item);
+            entries_.push_back(Entry{std::string(), item});
+            return item;
+        });
+    }
 
     // Appends an existing record (shared with whoever else holds it).
     ItemPtr Add(ItemPtr item, std::string_view key = {}) {
