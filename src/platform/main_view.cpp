@@ -26,9 +26,10 @@ public:
     }
 };
 
+// Never destroyed, like the tracer that reports through it.
 NoView& DefaultView() {
-    static NoView view;
-    return view;
+    static auto* view = new NoView();
+    return *view;
 }
 
 MainView*& Current() {

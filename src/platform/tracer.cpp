@@ -11,14 +11,15 @@
 namespace velundra {
 namespace {
 
+// Never destroyed: lists that trace their own release may outlive any ordering of statics.
 std::unique_ptr<ProcedureTracer>& TheTracer() {
-    static std::unique_ptr<ProcedureTracer> tracer = std::make_unique<ProcedureTracer>();
-    return tracer;
+    static auto* tracer = new std::unique_ptr<ProcedureTracer>(std::make_unique<ProcedureTracer>());
+    return *tracer;
 }
 
 std::function<void(const std::string&)>& ErrorLogWriter() {
-    static std::function<void(const std::string&)> writer;
-    return writer;
+    static auto* writer = new std::function<void(const std::string&)>();
+    return *writer;
 }
 
 std::function<void()>& EndHandler() {
