@@ -10,6 +10,8 @@ packages=(
     libblkid-dev
     # disc fixtures for the tests, and the reference reader they are checked against
     ffmpeg dvdauthor libdvdread-dev
+    # disc images (UDF with ISO 9660) for the volume-label tests
+    genisoimage
     # small Windows executables made at test time for the version-resource reader
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
 )

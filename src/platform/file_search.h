@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velundra::platform {
+
+// Folder listings with the search rules the program was written against: names compare
+// without regard to case (ASCII and the Latin-1 letters, what Windows-1252 names hold),
+// "*" matches any run of characters, "?" exactly one, and a pattern ending in ".*" also
+// matches a name without that dot ("*.*" matches every name).
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// Orders names without regard to case (ties by their bytes, so the order is stable).
+bool NameLess(std::string_view a, std::string_view b);
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder{false};  // a folder, or a symbolic link to one
+    bool isLink{false};    // walks do not descend into linked folders: a link may loop
+    std::uint64_t size{0};
+};
+
+// The entries of a folder whose names match the pattern, sorted by NameLess; never "." or
+// "..". Empty when the folder cannot be listed (missing, not a folder, no permission).
+std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::string_view pattern);
+
+// The existing file or folder at folder/relative whatever the case of each name on the way
+// ("VIDEO_TS/VIDEO_TS.IFO" finds video_ts/video_ts.ifo). An exact name wins over others.
+std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& folder,
+                                                      const std::filesystem::path& relative);
+
+}  // namespace velundra::platform

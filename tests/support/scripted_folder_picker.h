@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/folder_picker.h"
+
+namespace velundra::testing {
+
+// Answers the folder picker with a given path (empty: the user cancels) and records what it
+// was asked; installs itself for its lifetime.
+class ScriptedFolderPicker : public platform::FolderPicker {
+  public:
+    explicit ScriptedFolderPicker(std::string answer = {}) : answer_(std::move(answer)) {
+        platform::SetFolderPicker(this);
+    }
+    ~ScriptedFolderPicker() override { platform::SetFolderPicker(nullptr); }
+
+    std::string PickFolder(const platform::FolderPickRequest& request) override {
+        requests.push_back(request);
+        return answer_;
+    }
+
+    std::vector<platform::FolderPickRequest> requests;
+
+  private:
+    std::string answer_;
+};
+
+}  // namespace velundra::testing
