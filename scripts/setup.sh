@@ -14,6 +14,8 @@ packages=(
     genisoimage
     # small Windows executables made at test time for the version-resource reader
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
+    # the 32-bit one, as most of the outside tools are 32-bit programs
+    binutils-mingw-w64-i686 gcc-mingw-w64-i686
 )
 if [[ "${1:-}" == "--run" ]]; then
     packages+=(wine)
