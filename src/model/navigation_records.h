@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -111,15 +112,19 @@ struct Palette_Properties {
     std::int16_t Cb{0};
 };
 
-// One navigation command in command text.
+// One navigation command: its command text and its eight bytes as the disc holds them.
+using RawCommand = std::array<std::uint8_t, 8>;
 struct PRE_COMMANDS_Properties {
     std::string Command;
+    RawCommand Raw{};
 };
 struct POST_COMMAND_Properties {
     std::string Command;
+    RawCommand Raw{};
 };
 struct CELL_COMMAND_Properties {
     std::string Command;
+    RawCommand Raw{};
 };
 
 // One prohibited user operation as a line of the user-operation list text.

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/model.h"
+#include "reader/ifo_image.h"
+#include "reader/menu_attributes.h"
+#include "reader/sub_stream_numbers.h"
+
+namespace velundra {
+
+// What the stages of reading one menu PGC hand on to each other. The first three groups
+// are set by the IFO reader, the rest by the stages in turn.
+struct PgcReading {
+    const IfoImage& image;
+    const VideoAttributeList& video;
+    // The title set: its position in DiscVTS (1 the video manager) and its item.
+    std::int16_t position;
+    VTS_Properties& titleSet;
+    // The language unit being read.
+    Language_Properties& unit;
+    // The PGC: its absolute offset in the image and its category byte.
+    std::int64_t pgc;
+    std::uint8_t category;
+
+    // Set by the header.
+    std::int16_t pgcPosition{0};
+    PGC_Number_Properties* item{nullptr};
+    std::uint8_t programCount{0};
+    std::uint8_t cellCount{0};
+    std::uint16_t commandTable{0};  // offset from the PGC; 0: none
+
+    // Set by the attributes.
+    std::uint16_t programMap{0};
+    SubStreamNumbers streams{"0", "0", "0", "0"};
+    bool noSubPicture{true};
+};
+
+// The PGC's item under the unit, its counts, links, still time, user operations and
+// command table.
+void ReadPgcHeader(PgcReading& r);
+// The dummy mark, first audio and sub-picture streams, display modes and palette.
+void ReadPgcAttributes(PgcReading& r);
+// The cells into the menu VOB/cell trees, the VOBs' sub-picture streams and the programs.
+void ReadPgcCells(PgcReading& r);
+
+}  // namespace velundra
