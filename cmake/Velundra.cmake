@@ -15,6 +15,9 @@ function(velundra_library target folder)
     endif()
 endfunction()
 
+# Where the build makes the DVD-Video test discs (tests/CMakeLists.txt).
+set(VELUNDRA_DISCS_DIR "${PROJECT_BINARY_DIR}/tests/discs")
+
 # One test program per test folder; every .cpp in it is part of the program.
 function(velundra_tests target folder)
     file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
@@ -25,6 +28,19 @@ function(velundra_tests target folder)
     target_link_libraries(${target} PRIVATE ${ARGN} velundra_test_support GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES ENVIRONMENT "VELUNDRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests;VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins"
+        TEST_LIST ${target}_TESTS
         DISCOVERY_TIMEOUT 60)
+    # gtest_discover_tests splits a list-valued property into separate arguments, which
+    # leaves all but the first variable unset; a script that runs once the discovered tests
+    # are known sets the environment instead.
+    set(environment
+        "VELUNDRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests"
+        "VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins"
+        "VELUNDRA_DISCS=${VELUNDRA_DISCS_DIR}")
+    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+    file(WRITE "${environment_file}"
+        "if(${target}_TESTS)\n"
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()

@@ -1,0 +1,326 @@
+// The test discs are made by tests/fixtures/make_discs.sh and read back by libdvdread
+// (tests/oracle/dump). These tests prove the chain: each disc exists, libdvdread reads it,
+// and what it reads is what dvdauthor was asked for. Reader tests compare against the same
+// dumps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "oracle/key_values.h"
+
+namespace velundra {
+namespace {
+
+using testing::KeyValues;
+using testing::TestDisc;
+
+const std::vector<std::string> kDiscs = {"ntsc", "pal"};
+
+// "vts[1].menu.lu[2].pgc[1].button[2].src" -> "vts[1]"
+std::string IfoPrefix(const std::string& key) { return key.substr(0, key.find('.')); }
+
+// The manifest keys that match `pattern`: per key, the whole key and then its sub-matches.
+using Match = std::vector<std::string>;
+std::vector<Match> Matching(const KeyValues& manifest, const std::regex& pattern) {
+    std::vector<Match> found;
+    for (const std::string& key : manifest.KeysStartingWith("")) {
+        std::smatch m;
+        if (std::regex_match(key, m, pattern)) found.emplace_back(m.begin(), m.end());
+    }
+    return found;
+}
+
+// The cell address table entry of a menu program chain's first cell: the navigation pack
+// that opens it holds the menu's buttons.
+std::string MenuCellEntry(const KeyValues& dump, const std::string& pgc) {
+    const std::string table = IfoPrefix(pgc) + ".menu.c_adt";
+    const std::string vob = dump.Get(pgc + ".cell[1].vob_id");
+    const std::string cell = dump.Get(pgc + ".cell[1].cell_id");
+    for (long k = 1; k <= dump.Number(table + ".cell_count"); ++k) {
+        const std::string entry = table + ".cell[" + std::to_string(k) + "]";
+        if (dump.Get(entry + ".vob_id") == vob && dump.Get(entry + ".cell_id") == cell) return entry;
+    }
+    throw std::out_of_range("no cell address entry for " + pgc);
+}
+
+TEST(TestDiscs, EachDiscHasItsIfoFilesManifestAndDump) {
+    for (const std::string& name : kDiscs) {
+        SCOPED_TRACE(name);
+        const TestDisc disc(name);
+        const KeyValues manifest = disc.Manifest();
+        const KeyValues dump = disc.Oracle();
+        ASSERT_FALSE(dump.empty());
+        EXPECT_EQ(manifest.Get("disc"), name);
+        EXPECT_EQ(dump.Number("title_sets"), manifest.Number("title_sets"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(disc.VideoTs() / "VIDEO_TS.IFO"));
+        for (long n = 1; n <= manifest.Number("title_sets"); ++n) {
+            char file[32];
+            std::snprintf(file, sizeof file, "VTS_%02ld_0.IFO", n);
+            EXPECT_TRUE(std::filesystem::is_regular_file(disc.VideoTs() / file)) << file;
+        }
+    }
+}
+
+TEST(TestDiscs, TitleTablesHoldTheTitlesAndChaptersAsked) {
+    for (const std::string& name : kDiscs) {
+        SCOPED_TRACE(name);
+        const KeyValues manifest = TestDisc(name).Manifest();
+        const KeyValues dump = TestDisc(name).Oracle();
+        const long titles = manifest.Number("vmg.tt_srpt.titles");
+        ASSERT_EQ(dump.Number("vmg.tt_srpt.titles"), titles);
+        for (long t = 1; t <= titles; ++t) {
+            const std::string title = "vmg.tt_srpt.title[" + std::to_string(t) + "]";
+            for (const char* field : {".vts", ".vts_ttn", ".ptts"}) {
+                EXPECT_EQ(dump.Get(title + field), manifest.Get(title + field)) << title << field;
+            }
+            // The title set's own part-of-title table agrees with the disc's title table.
+            const std::string ptt = "vts[" + manifest.Get(title + ".vts") + "].ptt.title[" + manifest.Get(title + ".vts_ttn") + "]";
+            EXPECT_EQ(dump.Get(ptt + ".parts"), manifest.Get(title + ".ptts")) << ptt;
+        }
+        for (const auto& m : Matching(manifest, std::regex(R"((vts\[\d+\])\.title\.pgcs_asked)"))) {
+            EXPECT_EQ(dump.Get(m[1] + ".title.pgc_count"), manifest.Get(m[0])) << m[1];
+        }
+    }
+}
+
+TEST(TestDiscs, MenuLanguageUnitsHoldTheProgramChainsAsked) {
+    // Menu type in the low bits of the category byte, entry flag in bit 7.
+    const std::map<std::string, long> category = {{"title", 0x82}, {"root", 0x83}, {"audio", 0x85}, {"ptt", 0x87}};
+    for (const std::string& name : kDiscs) {
+        SCOPED_TRACE(name);
+        const KeyValues manifest = TestDisc(name).Manifest();
+        const KeyValues dump = TestDisc(name).Oracle();
+        std::map<std::string, long> units;  // per IFO
+        for (const auto& m : Matching(manifest, std::regex(R"(((\w+(\[\d+\])?)\.menu\.lu\[\d+\])\.lang)"))) {
+            const std::string lu = m[1];
+            ++units[m[2]];
+            EXPECT_EQ(dump.Get(lu + ".lang"), manifest.Get(lu + ".lang")) << lu;
+            // dvdauthor adds a chapter menu of its own where none was asked for.
+            EXPECT_GE(dump.Number(lu + ".pgc_count"), manifest.Number(lu + ".pgcs_asked")) << lu;
+            for (long p = 1; p <= manifest.Number(lu + ".pgcs_asked"); ++p) {
+                const std::string pgc = lu + ".pgc[" + std::to_string(p) + "]";
+                const std::string entry = manifest.Get(pgc + ".entry", "");
+                EXPECT_EQ(dump.Number(pgc + ".category"), entry.empty() ? 0 : category.at(entry)) << pgc;
+            }
+        }
+        for (const auto& [ifo, count] : units) EXPECT_EQ(dump.Number(ifo + ".menu.lu_count"), count) << ifo;
+    }
+}
+
+TEST(TestDiscs, MenuButtonsAreInTheNavigationPackOfTheMenuCell) {
+    for (const std::string& name : kDiscs) {
+        SCOPED_TRACE(name);
+        const KeyValues manifest = TestDisc(name).Manifest();
+        const KeyValues dump = TestDisc(name).Oracle();
+        for (const auto& m : Matching(manifest, std::regex(R"((.*\.menu\.lu\[\d+\]\.pgc\[\d+\])\.buttons)"))) {
+            const std::string pgc = m[1];
+            const long buttons = manifest.Number(m[0]);
+            if (buttons == 0) continue;
+            const std::string entry = MenuCellEntry(dump, pgc);
+            ASSERT_EQ(dump.Get(entry + ".nav"), "pci") << entry;
+            EXPECT_EQ(dump.Number(entry + ".nav.btn_ns"), buttons) << entry;
+            // One button group per sub-picture stream of the menu: widescreen, letterbox, ...
+            const std::string streams = manifest.Get(IfoPrefix(pgc) + ".menu.subpicture.streams");
+            EXPECT_EQ(dump.Number(entry + ".nav.btngr_ns"), long(std::count(streams.begin(), streams.end(), ':'))) << entry;
+        }
+    }
+}
+
+// The picture size, aspect and standard asked for, against the stored bytes read in the bit
+// layout the reader uses: dvdauthor puts the picture size in bits 4-3 of the second byte,
+// which libdvdread's own picture_size field (bits 3-2) misreads.
+TEST(TestDiscs, MenuVideoBytesHoldTheFormatAsked) {
+    for (const std::string& name : kDiscs) {
+        SCOPED_TRACE(name);
+        const KeyValues manifest = TestDisc(name).Manifest();
+        const KeyValues dump = TestDisc(name).Oracle();
+        const long standard = manifest.Get("standard") == "PAL" ? 1 : 0;
+        for (const auto& m : Matching(manifest, std::regex(R"((\w+(\[\d+\])?)\.menu\.video\.width)"))) {
+            const std::string ifo = m[1];
+            const unsigned raw = std::stoul(std::regex_replace(dump.Get(ifo + ".menu.video.raw"), std::regex(" "), ""), nullptr, 16);
+            const long width = manifest.Number(ifo + ".menu.video.width");
+            const long height = manifest.Number(ifo + ".menu.video.height");
+            const bool half_height = height == 240 || height == 288;
+            const unsigned size = width == 720 ? 0 : width == 704 ? 1 : half_height ? 3 : 2;
+            const unsigned aspect = manifest.Get(ifo + ".menu.video.aspect") == "16:9" ? 3 : 0;
+            EXPECT_EQ((raw >> 14) & 3, 1u) << ifo << " MPEG-2";
+            EXPECT_EQ((raw >> 12) & 3, unsigned(standard)) << ifo;
+            EXPECT_EQ((raw >> 10) & 3, aspect) << ifo;
+            EXPECT_EQ((raw >> 3) & 3, size) << ifo << " " << width << "x" << height;
+            if (aspect == 3) {
+                // Bit 9 forbids automatic pan-scan, bit 8 automatic letterbox.
+                const std::string widescreen = manifest.Get(ifo + ".menu.video.widescreen");
+                EXPECT_EQ((raw >> 9) & 1, widescreen == "nopanscan" ? 1u : 0u) << ifo;
+                EXPECT_EQ((raw >> 8) & 1, widescreen == "noletterbox" ? 1u : 0u) << ifo;
+            }
+        }
+    }
+}
+
+TEST(TestDiscs, MenuAudioIsTheOneAsked) {
+    const std::map<std::string, long> coding = {{"ac3", 0}, {"mp2", 2}};
+    for (const std::string& name : kDiscs) {
+        SCOPED_TRACE(name);
+        const KeyValues manifest = TestDisc(name).Manifest();
+        const KeyValues dump = TestDisc(name).Oracle();
+        for (const auto& m : Matching(manifest, std::regex(R"((\w+(\[\d+\])?)\.menu\.audio\.format)"))) {
+            const std::string ifo = m[1];
+            const std::string format = manifest.Get(m[0]);
+            if (format == "none") {
+                EXPECT_EQ(dump.Number(ifo + ".menu.audio.count"), 0) << ifo;
+                continue;
+            }
+            EXPECT_EQ(dump.Number(ifo + ".menu.audio.count"), 1) << ifo;
+            EXPECT_EQ(dump.Number(ifo + ".menu.audio[1].audio_format"), coding.at(format)) << ifo;
+            EXPECT_EQ(dump.Get(ifo + ".menu.audio[1].lang"), manifest.Get(ifo + ".menu.audio.lang")) << ifo;
+        }
+    }
+}
+
+TEST(TestDiscs, PalettesAndStillTimesAreTheOnesAsked) {
+    for (const std::string& name : kDiscs) {
+        SCOPED_TRACE(name);
+        const KeyValues manifest = TestDisc(name).Manifest();
+        const KeyValues dump = TestDisc(name).Oracle();
+        for (const auto& m : Matching(manifest, std::regex(R"((.*\.pgc\[\d+\])\.palette_asked)"))) {
+            // The asked entries are Y Cr Cb; the table stores each after a zero byte.
+            const std::string asked = std::regex_replace(" " + manifest.Get(m[0]), std::regex(" "), " 00");
+            EXPECT_EQ(" " + dump.Get(m[1] + ".palette"), asked) << m[1];
+        }
+        auto still = [](const std::string& pause) { return pause == "inf" ? 255L : std::stol(pause); };
+        for (const auto& m : Matching(manifest, std::regex(R"((.*\.pgc\[\d+\])\.pause)"))) {
+            EXPECT_EQ(dump.Number(m[1] + ".still_time"), still(manifest.Get(m[0]))) << m[0];
+        }
+        // Every paused clip on these discs is one cell.
+        for (const auto& m : Matching(manifest, std::regex(R"((.*\.pgc\[\d+\])\.vob\[1\]\.pause)"))) {
+            EXPECT_EQ(dump.Number(m[1] + ".cell[1].still_time"), still(manifest.Get(m[0]))) << m[0];
+        }
+    }
+}
+
+// Statements given to dvdauthor and the commands it wrote for them, as libdvdread reads them.
+struct KnownCommand {
+    const char* disc;
+    const char* source_key;  // manifest key of the statement
+    const char* source;
+    std::vector<std::string> commands;  // consecutive commands of the program chain's list
+};
+
+// The commands of the list that a manifest statement key belongs to.
+std::vector<std::string> CommandList(const KeyValues& dump, const std::string& source_key) {
+    std::smatch m;
+    if (std::regex_match(source_key, m, std::regex(R"((.*\.pgc\[\d+\])\.(pre|post)\.src\[\d+\])"))) {
+        return dump.List(m[1].str() + "." + m[2].str());
+    }
+    if (std::regex_match(source_key, m, std::regex(R"((.*\.pgc\[\d+\])\.(cell\[\d+\])\.cmd\.src)"))) {
+        const std::string pgc = m[1];
+        return {dump.Get(pgc + ".cell_cmd[" + dump.Get(pgc + "." + m[2].str() + ".cell_cmd_nr") + "]")};
+    }
+    if (std::regex_match(source_key, m, std::regex(R"((.*\.pgc\[\d+\])\.button\[(\d+)\]\.src)"))) {
+        return {dump.Get(MenuCellEntry(dump, m[1].str()) + ".nav.group[1].btn[" + m[2].str() + "].cmd")};
+    }
+    throw std::invalid_argument("not a statement key: " + source_key);
+}
+
+// "ntsc", "vmg.menu.lu[1].pgc[2].cell[1].cmd.src" -> "ntsc_vmg_menu_lu1_pgc2_cell1_cmd_src". Test
+// names (and the printed statement, which ctest adds to them) stay free of ';' and brackets,
+// which the list of discovered tests cannot hold.
+std::string CaseName(const KnownCommand& c) {
+    std::string name = std::string(c.disc) + "_";
+    for (const char* p = c.source_key; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        else if (*p == '.') name += '_';
+    }
+    return name;
+}
+
+void PrintTo(const KnownCommand& c, std::ostream* os) {
+    for (const char* p = c.source; *p; ++p) {
+        if (*p != ';') *os << *p;
+    }
+}
+
+class KnownCommands : public ::testing::TestWithParam<KnownCommand> {};
+
+TEST_P(KnownCommands, AreStoredAsTheirDvdCommandBytes) {
+    const KnownCommand& c = GetParam();
+    const TestDisc disc(c.disc);
+    ASSERT_EQ(disc.Manifest().Get(c.source_key), c.source);
+    const std::vector<std::string> list = CommandList(disc.Oracle(), c.source_key);
+    const bool found = std::search(list.begin(), list.end(), c.commands.begin(), c.commands.end()) != list.end();
+    EXPECT_TRUE(found) << ::testing::PrintToString(list);
+}
+
+const KnownCommand kKnownCommands[] = {
+    // Register sets, immediate and from a register, and a set under a system-register compare.
+    {"ntsc", "vmg.menu.lu[1].pgc[1].pre.src[1]", "g0 = 5;", {"71 00 00 00 00 05 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[1].pre.src[2]", "g1 += g0;", {"63 00 00 01 00 00 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[1].pre.src[3]", "if (s8 == 1024) g2 = 7;", {"71 A0 88 02 00 07 04 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[2].pre.src[2]", "g3 = random(6);", {"78 00 00 03 00 06 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[1]", "g4 = g3 * 2;", {"61 00 00 04 00 03 00 00", "75 00 00 04 00 02 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[2]", "g5 = g4 - g3;", {"61 00 00 05 00 04 00 00", "64 00 00 05 00 03 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[3]", "g6 = g1 / 3;", {"61 00 00 06 00 01 00 00", "76 00 00 06 00 03 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[4]", "g7 = g1 % 4;", {"61 00 00 07 00 01 00 00", "77 00 00 07 00 04 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[5]", "g8 = g1 | 1;", {"61 00 00 08 00 01 00 00", "7A 00 00 08 00 01 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[6]", "g9 = g1 & 6;", {"61 00 00 09 00 01 00 00", "79 00 00 09 00 06 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[7]", "g10 = g1 ^ 5;", {"61 00 00 0A 00 01 00 00", "7B 00 00 0A 00 05 00 00"}},
+    // dvdauthor folds the "jump pgc 1;" that follows into this set.
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[9]", "g11 = s7;", {"61 04 00 0B 00 87 00 01"}},
+    {"ntsc", "vts[1].menu.lu[1].pgc[1].pre.src[1]", "button = 2048;", {"56 00 00 00 08 00 00 00"}},
+    {"ntsc", "vts[1].menu.lu[1].pgc[1].pre.src[2]", "audio = 1;", {"51 00 00 81 00 00 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].post.src[8]", "subtitle = 65;", {"51 00 00 00 C1 00 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[2].cell[1].cmd.src", "g4 = 1;", {"71 00 00 04 00 01 00 00"}},
+    {"ntsc", "vts[1].menu.lu[1].pgc[2].cell[1].cmd.src", "g7 = 2;", {"71 00 00 07 00 02 00 00"}},
+    {"ntsc", "vts[1].title.pgc[1].pre.src[1]", "g9 = 1;", {"71 00 00 09 00 01 00 00"}},
+    {"ntsc", "vts[1].title.pgc[2].cell[1].cmd.src", "g5 = 1;", {"71 00 00 05 00 01 00 00"}},
+    {"pal", "vts[1].menu.lu[1].pgc[1].pre.src[1]", "g12 = 3;", {"71 00 00 0C 00 03 00 00"}},
+    // Conditions become a go-to over the command, or a compare inside a link.
+    {"ntsc", "vmg.menu.lu[1].pgc[2].pre.src[1]", "if (g0 == 3) jump title 1;", {"00 B1 00 00 00 03 00 03", "30 02 00 00 00 01 00 00"}},
+    {"ntsc", "vts[1].menu.lu[1].pgc[2].pre.src[1]", "if (g1 gt 9) g1 = 0; else g2 = 1;",
+     {"00 E1 00 01 00 09 00 04", "71 00 00 01 00 00 00 00", "00 01 00 00 00 00 00 05", "71 00 00 02 00 01 00 00"}},
+    {"pal", "vts[1].menu.lu[2].pgc[2].pre.src[1]", "if (g12 ne 3) jump menu entry root;", {"20 B4 00 0C 00 03 00 01"}},
+    // Links within the domain.
+    {"ntsc", "vmg.menu.lu[1].pgc[3].pre.src[1]", "if (g1 == 1) jump pgc top;", {"20 A1 00 01 00 01 00 09"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].pre.src[2]", "if (g1 == 2) jump next pgc;", {"20 A1 00 01 00 02 00 0A"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].pre.src[3]", "if (g1 == 3) jump prev pgc;", {"20 A1 00 01 00 03 00 0B"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].pre.src[4]", "if (g1 == 4) jump up pgc;", {"20 A1 00 01 00 04 00 0C"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].pre.src[5]", "if (g1 == 5) jump cell top;", {"20 A1 00 01 00 05 00 01"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].pre.src[6]", "if (g1 == 6) jump program 1;", {"20 A6 00 01 00 06 00 01"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].pre.src[7]", "if (g1 == 7) jump next cell;", {"20 A1 00 01 00 07 00 02"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[3].pre.src[8]", "if (g1 == 8) jump prev program;", {"20 A1 00 01 00 08 00 07"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[1].post.src[1]", "jump cell 1;", {"20 07 00 00 00 00 00 01"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[2].cell[2].cmd.src", "jump pgc tail;", {"20 01 00 00 00 00 00 0D"}},
+    {"ntsc", "vts[1].menu.lu[1].pgc[2].post.src[1]", "jump menu 1;", {"20 04 00 00 00 00 00 01"}},
+    {"ntsc", "vts[1].menu.lu[2].pgc[1].button[3].src", "jump menu entry ptt;", {"20 04 00 00 00 00 00 02"}},
+    {"ntsc", "vts[1].menu.lu[1].pgc[1].button[2].src", "resume;", {"20 01 00 00 00 00 00 10"}},
+    {"pal", "vts[1].menu.lu[2].pgc[2].post.src[1]", "resume;", {"20 01 00 00 00 00 00 10"}},
+    // Jumps between domains, from buttons and from program chains.
+    {"ntsc", "vmg.menu.lu[1].pgc[1].button[1].src", "jump title 2;", {"30 02 00 00 00 02 00 00"}},
+    {"pal", "vmg.menu.lu[1].pgc[1].button[1].src", "jump title 1;", {"30 02 00 00 00 01 00 00"}},
+    {"ntsc", "vts[1].menu.lu[1].pgc[3].pre.src[1]", "jump title 2;", {"30 03 00 00 00 02 00 00"}},
+    {"ntsc", "vts[1].menu.lu[1].pgc[1].button[1].src", "jump title 1 chapter 2;", {"30 05 00 02 00 01 00 00"}},
+    {"ntsc", "vts[2].menu.lu[1].pgc[1].button[1].src", "jump title 1 chapter 3;", {"30 05 00 03 00 01 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[1].button[2].src", "jump titleset 1 menu entry root;", {"30 06 00 01 01 83 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[2].post.src[1]", "jump titleset 2 menu entry root;", {"30 06 00 01 02 83 00 00"}},
+    {"ntsc", "vmg.menu.lu[1].pgc[1].button[3].src", "jump vmgm menu 2;", {"30 06 00 02 00 C0 00 00"}},
+    {"ntsc", "vmg.menu.lu[2].pgc[1].post.src[1]", "jump vmgm menu 1;", {"30 06 00 01 00 C0 00 00"}},
+    {"ntsc", "vts[1].menu.lu[2].pgc[1].button[2].src", "jump vmgm menu entry title;", {"30 06 00 00 00 42 00 00"}},
+    {"ntsc", "vts[1].menu.lu[2].pgc[1].button[4].src", "exit;", {"30 01 00 00 00 00 00 00"}},
+    // Calls from titles to menus, with the cell to resume at.
+    {"ntsc", "vts[1].title.pgc[1].post.src[1]", "call vmgm menu 1;", {"30 08 00 01 01 C0 00 00"}},
+    {"ntsc", "vts[1].title.pgc[2].post.src[1]", "call menu entry root;", {"30 08 00 00 01 83 00 00"}},
+    {"ntsc", "vts[2].title.pgc[1].post.src[1]", "call vmgm menu entry title;", {"30 08 00 00 01 42 00 00"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(TestDiscs, KnownCommands, ::testing::ValuesIn(kKnownCommands),
+                         [](const ::testing::TestParamInfo<KnownCommand>& info) { return CaseName(info.param); });
+
+}  // namespace
+}  // namespace velundra
