@@ -1,7 +1,13 @@
+#include <algorithm>
+#include <vector>
+
 #include "core/bits.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "reader/commands.h"
 #include "reader/pgc_reading.h"
+#include "reader/title_jumps.h"
+#include "reader/user_operations.h"
 
 namespace velundra {
 namespace {
@@ -12,16 +18,12 @@ constexpr std::int64_t kUserOperationsAt = 0x08;
 constexpr std::int64_t kNextAt = 0x9C;
 constexpr std::int64_t kPreviousAt = 0x9E;
 constexpr std::int64_t kGoUpAt = 0xA0;
-constexpr std::int64_t kStillTimeAt = 0xA2;
+// The PGC still time follows the playback-mode byte at 0xA2.
+constexpr std::int64_t kStillTimeAt = 0xA3;
 constexpr std::int64_t kCommandTableAt = 0xE4;
 constexpr std::int64_t kCommandTableHeaderSize = 8;
 constexpr std::int64_t kCommandSize = 8;
 constexpr std::uint16_t kResumeLink = 65535;
-
-// OPEN SEAM: the command text is Hex2Command of the eight bytes, and each text then goes to
-// GetTitleCommands(text, position - 1) for the title-jump list. Until the command decoder
-// is in, the text stays empty and the commands keep their raw bytes.
-std::string CommandText(const RawCommand& /*raw*/) { return {}; }
 
 template <class List>
 void ReadCommands(const PgcReading& r, List& list, std::int64_t first, std::int64_t count,
@@ -30,9 +32,10 @@ void ReadCommands(const PgcReading& r, List& list, std::int64_t first, std::int6
         RawCommand raw;
         const auto bytes = r.image.Bytes(first + kCommandSize * m, kCommandSize);
         std::copy(bytes.begin(), bytes.end(), raw.begin());
-        const std::string text = CommandText(raw);
+        const std::string text = Hex2Command(HexTexts(raw));
         list.Add(text)->Raw = raw;
         WLOG("\t\t" + std::to_string(m + 1) + label + text);
+        GetTitleCommands(text, static_cast<std::int16_t>(r.position - 1));
     }
 }
 
@@ -60,10 +63,20 @@ void ReadPgcHeader(PgcReading& r) {
     pgc.Still_Time = image.U8(p + kStillTimeAt);
 
     pgc.UOPString = ByteHandle(image.Bytes(p + kUserOperationsAt, 4), 0, 4, "S").Text();
-    // OPEN SEAM: GETUOP of the same four bytes as bit texts (ByteHandle mode "B") goes here;
-    // when it finds a prohibited operation, the line TAB "** UOPs found in this PGC **", then
-    // per non-empty entry a UOPs item and the line TAB TAB "UOP= " + entry; otherwise the
-    // line TAB "No UOPs". Until it is in, the mask is kept as UOPString only.
+    const ByteValue mask = ByteHandle(image.Bytes(p + kUserOperationsAt, 4), 0, 4, "B");
+    const auto& bits = mask.Texts();
+    const std::vector<std::string> prohibited = GETUOP(bits[0], bits[1], bits[2], bits[3]);
+    if (UopsFound) {
+        WLOG("\t** UOPs found in this PGC **");
+        for (const std::string& uop : prohibited) {
+            if (!uop.empty()) {
+                pgc.UOPs().Add(uop);
+                WLOG("\t\tUOP= " + uop);
+            }
+        }
+    } else {
+        WLOG("\tNo UOPs");
+    }
 
     r.commandTable = image.U16(p + kCommandTableAt);
     if (r.commandTable == 0) {
