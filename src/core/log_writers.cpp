@@ -15,10 +15,6 @@ namespace {
 constexpr std::int16_t kSeverityAll = 9;
 constexpr std::string_view kRule = "----------------------------------------------------";
 
-// The user's logging switch; there is no switch (and no logging) before the options exist.
-bool LoggingOn() {
-    return AppSettings.Count() > 0 && AppSettings.Item(1).Default_Enable_Log == 1;
-}
 
 std::string FramedHeading(std::string_view text) {
     std::string upper = platform::UpperCase(text);
@@ -33,10 +29,13 @@ std::string FramedHeading(std::string_view text) {
 
 }  // namespace
 
+// There is no switch (and no logging) before the options exist.
+bool MainLogOn() { return AppSettings.Count() > 0 && AppSettings.Item(1).Default_Enable_Log == 1; }
+
 void WLOG(std::string_view text) {
     const Proc p{"GlobalFunctions", "WLOG"};
     TraceScope scope(p);
-    if (!LoggingOn()) {
+    if (!MainLogOn()) {
         return;
     }
     OnErrorRetry(p, [&] { MainLog.output(text, kSeverityAll); });
@@ -45,7 +44,7 @@ void WLOG(std::string_view text) {
 void WLF(std::string_view text) {
     const Proc p{"GlobalFunctions", "WLF"};
     TraceScope scope(p);
-    if (!LoggingOn()) {
+    if (!MainLogOn()) {
         return;
     }
     const std::string heading = FramedHeading(text);

@@ -8,6 +8,9 @@ namespace velundra {
 // The last non-empty task text given to LogWindow.
 extern std::string LastLogTask;
 
+// Whether WLOG and WLF write: the user's logging switch is on. Callers that make many lines
+// test it first, so that a run without logging does not build them.
+bool MainLogOn();
 // One line into the main log, when the user's logging switch is on.
 void WLOG(std::string_view text);
 // A framed heading (rule, centred upper-case text, rule) into the main log, likewise.

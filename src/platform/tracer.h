@@ -100,11 +100,16 @@ struct Proc {
 // Notices entry on construction and exit on a normal return (not when an error leaves).
 class TraceScope {
 public:
-    explicit TraceScope(const Proc& p) : proc_(p), exceptions_(std::uncaught_exceptions()) {
-        Tracer().TraceEnter(proc_.name, proc_.module);
+    // Whether tracing is on is asked once: an untraced run then pays one test per scope, and
+    // neither measures the names nor asks for the exceptions in flight.
+    explicit TraceScope(const Proc& p) : proc_(p), tracing_(Tracer().Tracing()) {
+        if (tracing_) {
+            exceptions_ = std::uncaught_exceptions();
+            Tracer().TraceEnter(proc_.name, proc_.module);
+        }
     }
     ~TraceScope() {
-        if (std::uncaught_exceptions() == exceptions_) {
+        if (tracing_ && std::uncaught_exceptions() == exceptions_) {
             Tracer().TraceExit(proc_.name);
         }
     }
@@ -113,7 +118,8 @@ public:
 
 private:
     Proc proc_;
-    int exceptions_;
+    bool tracing_;
+    int exceptions_{0};
 };
 
 std::int16_t Report(const Proc& p);  // ReportError for the exception being handled

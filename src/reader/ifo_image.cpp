@@ -1,8 +1,11 @@
 #include "reader/ifo_image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "core/byte_reader.h"
@@ -82,19 +85,34 @@ void IfoImage::Fail(long number, std::int64_t offset, std::string_view problem) 
 }
 
 std::vector<std::uint8_t> LoadIfoFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        throw VError(kErrFileNotFound, "File not found: " + path);
+    // Plain POSIX reads: an IFO is read whole, once, and the streams' overhead would be
+    // most of the cost of a small one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw VError(errno == ENOENT ? kErrFileNotFound : kErrFileAccess,
+                     std::string(errno == ENOENT ? "File not found: " : "Path/File access error: ") +
+                         path);
     }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        throw VError(kErrFileAccess, "Path/File access error: " + path);
+    struct stat info {};
+    std::vector<std::uint8_t> bytes;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (n == 0) {
+                bytes.resize(done);  // the file shrank meanwhile
+                break;
+            } else if (errno != EINTR) {
+                ok = false;
+            }
+        }
     }
-    const std::streamoff size = in.tellg();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size > 0 ? size : 0));
-    in.seekg(0);
-    if (!bytes.empty() &&
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    ::close(fd);
+    if (!ok) {
         throw VError(kErrFileAccess, "Path/File access error: " + path);
     }
     return bytes;

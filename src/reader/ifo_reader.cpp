@@ -87,6 +87,7 @@ void ReadMenus(const IfoImage& image, std::int16_t position, VTS_Properties& tit
     LogWindow("Processing : " + path, true);
     LogWindow("   Language Units found =" + std::to_string(units.size()), true);
 
+    const bool logging = MainLogOn();
     std::int64_t k = 0;
     for (const LanguageUnit& unit : units) {
         auto language = titleSet.Language().Add(0, unit.code);
@@ -96,8 +97,10 @@ void ReadMenus(const IfoImage& image, std::int16_t position, VTS_Properties& tit
         }
         for (std::int16_t j = 0; j < total; ++j) {
             const PgcEntry& entry = unit.pgcs[static_cast<std::size_t>(j)];
-            PgcReading r{image,           video,   position, titleSet, *language,
-                         unit.offset + entry.start, entry.category};
+            PgcReading r{image,     video,
+                         position,  titleSet,
+                         *language, unit.offset + entry.start,
+                         entry.category, logging};
             ReadPgcHeader(r);
             ReadPgcAttributes(r);
             ReadPgcCells(r);

@@ -75,7 +75,9 @@ void ReadPgcAttributes(PgcReading& r) {
     if (r.cellCount < 1) {
         return;
     }
-    WLOG("\tPGC " + std::to_string(r.pgcPosition) + " has cells");
+    if (r.logging) {
+        WLOG("\tPGC " + std::to_string(r.pgcPosition) + " has cells");
+    }
     r.programMap = image.U16(p + kProgramMapAt);
     pgc.AudioStream1 = image.U8(p + kFirstAudioAt) & 0x0F;
 

@@ -44,15 +44,17 @@ void ReadCell(PgcReading& r, std::int64_t i, std::int64_t positionEntry,
     // The playback time bytes as one number, as the model keeps them.
     const auto bcd = static_cast<std::int32_t>(image.U32(playbackEntry + 4));
 
-    WLOG("\t\t##CELL INFO FOR PGC : " + std::to_string(r.pgcPosition) + " CELL GROUP " +
-         std::to_string(i));
-    WLOG("\t\t##VOB = " + std::to_string(place.vobId));
-    WLOG("\t\t##CELL = " + std::to_string(place.cellId));
-    WLOG("\t\t##STILL TIME = " + std::to_string(stillTime));
-    WLOG("\t\t##CELL COMMAND = " + std::to_string(command));
-    WLOG("\t\t##BCD = " + std::to_string(bcd));
-    WLOG("\t\t##FRAMES = " + std::to_string(frames));
-    WLOG("\t\t ");
+    if (r.logging) {
+        WLOG("\t\t##CELL INFO FOR PGC : " + std::to_string(r.pgcPosition) + " CELL GROUP " +
+             std::to_string(i));
+        WLOG("\t\t##VOB = " + std::to_string(place.vobId));
+        WLOG("\t\t##CELL = " + std::to_string(place.cellId));
+        WLOG("\t\t##STILL TIME = " + std::to_string(stillTime));
+        WLOG("\t\t##CELL COMMAND = " + std::to_string(command));
+        WLOG("\t\t##BCD = " + std::to_string(bcd));
+        WLOG("\t\t##FRAMES = " + std::to_string(frames));
+        WLOG("\t\t ");
+    }
     GetSubStream(r.streams, r.position, r.video);
 
     VOB_ID_Properties& vob = MenuVob(r, place.vobId, positionEntry);

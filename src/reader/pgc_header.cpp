@@ -34,7 +34,9 @@ void ReadCommands(const PgcReading& r, List& list, std::int64_t first, std::int6
         std::copy(bytes.begin(), bytes.end(), raw.begin());
         const std::string text = Hex2Command(HexTexts(raw));
         list.Add(text)->Raw = raw;
-        WLOG("\t\t" + std::to_string(m + 1) + label + text);
+        if (r.logging) {
+            WLOG("\t\t" + std::to_string(m + 1) + label + text);
+        }
         GetTitleCommands(text, static_cast<std::int16_t>(r.position - 1));
     }
 }
@@ -47,7 +49,9 @@ void ReadPgcHeader(PgcReading& r) {
     r.item = r.unit.PGC_Number().Add(0).get();
     r.pgcPosition = static_cast<std::int16_t>(r.unit.PGC_Number().Count());
     PGC_Number_Properties& pgc = *r.item;
-    WLOG("VTS=" + std::to_string(r.position - 1) + ", PGC=" + std::to_string(r.pgcPosition));
+    if (r.logging) {
+        WLOG("VTS=" + std::to_string(r.position - 1) + ", PGC=" + std::to_string(r.pgcPosition));
+    }
     pgc.PGC_Type = std::to_string(r.category);
     r.unit.PGC_Quantity = r.pgcPosition;
 
@@ -67,14 +71,18 @@ void ReadPgcHeader(PgcReading& r) {
     const auto& bits = mask.Texts();
     const std::vector<std::string> prohibited = GETUOP(bits[0], bits[1], bits[2], bits[3]);
     if (UopsFound) {
-        WLOG("\t** UOPs found in this PGC **");
+        if (r.logging) {
+            WLOG("\t** UOPs found in this PGC **");
+        }
         for (const std::string& uop : prohibited) {
             if (!uop.empty()) {
                 pgc.UOPs().Add(uop);
-                WLOG("\t\tUOP= " + uop);
+                if (r.logging) {
+                    WLOG("\t\tUOP= " + uop);
+                }
             }
         }
-    } else {
+    } else if (r.logging) {
         WLOG("\tNo UOPs");
     }
 
@@ -82,7 +90,9 @@ void ReadPgcHeader(PgcReading& r) {
     if (r.commandTable == 0) {
         return;
     }
-    WLOG("\t** Command Table List **");
+    if (r.logging) {
+        WLOG("\t** Command Table List **");
+    }
     // The table is read where the PGC says it is; most discs put it right after the PGC's
     // fixed part, but not all.
     const std::int64_t table = p + r.commandTable;

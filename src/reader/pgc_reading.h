@@ -23,6 +23,9 @@ struct PgcReading {
     // The PGC: its absolute offset in the image and its category byte.
     std::int64_t pgc;
     std::uint8_t category;
+    // Whether the main log takes lines (MainLogOn), asked once per IFO: the many lines of a
+    // PGC are only built when they will be written.
+    bool logging;
 
     // Set by the header.
     std::int16_t pgcPosition{0};
