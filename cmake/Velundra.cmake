@@ -25,6 +25,13 @@ function(velundra_tests target folder)
     target_link_libraries(${target} PRIVATE ${ARGN} velundra_test_support GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES ENVIRONMENT "VELUNDRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests;VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins"
         DISCOVERY_TIMEOUT 60)
+    # gtest_discover_tests splits a property value at its semicolons, so a list of several
+    # variables is set on the discovered tests by a script that CTest reads after them.
+    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+    file(WRITE "${environment_file}"
+        "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==["
+        "VELUNDRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests;"
+        "VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins]==])\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()
