@@ -179,8 +179,11 @@ void GetFileInformation(FileSearch& search) {
             if (search.action == FileAction::CountInput) {
                 // The whole size: a byte total must not wrap at 4 GiB.
                 std::int64_t size = static_cast<std::int64_t>(e.size);
-                if (name.ends_with("IFO")) {
-                    InputVobList.push_back(name.substr(0, name.rfind('.')) + ".VOB");
+                // Discs mounted on Linux often show lower-case names; the menu VOB keeps the
+                // case of its IFO so that it is found beside it.
+                if (name.ends_with("IFO") || name.ends_with("ifo")) {
+                    const char* vob = name.ends_with("ifo") ? ".vob" : ".VOB";
+                    InputVobList.push_back(name.substr(0, name.rfind('.')) + vob);
                     size *= 2;  // its BUP copy is copied too
                 }
                 Run().RemainingFiles += Currency::FromInteger(size);

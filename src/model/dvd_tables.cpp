@@ -25,6 +25,16 @@ std::string CLsDVD::priv_LangCodeToLangName(std::string_view LanCode) const {
     });
 }
 
+std::string CLsDVD::LangCodeToLangNameAnyCase(std::string_view LanCode) const {
+    std::string lower(LanCode);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return priv_LangCodeToLangName(lower);
+}
+
 std::int16_t CLsDVD::Intra(std::int16_t Code) const { return At(kDefaultIntraMatrix, Code); }
 
 std::int16_t CLsDVD::NonIntra(std::int16_t Code) const {

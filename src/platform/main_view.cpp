@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/memory_tree.h"
+
 namespace velundra::platform {
 namespace {
 
@@ -19,11 +21,16 @@ public:
     int DriveCount(DriveListId) const override { return 0; }
     void SelectDrive(DriveListId, int) override {}
     std::string SelectedDrive(DriveListId) const override { return {}; }
+    void SetDriveText(DriveListId, const std::string&) override {}
+    TreeView& SourceTree() override { return tree_; }
     void ProcessPendingEvents() override {}
     int ShowError(const std::string& message, bool) override {
         std::cerr << message << '\n';
         return 0;
     }
+
+private:
+    MemoryTree tree_;
 };
 
 // Never destroyed, like the tracer that reports through it.

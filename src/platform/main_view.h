@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/tree_view.h"
+
 namespace velundra::platform {
 
 // Text controls of the main window that the engine writes and reads.
@@ -14,6 +16,10 @@ enum class ViewText {
     Vob,           // current VOB
     Cell,          // current cell
     Go,            // caption of the start button
+    // The general settings dialog's lists, read as texts. Reading one loads the dialog
+    // (hidden) first when it is not loaded yet.
+    SettingsThreshold,     // the smallest menu size to preselect, in megabytes
+    SettingsMenuLanguage,  // the menu language to preselect: "ALL" or a language name
 };
 
 enum class ProgressBarId { Step, Job };
@@ -48,6 +54,12 @@ public:
     virtual int DriveCount(DriveListId list) const = 0;
     virtual void SelectDrive(DriveListId list, int index) = 0;  // raises the list's click event
     virtual std::string SelectedDrive(DriveListId list) const = 0;
+    // Shows the entry with this name as the list's choice, without a click event; a name
+    // the list does not hold leaves no entry chosen.
+    virtual void SetDriveText(DriveListId list, const std::string& name) = 0;
+
+    // The source tree of menus and their languages, with check boxes.
+    virtual TreeView& SourceTree() = 0;
 
     // Lets pending window events run once (the stop button works while a job runs).
     virtual void ProcessPendingEvents() = 0;

@@ -119,6 +119,14 @@ TEST_F(FileListsTest, InputRecordsMenuVobsAndSizes) {
     EXPECT_EQ(FileList, Names{""});
 }
 
+// Regression: a disc mounted with lower-case names lost all its menus.
+TEST_F(FileListsTest, InputFindsLowerCaseIfoNames) {
+    Touch(dir / "video_ts.ifo", 10);
+    Touch(dir / "vts_01_0.ifo", 20);
+    EXPECT_EQ(GetFileCount(Folder(), "INPUT"), 2);
+    EXPECT_EQ(InputVobList, (Names{"video_ts.vob", "vts_01_0.vob"}));
+}
+
 TEST_F(FileListsTest, SearchesInNamedSubFolders) {
     Touch(dir / "job.ecl");
     Touch(dir / "run.LOG");

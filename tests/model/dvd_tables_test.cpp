@@ -50,6 +50,20 @@ TEST(LanguageCodes, AnythingElseIsEnglish) {
     }
 }
 
+// Discs carry upper-case codes too; the readers of disc codes must name them alike.
+TEST(LanguageCodes, AnyCaseFormIgnoresTheCaseOfLettersOnly) {
+    CLsDVD tables;
+    struct Case {
+        std::string code, name;
+    } cases[] = {
+        {"EN", "English"}, {"fR", "French"},  {"De", "German"},   {"zu", "Zulu"},
+        {"  ", "English"}, {"XX", "English"}, {"FRA", "English"}, {"", "English"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tables.LangCodeToLangNameAnyCase(c.code), c.name) << '"' << c.code << '"';
+    }
+}
+
 TEST(LanguageCodes, CodesAreTwoLowerCaseLettersInOrderAfterTheBlankOne) {
     EXPECT_EQ(kLanguageCodes.front().code, "  ");
     for (std::size_t i = 1; i < kLanguageCodes.size(); ++i) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/main_view.h"
+#include "platform/memory_tree.h"
 
 namespace velundra::testing {
 
@@ -45,6 +47,12 @@ public:
         }
         return d->second[static_cast<std::size_t>(s->second)];
     }
+    void SetDriveText(platform::DriveListId list, const std::string& name) override {
+        const std::vector<std::string>& entries = drives[list];
+        auto it = std::find(entries.begin(), entries.end(), name);
+        selectedDrive[list] = it == entries.end() ? -1 : static_cast<int>(it - entries.begin());
+    }
+    platform::TreeView& SourceTree() override { return tree; }
     void ProcessPendingEvents() override {
         ++eventPumps;
         if (onEvents) {
@@ -72,6 +80,7 @@ public:
     int progressDraws{0};
     std::map<platform::DriveListId, std::vector<std::string>> drives;
     std::map<platform::DriveListId, int> selectedDrive;
+    platform::MemoryTree tree;  // the source tree
     int eventPumps{0};
     std::function<void()> onEvents;       // runs inside each event pump (a click, say)
     std::vector<std::string> errors;      // every error shown

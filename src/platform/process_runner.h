@@ -1,0 +1,101 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace velundra::platform {
+
+// Splits a command line the way a Windows program splits its own (the rules of
+// CommandLineToArgvW): the program name ends at the next blank or closing quote; after it,
+// 2n backslashes before a quote give n backslashes and the quote opens or closes quoting,
+// 2n + 1 give n backslashes and a literal quote, and a quote doubled inside quotes is
+// literal. Leading blanks are skipped; an empty line gives no arguments.
+std::vector<std::string> SplitWindowsCommandLine(std::string_view text);
+// The inverse: a command line that SplitWindowsCommandLine turns back into exactly args.
+std::string JoinWindowsCommandLine(const std::vector<std::string>& args);
+
+// The program through which Windows programs (names ending in ".exe") are started:
+// VELUNDRA_LAUNCHER when it is set (empty: the .exe is started directly), else "wine".
+std::string Launcher();
+// The one place that writes a path as the outside Windows program sees it: with a launcher
+// in use an absolute path /a/b becomes Z:\a\b (wine's drive for the root) and a relative
+// one gets backslashes; without a launcher the path is unchanged.
+std::string ToolPath(const std::string& path);
+
+// A program that could not be started; what() names the program and the reason.
+class ProgramStartError : public std::system_error {
+  public:
+    ProgramStartError(std::string program, int error, const std::string& how = {});
+    const std::string& Program() const { return program_; }
+
+  private:
+    std::string program_;
+};
+
+struct ExitStatus {
+    bool signalled{false};  // ended by a signal rather than by exiting
+    int code{0};            // the exit code, or the signal number when signalled
+    std::chrono::milliseconds duration{0};
+};
+
+enum class WaitOutcome { Ended, TimedOut, Failed };
+
+// A program started by the runner. While it runs it is on the runner's list of started
+// programs, which the stop request and the close-by-name search work from.
+class Process {
+  public:
+    ~Process();  // a program still running when its handle goes is ended with its descendants
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // The argument list as started, the launcher included.
+    const std::vector<std::string>& Args() const { return args_; }
+    bool Ended() const { return ended_; }
+    const ExitStatus& Status() const { return status_; }
+
+    // Waits up to timeout (negative: without limit) for the program to end.
+    WaitOutcome Wait(std::chrono::milliseconds timeout);
+
+  private:
+    friend std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args);
+    Process() = default;
+    int TryReap();  // 1: ended and reaped now; 0: still running; -1: cannot be waited for
+    void MarkFailed();
+
+    pid_t pid_{-1};
+    int pidfd_{-1};  // -1 when the kernel offers none; waits then poll in short steps
+    std::vector<std::string> args_;
+    std::chrono::steady_clock::time_point started_;
+    bool ended_{false};
+    ExitStatus status_;
+};
+
+// Starts a program from its argument list, never through a shell, in a process group of its
+// own, with standard input from /dev/null. The program is named by its native path (a name
+// without "/" is searched on PATH); only its arguments are written with ToolPath. Throws
+// ProgramStartError when it cannot be started.
+std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args);
+
+// Ends every program the runner started that still runs, and their descendants: SIGTERM,
+// then SIGKILL to whatever is left after the grace period. Processes that are not such a
+// program or descendant are never signalled. Returns once everything has ended or been
+// sent SIGKILL.
+void StopStartedPrograms(std::chrono::milliseconds grace);
+
+// Sends SIGTERM to each running process named windowsName (case ignored) among the started
+// programs and their descendants; true when one was found.
+bool CloseStartedProgramNamed(std::string_view windowsName);
+
+// Whether a process with this short name (/proc comm) and argument list is the program
+// windowsName: under wine the first argument shows its Windows path (C:\x\Tool.exe).
+bool IsProgramNamed(std::string_view comm, const std::vector<std::string>& argv,
+                    std::string_view windowsName);
+
+}  // namespace velundra::platform

@@ -1,0 +1,10 @@
+#include "reader/source_tree_inputs.h"
+
+namespace velundra {
+
+std::string ChosenOutputPath;
+std::string AutomationSourceDrive;
+std::vector<std::string> RecoveryMenuList{""};
+std::array<std::vector<std::string>, 2> IfoLanguageNames{{{""}, {""}}};
+
+}  // namespace velundra
