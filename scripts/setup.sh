@@ -10,6 +10,9 @@ packages=(
     libblkid-dev
     # disc fixtures for the tests, and the reference reader they are checked against
     ffmpeg dvdauthor libdvdread-dev
+    # the IFO reader's fuzz target (fuzz/run_fuzz.sh): clang with libFuzzer; clang 16, as
+    # the code's std::source_location needs a clang newer than Debian's default 14
+    clang-16 libclang-rt-16-dev
     # disc images (UDF with ISO 9660) for the volume-label tests
     genisoimage
     # small Windows executables made at test time for the version-resource reader

@@ -18,3 +18,7 @@ run_suite() {
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVELUNDRA_SANITIZE=ON
+
+# The IFO reader against arbitrary bytes for about a minute, seeded with the test discs'
+# IFOs; any crash, leak, time-out or runaway memory fails the run.
+VELUNDRA_DISCS="$PWD/build/test/tests/discs" fuzz/run_fuzz.sh 60 build/fuzz

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "core/file_helpers.h"
 #include "core/log_writers.h"
 #include "model/model.h"
@@ -47,10 +48,19 @@ std::vector<LanguageUnit> ReadUnitTable(const IfoImage& image, std::int64_t tabl
         unit.offset = table + image.U32(entry + 4);
         unit.code = TwoCharacterCode(image.U8(entry), image.U8(entry + 1));
     }
+    // Units may share one PGC table; in all they may not list more PGCs than the file has
+    // room for search pointers.
+    std::int64_t allPgcs = 0;
     for (LanguageUnit& unit : units) {
         const std::int16_t pgcs = image.Int16(image.U16(unit.offset), unit.offset, "PGC count");
         image.RequireTable(unit.offset, kUnitTableHeaderSize, pgcs, kPgcEntrySize,
                            "Language unit");
+        allPgcs += pgcs;
+        if (allPgcs * kPgcEntrySize > image.Size()) {
+            image.Fail(kErrOutsideData, unit.offset,
+                       "Language units of " + std::to_string(allPgcs) +
+                           " PGCs or more, beyond what the file can describe");
+        }
         unit.pgcs.reserve(static_cast<std::size_t>(pgcs));
         for (std::int64_t j = 0; j < pgcs; ++j) {
             const std::int64_t entry = unit.offset + kUnitTableHeaderSize + kPgcEntrySize * j;
@@ -88,6 +98,7 @@ void ReadMenus(const IfoImage& image, std::int16_t position, VTS_Properties& tit
     LogWindow("   Language Units found =" + std::to_string(units.size()), true);
 
     const bool logging = MainLogOn();
+    ReadBudget budget(image.Size());
     std::int64_t k = 0;
     for (const LanguageUnit& unit : units) {
         auto language = titleSet.Language().Add(0, unit.code);
@@ -100,7 +111,8 @@ void ReadMenus(const IfoImage& image, std::int16_t position, VTS_Properties& tit
             PgcReading r{image,     video,
                          position,  titleSet,
                          *language, unit.offset + entry.start,
-                         entry.category, logging};
+                         entry.category, logging,
+                         budget};
             ReadPgcHeader(r);
             ReadPgcAttributes(r);
             ReadPgcCells(r);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "core/bits.h"
@@ -74,7 +75,13 @@ void ReadCell(PgcReading& r, std::int64_t i, std::int64_t positionEntry,
     menuCell->Frames = frames;
     cell->Angle = category;
 
-    PGC_Number_Properties& visits = DenseItem(cell->PGC_Number(), r.pgcPosition);
+    PGC_Number& cellVisits = cell->PGC_Number();
+    r.budget.visitSlots -= std::max<std::int64_t>(0, r.pgcPosition - cellVisits.Count());
+    if (r.budget.visitSlots < 0) {
+        image.Fail(kErrOutsideData, positionEntry,
+                   "Cells visited by more PGCs than the file can describe");
+    }
+    PGC_Number_Properties& visits = DenseItem(cellVisits, r.pgcPosition);
     visits.CellCommand = command;
     visits.CellPause = stillTime;
     visits.NewCellPause.push_back(stillTime);
@@ -108,6 +115,11 @@ void ReadPgcCells(PgcReading& r) {
     const std::int64_t playbackTable = p + image.U16(p + kPlaybackTableAt);
     const std::int64_t positionTable = p + image.U16(p + kPositionTableAt);
     image.RequireTable(positionTable, 0, r.cellCount, kPositionEntrySize, "Cell position table");
+    r.budget.cells -= r.cellCount;
+    if (r.budget.cells < 0) {
+        image.Fail(kErrOutsideData, positionTable,
+                   "PGCs with more cells in all than the file can describe");
+    }
     image.RequireTable(playbackTable, 0, r.cellCount, kPlaybackEntrySize, "Cell playback table");
 
     std::vector<CellPlace> places(r.cellCount);

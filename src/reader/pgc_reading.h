@@ -10,6 +10,17 @@
 
 namespace velundra {
 
+// How many more cells, and empty visit records of cells, one IFO may still give. Language
+// units may share one PGC table and PGCs one cell table, so that a small file can name the
+// same cells again and again; these limits keep the work and the model in proportion to the
+// file. A disc made by any authoring tool stays far below them.
+struct ReadBudget {
+    explicit ReadBudget(std::int64_t fileSize)
+        : cells(fileSize / 4), visitSlots(fileSize * 4) {}
+    std::int64_t cells;       // a cell's position entry takes 4 bytes
+    std::int64_t visitSlots;  // records a cell's visit list is filled with, up to a PGC
+};
+
 // What the stages of reading one menu PGC hand on to each other. The first three groups
 // are set by the IFO reader, the rest by the stages in turn.
 struct PgcReading {
@@ -26,6 +37,7 @@ struct PgcReading {
     // Whether the main log takes lines (MainLogOn), asked once per IFO: the many lines of a
     // PGC are only built when they will be written.
     bool logging;
+    ReadBudget& budget;
 
     // Set by the header.
     std::int16_t pgcPosition{0};
