@@ -30,8 +30,8 @@ void DummyScan(std::int16_t position, const std::string& /*ifoPath*/) {
             }
             vob.Dummy = true;
             WLOG(position == 1 ? "VideoTs, Vob=" + std::to_string(vobId) + "=Dummy"
-                               : "VTs=" + std::to_string(position) + ", Vob=" +
-                                     std::to_string(vobId) + "=Dummy");
+                               : "VTs=" + std::to_string(position) +
+                                     ", Vob=" + std::to_string(vobId) + "=Dummy");
         }
         // OPEN SEAM: the second pass, the cells without frames inside VOBs that have some,
         // needs the demuxer by cell id (EnableDemuxing or EnablePGCDemuxing, then

@@ -62,8 +62,7 @@ void IfoImage::RequireTable(std::int64_t offset, std::int64_t headerSize, std::i
     }
 }
 
-std::int16_t IfoImage::Int16(std::int64_t value, std::int64_t offset,
-                             std::string_view what) const {
+std::int16_t IfoImage::Int16(std::int64_t value, std::int64_t offset, std::string_view what) const {
     if (value < std::numeric_limits<std::int16_t>::min() ||
         value > std::numeric_limits<std::int16_t>::max()) {
         Fail(kErrOverflow, offset, "Overflow: " + std::string(what) + " " + std::to_string(value));
@@ -71,8 +70,7 @@ std::int16_t IfoImage::Int16(std::int64_t value, std::int64_t offset,
     return static_cast<std::int16_t>(value);
 }
 
-std::int32_t IfoImage::Int32(std::int64_t value, std::int64_t offset,
-                             std::string_view what) const {
+std::int32_t IfoImage::Int32(std::int64_t value, std::int64_t offset, std::string_view what) const {
     if (value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max()) {
         Fail(kErrOverflow, offset, "Overflow: " + std::string(what) + " " + std::to_string(value));
@@ -81,10 +79,11 @@ std::int32_t IfoImage::Int32(std::int64_t value, std::int64_t offset,
 }
 
 void IfoImage::Fail(long number, std::int64_t offset, std::string_view problem) const {
-    throw VError(number, std::string(problem) + " at offset " + OffsetText(offset) + " of " + file_);
+    throw VError(number,
+                 std::string(problem) + " at offset " + OffsetText(offset) + " of " + file_);
 }
 
-std::vector<std::uint8_t> LoadIfoFile(const std::string& path) {
+FileBytes LoadIfoFile(const std::string& path) {
     // Plain POSIX reads: an IFO is read whole, once, and the streams' overhead would be
     // most of the cost of a small one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -94,18 +93,17 @@ std::vector<std::uint8_t> LoadIfoFile(const std::string& path) {
                          path);
     }
     struct stat info {};
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        bytes.data.reset(new std::uint8_t[size]);
+        while (ok && bytes.size < size) {
+            const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, size - bytes.size);
             if (n > 0) {
-                done += static_cast<std::size_t>(n);
+                bytes.size += static_cast<std::size_t>(n);
             } else if (n == 0) {
-                bytes.resize(done);  // the file shrank meanwhile
-                break;
+                break;  // the file shrank meanwhile: what was read is the file
             } else if (errno != EINTR) {
                 ok = false;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ public:
 
     // The byte offset of the table whose sector number stands at offset (0: no table).
     // Sectors are 2048 bytes; counted in 64 bits, so no sector number can overflow.
-    std::int64_t SectorOffset(std::int64_t offset) const { return std::int64_t{U32(offset)} * 2048; }
+    std::int64_t SectorOffset(std::int64_t offset) const {
+        return std::int64_t{U32(offset)} * 2048;
+    }
 
     // A table of count entries of entrySize bytes each, after a header of headerSize bytes,
     // must lie wholly inside the file. Checked before a count from the file drives a loop
@@ -55,8 +58,15 @@ private:
 // first. The IFO holds ANSI text; the program works in UTF-8.
 std::string TwoCharacterCode(std::uint8_t first, std::uint8_t second);
 
+// A whole file's bytes. The buffer is not cleared before the file is read into it.
+struct FileBytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size{0};
+    std::span<const std::uint8_t> Span() const { return {data.get(), size}; }
+};
+
 // The whole file as bytes. A file that cannot be read is raised as "File not found" or
 // "Path/File access error" with its name.
-std::vector<std::uint8_t> LoadIfoFile(const std::string& path);
+FileBytes LoadIfoFile(const std::string& path);
 
 }  // namespace velundra

@@ -25,7 +25,7 @@ constexpr std::int64_t kPgcEntrySize = 8;
 
 // One PGC of a language unit, as its unit lists it.
 struct PgcEntry {
-    std::uint32_t start;  // from the unit's start
+    std::uint32_t start;    // from the unit's start
     std::uint8_t category;  // entry flag and menu type
 };
 
@@ -53,8 +53,7 @@ std::vector<LanguageUnit> ReadUnitTable(const IfoImage& image, std::int64_t tabl
     std::int64_t allPgcs = 0;
     for (LanguageUnit& unit : units) {
         const std::int16_t pgcs = image.Int16(image.U16(unit.offset), unit.offset, "PGC count");
-        image.RequireTable(unit.offset, kUnitTableHeaderSize, pgcs, kPgcEntrySize,
-                           "Language unit");
+        image.RequireTable(unit.offset, kUnitTableHeaderSize, pgcs, kPgcEntrySize, "Language unit");
         allPgcs += pgcs;
         if (allPgcs * kPgcEntrySize > image.Size()) {
             image.Fail(kErrOutsideData, unit.offset,
@@ -108,11 +107,9 @@ void ReadMenus(const IfoImage& image, std::int16_t position, VTS_Properties& tit
         }
         for (std::int16_t j = 0; j < total; ++j) {
             const PgcEntry& entry = unit.pgcs[static_cast<std::size_t>(j)];
-            PgcReading r{image,     video,
-                         position,  titleSet,
-                         *language, unit.offset + entry.start,
-                         entry.category, logging,
-                         budget};
+            PgcReading r{image,          video,     position,
+                         titleSet,       *language, unit.offset + entry.start,
+                         entry.category, logging,   budget};
             ReadPgcHeader(r);
             ReadPgcAttributes(r);
             ReadPgcCells(r);
@@ -160,8 +157,8 @@ void GetIFOParamsFromImage(std::span<const std::uint8_t> bytes, const std::strin
 void GetIFOParams(const std::string& IfoPath, bool MenuFlag, const std::string& Language,
                   bool IsVideoTS) {
     OnErrorEnd(Proc{"NewCells", "GetIFOParams"}, [&] {
-        const std::vector<std::uint8_t> bytes = LoadIfoFile(IfoPath);
-        ReadIfo(IfoImage(bytes, IfoPath), MenuFlag, Language, IsVideoTS);
+        const FileBytes bytes = LoadIfoFile(IfoPath);
+        ReadIfo(IfoImage(bytes.Span(), IfoPath), MenuFlag, Language, IsVideoTS);
     });
 }
 

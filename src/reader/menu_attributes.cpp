@@ -14,7 +14,9 @@ constexpr std::int64_t kAudioAttributesAt = 0x104;
 constexpr std::int64_t kAudioEntrySize = 8;
 constexpr std::int64_t kSubPictureCountAt = 0x155;
 
-const char* Allowed(unsigned disallowedBit) { return disallowedBit != 0 ? "disallowed" : "allowed"; }
+const char* Allowed(unsigned disallowedBit) {
+    return disallowedBit != 0 ? "disallowed" : "allowed";
+}
 
 std::string PictureSize(unsigned code, const std::string& standard) {
     const bool ntsc = standard == "NTSC";
@@ -143,8 +145,8 @@ AudioAttributeTable GetAudioInfo(const IfoImage& image) {
         for (std::int64_t i = 0; i < count; ++i) {
             const std::int64_t entry = kAudioAttributesAt + kAudioEntrySize * i;
             const std::string code = TwoCharacterCode(image.U8(entry + 2), image.U8(entry + 3));
-            table.push_back({AudioCoding(image.U8(entry) >> 5),
-                             DvdTables().priv_LangCodeToLangName(code)});
+            table.push_back(
+                {AudioCoding(image.U8(entry) >> 5), DvdTables().priv_LangCodeToLangName(code)});
         }
         WLF("Audio information");
         for (std::size_t i = 0; i < table.size(); ++i) {

@@ -15,7 +15,8 @@ constexpr std::int64_t kHeaderSize = 8;
 
 // The end address is the offset of the table's last byte; a whole table ends at 12 N + 7.
 std::int64_t EntryCount(std::uint32_t endAddress) {
-    return static_cast<std::int64_t>(std::nearbyint((static_cast<double>(endAddress) - 7) / kEntrySize));
+    return static_cast<std::int64_t>(
+        std::nearbyint((static_cast<double>(endAddress) - 7) / kEntrySize));
 }
 
 }  // namespace

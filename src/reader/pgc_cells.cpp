@@ -32,8 +32,8 @@ VOB_ID_Properties& MenuVob(const PgcReading& r, std::uint16_t vobId, std::int64_
     return *vob;
 }
 
-void ReadCell(PgcReading& r, std::int64_t i, std::int64_t positionEntry,
-              std::int64_t playbackEntry, CellPlace& place) {
+void ReadCell(PgcReading& r, std::int64_t i, std::int64_t positionEntry, std::int64_t playbackEntry,
+              CellPlace& place) {
     const IfoImage& image = r.image;
     place.vobId = image.U16(positionEntry);
     place.cellId = image.U8(positionEntry + 3);

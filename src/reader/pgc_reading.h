@@ -15,8 +15,7 @@ namespace velundra {
 // same cells again and again; these limits keep the work and the model in proportion to the
 // file. A disc made by any authoring tool stays far below them.
 struct ReadBudget {
-    explicit ReadBudget(std::int64_t fileSize)
-        : cells(fileSize / 4), visitSlots(fileSize * 4) {}
+    explicit ReadBudget(std::int64_t fileSize) : cells(fileSize / 4), visitSlots(fileSize * 4) {}
     std::int64_t cells;       // a cell's position entry takes 4 bytes
     std::int64_t visitSlots;  // records a cell's visit list is filled with, up to a PGC
 };

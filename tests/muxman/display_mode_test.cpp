@@ -23,9 +23,12 @@ TEST_F(DisplayModes, TheMenuVideoFlagsGiveTheDisplayMode) {
         const char* mode;
     };
     const std::vector<Case> cases = {
-        {true, true, "16 : 9", "P/S and LB"},   {true, true, "4 : 3", "P/S and LB"},
-        {true, false, "16 : 9", "Only Panscan"}, {false, true, "16 : 9", "Only Letterbox"},
-        {false, false, "16 : 9", "Only Letterbox"}, {false, false, "4 : 3", "4:3"},
+        {true, true, "16 : 9", "P/S and LB"},
+        {true, true, "4 : 3", "P/S and LB"},
+        {true, false, "16 : 9", "Only Panscan"},
+        {false, true, "16 : 9", "Only Letterbox"},
+        {false, false, "16 : 9", "Only Letterbox"},
+        {false, false, "4 : 3", "4:3"},
         {false, false, "16:9", "4:3"},
     };
     for (const Case& c : cases) {
@@ -49,9 +52,15 @@ TEST_F(DisplayModes, ATitleSetWithoutMenuVideoIsReported) {
 
 TEST_F(DisplayModes, SubPictureModesMapExactly) {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"Normal", "unspecified"}, {"Wide", "Wide"},       {"Letter", "Letter"},
-        {"Pan", "Pan"},            {"Wide/Pan", "Wide/Pan"}, {"Wide/Letter", "Wide/Letter"},
-        {"wide", ""},              {"Wide / Pan", ""},       {"", ""},
+        {"Normal", "unspecified"},
+        {"Wide", "Wide"},
+        {"Letter", "Letter"},
+        {"Pan", "Pan"},
+        {"Wide/Pan", "Wide/Pan"},
+        {"Wide/Letter", "Wide/Letter"},
+        {"wide", ""},
+        {"Wide / Pan", ""},
+        {"", ""},
         {"Wide/Letter/Pan", ""},
     };
     for (const auto& [mode, text] : cases) {

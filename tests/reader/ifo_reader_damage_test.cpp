@@ -50,8 +50,8 @@ TEST_F(DamagedIfo, ACommandTableAwayFromItsUsualPlaceGivesItsRealCommands) {
     const std::size_t pgc = MenuPgcOffset(dump, "vmg", 1, 1);
     const std::size_t table = pgc + GetU16(bytes, pgc + 0xE4);
     ASSERT_EQ(table, pgc + 0xEC);
-    const std::size_t size = 8 + 8 * (GetU16(bytes, table) + GetU16(bytes, table + 2) +
-                                      GetU16(bytes, table + 4));
+    const std::size_t size =
+        8 + 8 * (GetU16(bytes, table) + GetU16(bytes, table + 2) + GetU16(bytes, table + 4));
     // Moved to the end of the file, the old place wiped.
     const std::size_t moved = bytes.size();
     bytes.insert(bytes.end(), bytes.begin() + static_cast<long>(table),
@@ -80,9 +80,9 @@ TEST_F(DamagedIfo, APgcWithoutCommandTableIsAPossibleDummyWhenAsked) {
         Language_Properties& unit = DiscVTS().Item(1).Language().Item(1);
         PGC_Number_Properties& bare = unit.PGC_Number().Item(2);
         EXPECT_EQ(bare.Possible_Dummy, option == 1);
-        EXPECT_EQ(bare.PRE_COMMANDS().Count() + bare.POST_COMMAND().Count() +
-                      bare.CELL_COMMAND().Count(),
-                  0);
+        EXPECT_EQ(
+            bare.PRE_COMMANDS().Count() + bare.POST_COMMAND().Count() + bare.CELL_COMMAND().Count(),
+            0);
         EXPECT_FALSE(unit.PGC_Number().Item(1).Possible_Dummy);
     }
 }
@@ -255,9 +255,15 @@ struct Damage {
     std::function<std::int64_t(Bytes&, const KeyValues&)> patch;  // returns the offset named
 };
 
-std::size_t TitleTable(const Bytes& b) { return GetU32(b, 0xC4) * kSector; }
-std::size_t CellTable(const Bytes& b) { return GetU32(b, 0xD8) * kSector; }
-std::size_t UnitTable(const Bytes& b) { return GetU32(b, 0xC8) * kSector; }
+std::size_t TitleTable(const Bytes& b) {
+    return GetU32(b, 0xC4) * kSector;
+}
+std::size_t CellTable(const Bytes& b) {
+    return GetU32(b, 0xD8) * kSector;
+}
+std::size_t UnitTable(const Bytes& b) {
+    return GetU32(b, 0xC8) * kSector;
+}
 
 const std::vector<Damage> kDamages = {
     {"menu cell table sector far past the end", "VIDEO_TS.IFO",

@@ -47,7 +47,9 @@ std::vector<std::uint8_t> HexBytes(const std::string& text) {
     return bytes;
 }
 
-std::string Item(const std::string& key, long n) { return key + "[" + std::to_string(n) + "]"; }
+std::string Item(const std::string& key, long n) {
+    return key + "[" + std::to_string(n) + "]";
+}
 
 std::string AudioCoding(long format) {
     const std::map<long, std::string> codings = {
@@ -72,7 +74,8 @@ void ExpectVideo(const KeyValues& dump, const KeyValues& manifest, const std::st
     EXPECT_EQ(video.Mpeg_Type, dump.Number(v + ".mpeg_version") == 0 ? "MPEG 1" : "MPEG 2");
     EXPECT_EQ(video.Standard, dump.Number(v + ".video_format") == 0 ? "NTSC" : "PAL");
     EXPECT_EQ(video.Standard, manifest.Get("standard"));
-    EXPECT_EQ(video.Aspect_Ratio, dump.Number(v + ".display_aspect_ratio") == 3 ? "16 : 9" : "4 : 3");
+    EXPECT_EQ(video.Aspect_Ratio,
+              dump.Number(v + ".display_aspect_ratio") == 3 ? "16 : 9" : "4 : 3");
     EXPECT_EQ(video.Aspect_Ratio, manifest.Get(v + ".aspect") == "16:9" ? "16 : 9" : "4 : 3");
     const long permitted = dump.Number(v + ".permitted_df");
     EXPECT_EQ(video.Display_Pan_Scan, (permitted & 2) == 0);
@@ -93,7 +96,8 @@ void ExpectAudio(const KeyValues& dump, const std::string& ifo, VTS_Properties& 
     ASSERT_EQ(titleSet.Audio().Count(), count);
     for (long i = 1; i <= count; ++i) {
         const std::string a = Item(ifo + ".menu.audio", i);
-        EXPECT_EQ(titleSet.Audio().Item(i).Audio_Type, AudioCoding(dump.Number(a + ".audio_format")));
+        EXPECT_EQ(titleSet.Audio().Item(i).Audio_Type,
+                  AudioCoding(dump.Number(a + ".audio_format")));
         EXPECT_EQ(titleSet.Audio().Item(i).Language,
                   DvdTables().priv_LangCodeToLangName(dump.Get(a + ".lang")));
     }
@@ -128,7 +132,8 @@ void ExpectCommands(List& list, const KeyValues& dump, const std::string& key, l
         ASSERT_EQ(raw.size(), 8u);
         const auto& command = list.Item(i);
         EXPECT_TRUE(std::equal(raw.begin(), raw.end(), command.Raw.begin())) << Item(key, i);
-        EXPECT_EQ(command.Command, Hex2Command(HexTexts(std::span<const std::uint8_t, 8>(raw.data(), 8))));
+        EXPECT_EQ(command.Command,
+                  Hex2Command(HexTexts(std::span<const std::uint8_t, 8>(raw.data(), 8))));
         texts.push_back(command.Command);
     }
 }
@@ -146,6 +151,8 @@ struct CellExpectations {
     std::map<std::pair<long, long>, CellUse> last;
     std::map<std::tuple<long, long, long>, std::vector<std::pair<long, long>>> visits;
     std::map<long, long> subStreams;  // VOB id -> streams given by the first PGC with any
+    bool subPictures{false};          // a PGC with cells has a sub-picture stream
+    bool streamAboveOne{false};       // ... that names a stream number above 1
 };
 
 long SubStreamCount(std::uint32_t control) {
@@ -199,6 +206,10 @@ void ExpectPgc(const KeyValues& dump, const std::string& pk, long position,
     EXPECT_EQ(pgc.Stream1_Wide_Uses_ID, (control >> 16) & 0x1F);
     EXPECT_EQ(pgc.Stream1_Letter_Uses_ID, (control >> 8) & 0x1F);
     EXPECT_EQ(pgc.Stream1_Pan_Uses_ID, control & 0x1F);
+    cells.subPictures = cells.subPictures || control != 0;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        cells.streamAboveOne = cells.streamAboveOne || ((control >> shift) & 0x1F) > 1;
+    }
 
     const std::vector<std::string> colours = Words(dump.Get(pk + ".palette"));
     ASSERT_EQ(colours.size(), 16u);
@@ -260,7 +271,8 @@ void ExpectCells(const CellExpectations& expected, VTS_Properties& titleSet) {
     for (const auto& [place, use] : expected.last) {
         const auto [vob, id] = place;
         SCOPED_TRACE("VOB " + std::to_string(vob) + " cell " + std::to_string(id));
-        const CellID_Properties& cell = titleSet.Video().Item(1).VobId().Item(vob).CellId().Item(id);
+        const CellID_Properties& cell =
+            titleSet.Video().Item(1).VobId().Item(vob).CellId().Item(id);
         EXPECT_EQ(cell.Frames, TimeToFrames(use.time));
         EXPECT_EQ(cell.BCD, static_cast<std::int32_t>(HexNumber(use.time)));
         EXPECT_EQ(cell.CellPause, use.stillTime);
@@ -293,7 +305,8 @@ void ExpectCells(const CellExpectations& expected, VTS_Properties& titleSet) {
         }
         EXPECT_EQ(menuVob.Dummy, !frames);
         auto streams = expected.subStreams.find(vob);
-        EXPECT_EQ(menuVob.SUB_STREAM().Count(), streams == expected.subStreams.end() ? 0 : streams->second);
+        EXPECT_EQ(menuVob.SUB_STREAM().Count(),
+                  streams == expected.subStreams.end() ? 0 : streams->second);
     }
 }
 
@@ -323,6 +336,8 @@ void ExpectMenus(const KeyValues& dump, const KeyValues& manifest, long position
         }
     }
     ExpectCells(cells, titleSet);
+    EXPECT_EQ(titleSet.SubsPresent, cells.subPictures);
+    EXPECT_EQ(titleSet.UpdateIfoForSubs, cells.streamAboveOne);
 }
 
 void ExpectTitles(const KeyValues& dump) {
@@ -501,7 +516,8 @@ TEST_F(ReadingTestDiscs, SubPictureStreamsAreRecordedPerDisplayModeOfTheMenu) {
             const SubStreamModeRecord& record = SubStreamModeTable.at(c.position);
             for (int n = 0; n < 32; ++n) {
                 auto it = c.modes.find(n);
-                EXPECT_EQ(record.Mode[kSubStreamModeOffset + n], it == c.modes.end() ? "" : it->second)
+                EXPECT_EQ(record.Mode[kSubStreamModeOffset + n],
+                          it == c.modes.end() ? "" : it->second)
                     << n;
                 EXPECT_EQ(record.StreamInfo[kSubStreamModeOffset + n].Folder,
                           it == c.modes.end() ? "" : "en")

@@ -38,7 +38,8 @@ Bytes SharedTables(std::size_t units, std::size_t pgcs, std::size_t cells) {
     PutU16(b, unit, static_cast<std::uint32_t>(pgcs));
     for (std::size_t j = 0; j < pgcs; ++j) {
         b[unit + 8 + 8 * j] = 0x80;
-        PutU32(b, unit + 12 + 8 * j, static_cast<std::uint32_t>((j + 1 < pgcs ? bare : full) - unit));
+        PutU32(b, unit + 12 + 8 * j,
+               static_cast<std::uint32_t>((j + 1 < pgcs ? bare : full) - unit));
     }
     b[full + 2] = 1;
     b[full + 3] = static_cast<std::uint8_t>(cells);

@@ -1,13 +1,13 @@
 // What reading an IFO tells the logs and the window, and the IFOs without menus.
 #include <gtest/gtest.h>
 
-#include "core/log.h"
 #include "core/job_state.h"
+#include "core/log.h"
 #include "core/timecode.h"
 #include "ifo_test_support.h"
+#include "platform/text.h"
 #include "reader/ifo_reader.h"
 #include "reader/menu_vob_type.h"
-#include "platform/text.h"
 
 namespace velundra {
 namespace {
@@ -29,19 +29,21 @@ TEST_F(ReadingLogs, TheMenuPathWritesItsLines) {
     EXPECT_EQ(testing::ReadFile(dir / "Velundra_Recovery.LOG"), "#VIDEO_TS.VOB\r\n");
     ASSERT_EQ(view.logLines.size(), 2u);
     EXPECT_TRUE(view.logLines[0].ends_with("      Processing : " + ifo));
-    EXPECT_TRUE(view.logLines[1].ends_with("      " "   Language Units found =2"));
+    EXPECT_TRUE(
+        view.logLines[1].ends_with("      "
+                                   "   Language Units found =2"));
     const std::string log = MainLogText();
-    for (const std::string& line : {
-             std::string("VIDEO INFORMATION"),
-             std::string("PGC INFORMATION"), std::string("VTS=0, PGC=1\r\n\tNo UOPs\r\n"
-                                                         "\t** Command Table List **\r\n"
-                                                         "\t\t1.PreCommand: Mov GPRM0, 5\r\n"),
-             std::string("\t\t1.PostCommand: "), std::string("\tPGC 1 has cells\r\n"),
-             std::string("\t\t##CELL INFO FOR PGC : 1 CELL GROUP 1\r\n\t\t##VOB = 1\r\n"
-                         "\t\t##CELL = 1\r\n\t\t##STILL TIME = 255\r\n"
-                         "\t\t##CELL COMMAND = 0\r\n\t\t##BCD = 448\r\n"),
-             std::string("\t\t##CELL INFO FOR PGC : 2 CELL GROUP 2\r\n"),
-             std::string("\t\t1.CellCommand: "), std::string("DUMMY VOB SCAN")}) {
+    for (const std::string& line :
+         {std::string("VIDEO INFORMATION"), std::string("PGC INFORMATION"),
+          std::string("VTS=0, PGC=1\r\n\tNo UOPs\r\n"
+                      "\t** Command Table List **\r\n"
+                      "\t\t1.PreCommand: Mov GPRM0, 5\r\n"),
+          std::string("\t\t1.PostCommand: "), std::string("\tPGC 1 has cells\r\n"),
+          std::string("\t\t##CELL INFO FOR PGC : 1 CELL GROUP 1\r\n\t\t##VOB = 1\r\n"
+                      "\t\t##CELL = 1\r\n\t\t##STILL TIME = 255\r\n"
+                      "\t\t##CELL COMMAND = 0\r\n\t\t##BCD = 448\r\n"),
+          std::string("\t\t##CELL INFO FOR PGC : 2 CELL GROUP 2\r\n"),
+          std::string("\t\t1.CellCommand: "), std::string("DUMMY VOB SCAN")}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
     // The framed heading is in upper case, path included.
@@ -87,7 +89,8 @@ TEST_F(ReadingLogs, PlaybackTimesOfMenuCellsCountInFramesOfTheVobsType) {
     GetIFOParams((TestDisc("pal").VideoTs() / "VIDEO_TS.IFO").string(), true, "ALL", true);
     CurrentTitleSetIndex = 1;
     DiscVTS().Item(1).Vob_Id().Item(1).Vob_Type = "StillMenu";
-    const CellID_Properties& cell = DiscVTS().Item(1).Video().Item(1).VobId().Item(1).CellId().Item(1);
+    const CellID_Properties& cell =
+        DiscVTS().Item(1).Video().Item(1).VobId().Item(1).CellId().Item(1);
     EXPECT_EQ(BCDToFrames(cell.BCD, 0, 1, DiscMenuVobType),
               "0_12_" + std::to_string(cell.Frames - 1));
     DiscVTS().Item(1).Vob_Id().Item(1).Vob_Type = "Video";

@@ -29,10 +29,13 @@ inline Bytes LoadBytes(const std::filesystem::path& file) {
 
 inline void SaveBytes(const std::filesystem::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::uint32_t GetU16(const Bytes& b, std::size_t at) { return (b.at(at) << 8) | b.at(at + 1); }
+inline std::uint32_t GetU16(const Bytes& b, std::size_t at) {
+    return (b.at(at) << 8) | b.at(at + 1);
+}
 inline std::uint32_t GetU32(const Bytes& b, std::size_t at) {
     return (GetU16(b, at) << 16) | GetU16(b, at + 2);
 }

@@ -37,36 +37,50 @@ TEST_F(MenuAttributes, VideoAttributeBitsGiveTheirTextsAndDisplayMode) {
         const char* display;
     };
     const std::vector<Case> cases = {
-        {0x5D, 0x00,
+        {0x5D,
+         0x00,
          {"MPEG 2", "PAL", "16 : 9", "allowed", "disallowed", "", "", "VBR", "720 x 576", "",
           "camera", "0", "0"},
-         "4 : 3 (Pan-scan)", "4 : 3"},
-        {0x5D, 0x04,
+         "4 : 3 (Pan-scan)",
+         "4 : 3"},
+        {0x5D,
+         0x04,
          {"MPEG 2", "PAL", "16 : 9", "allowed", "disallowed", "", "", "VBR", "720 x 576",
           "topandbottomcropped", "camera", "0", "0"},
-         "16 : 9 (Pan-scan)", "16 : 9"},
-        {0x5F, 0x00,
+         "16 : 9 (Pan-scan)",
+         "16 : 9"},
+        {0x5F,
+         0x00,
          {"MPEG 2", "PAL", "16 : 9", "disallowed", "disallowed", "", "", "VBR", "720 x 576", "",
           "camera", "0", "0"},
-         "16 : 9", "16 : 9"},
+         "16 : 9",
+         "16 : 9"},
         // The film bit counts for PAL only.
-        {0x00, 0x19,
-         {"MPEG 1", "NTSC", "4 : 3", "allowed", "allowed", "", "", "VBR", "352 x 240", "",
-          "camera", "0", "0"},
-         "4 : 3", "4 : 3"},
-        {0x11, 0xE9,
-         {"MPEG 1", "PAL", "4 : 3", "allowed", "disallowed", "True", "True", "CBR", "704 x 576",
-          "", "film", "0", "0"},
-         "4 : 3", "4 : 3"},
+        {0x00,
+         0x19,
+         {"MPEG 1", "NTSC", "4 : 3", "allowed", "allowed", "", "", "VBR", "352 x 240", "", "camera",
+          "0", "0"},
+         "4 : 3",
+         "4 : 3"},
+        {0x11,
+         0xE9,
+         {"MPEG 1", "PAL", "4 : 3", "allowed", "disallowed", "True", "True", "CBR", "704 x 576", "",
+          "film", "0", "0"},
+         "4 : 3",
+         "4 : 3"},
         // Codes without a text leave their entries, and the display mode, empty.
-        {0xE4, 0x10,
+        {0xE4,
+         0x10,
          {"", "", "notspecified", "allowed", "allowed", "", "", "VBR", "352 x 576", "", "camera",
           "0", "0"},
-         "", ""},
-        {0x48, 0x08,
+         "",
+         ""},
+        {0x48,
+         0x08,
          {"MPEG 2", "NTSC", "reserved", "allowed", "allowed", "", "", "VBR", "704 x 480", "",
           "camera", "0", "0"},
-         "", ""},
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.high) + " " + std::to_string(c.low));
@@ -131,7 +145,7 @@ TEST_F(MenuAttributes, AudioStreamsGiveTheirCodingAndLanguage) {
     const AudioAttributeTable table = GetAudioInfo(image);
     AddAudioAttributes(1, table);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"AC3", "English"}, {"DTS", "German"}, {"", "English"},
+        {"AC3", "English"},  {"DTS", "German"},    {"", "English"},
         {"Mpeg1", "French"}, {"Mpeg2", "English"}, {"LPCM", "English"}};
     Audio& audio = DiscVTS().Item(1).Audio();
     ASSERT_EQ(audio.Count(), static_cast<std::int64_t>(expected.size()));

@@ -24,8 +24,8 @@ protected:
     static Bytes WithEntries(const std::vector<Entry>& entries, std::uint32_t endAddress = 0) {
         Bytes b = testing::LoadBytes(testing::TestDisc("ntsc").VideoTs() / "VIDEO_TS.IFO");
         const std::size_t table = GetU32(b, 0xD8) * 2048;
-        PutU32(b, table + 4, endAddress != 0 ? endAddress
-                                             : static_cast<std::uint32_t>(12 * entries.size() + 7));
+        PutU32(b, table + 4,
+               endAddress != 0 ? endAddress : static_cast<std::uint32_t>(12 * entries.size() + 7));
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const std::size_t at = table + 8 + 12 * k;
             PutU16(b, at, entries[k].vob);
@@ -59,9 +59,17 @@ TEST_F(MenuCellTable, VobsAndCellsArePositionsFilledUpToTheHighestId) {
         std::vector<Entry> sectors;  // expected VTSM_START and VTSM_END
     };
     const std::vector<Case> cases = {
-        {"one entry for VOB 2 cell 3", {{2, 3, 100, 199}}, {0, 3}, {{2, 3, 100, 199}, {2, 1, 0, 0}}},
-        {"two cells of one VOB", {{1, 1, 0, 9}, {1, 2, 10, 19}}, {2}, {{1, 1, 0, 9}, {1, 2, 10, 19}}},
-        {"a lower VOB after a higher one", {{3, 1, 50, 59}, {1, 1, 5, 6}}, {1, 0, 1},
+        {"one entry for VOB 2 cell 3",
+         {{2, 3, 100, 199}},
+         {0, 3},
+         {{2, 3, 100, 199}, {2, 1, 0, 0}}},
+        {"two cells of one VOB",
+         {{1, 1, 0, 9}, {1, 2, 10, 19}},
+         {2},
+         {{1, 1, 0, 9}, {1, 2, 10, 19}}},
+        {"a lower VOB after a higher one",
+         {{3, 1, 50, 59}, {1, 1, 5, 6}},
+         {1, 0, 1},
          {{1, 1, 5, 6}, {3, 1, 50, 59}}},
         {"a later entry for the same cell", {{1, 1, 0, 9}, {1, 1, 20, 29}}, {1}, {{1, 1, 20, 29}}},
         {"a VOB id far up", {{300, 1, 1, 2}}, std::vector<long>(299, 0), {{300, 1, 1, 2}}},

@@ -27,13 +27,17 @@ TEST_F(TitleTables, ChaptersAreNumberedByTheEntriesThatNameAProgram) {
     const std::vector<Case> cases = {
         {"as made", [](Bytes&, std::size_t) {}, {1, 2}},
         {"the same program twice keeps the later chapter",
-         [](Bytes& b, std::size_t list) { PutU16(b, list + 6, 1); }, {2}},
+         [](Bytes& b, std::size_t list) { PutU16(b, list + 6, 1); },
+         {2}},
         {"an entry without a PGC is no chapter",
-         [](Bytes& b, std::size_t list) { PutU16(b, list, 0); }, {0, 1}},
+         [](Bytes& b, std::size_t list) { PutU16(b, list, 0); },
+         {0, 1}},
         {"an entry without a program is no chapter",
-         [](Bytes& b, std::size_t list) { PutU16(b, list + 2, 0); }, {0, 1}},
+         [](Bytes& b, std::size_t list) { PutU16(b, list + 2, 0); },
+         {0, 1}},
         {"a chapter at program 5 fills programs 1 to 4",
-         [](Bytes& b, std::size_t list) { PutU16(b, list + 6, 5); }, {1, 0, 0, 0, 2}},
+         [](Bytes& b, std::size_t list) { PutU16(b, list + 6, 5); },
+         {1, 0, 0, 0, 2}},
     };
     const auto disc = TestDisc("ntsc").VideoTs();
     for (const Case& c : cases) {
