@@ -102,7 +102,7 @@ void ReadMenus(const IfoImage& image, std::int16_t position, VTS_Properties& tit
     for (const LanguageUnit& unit : units) {
         auto language = titleSet.Language().Add(0, unit.code);
         const std::int16_t total = MenuLanguageList().Item(++k).MenuTotal;
-        if (chosen != "ALL" && chosen != DvdTables().priv_LangCodeToLangName(unit.code)) {
+        if (chosen != "ALL" && chosen != DvdTables().LangCodeToLangNameAnyCase(unit.code)) {
             continue;
         }
         for (std::int16_t j = 0; j < total; ++j) {

@@ -146,7 +146,7 @@ AudioAttributeTable GetAudioInfo(const IfoImage& image) {
             const std::int64_t entry = kAudioAttributesAt + kAudioEntrySize * i;
             const std::string code = TwoCharacterCode(image.U8(entry + 2), image.U8(entry + 3));
             table.push_back(
-                {AudioCoding(image.U8(entry) >> 5), DvdTables().priv_LangCodeToLangName(code)});
+                {AudioCoding(image.U8(entry) >> 5), DvdTables().LangCodeToLangNameAnyCase(code)});
         }
         WLF("Audio information");
         for (std::size_t i = 0; i < table.size(); ++i) {

@@ -126,13 +126,14 @@ TEST_F(MenuAttributes, VideoAttributesAreLoggedAndStored) {
               "Display Mode=4 : 3 (Pan-scan)\r\n");
 }
 
+// Language codes are looked up whatever their case, as the source tree does ("FR").
 TEST_F(MenuAttributes, AudioStreamsGiveTheirCodingAndLanguage) {
     struct Stream {
         std::uint8_t attributes;
         char first, second;
     };
     const std::vector<Stream> streams = {{0x00, 'e', 'n'}, {0xC0, 'd', 'e'}, {0x20, 0, 0},
-                                         {0x40, 'f', 'r'}, {0x60, 'e', 'n'}, {0x80, 'x', 'x'}};
+                                         {0x40, 'F', 'R'}, {0x60, 'e', 'n'}, {0x80, 'x', 'x'}};
     Bytes bytes = AttributeBytes(0x4D, 0x00, static_cast<std::uint8_t>(streams.size()));
     for (std::size_t i = 0; i < streams.size(); ++i) {
         bytes[0x104 + 8 * i] = streams[i].attributes;
