@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh --run
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELUNDRA_TESTS=OFF
+# The same build type as the tests, so what CI compiles is what starts here.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELUNDRA_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
 exec build/release/src/velundra "$@"

@@ -72,7 +72,9 @@ std::string JoinPath(const std::vector<std::string>& path) {
 
 void WriteKey(const RegKey& key, std::vector<std::string>& path, std::string& out) {
     if (!key.values.empty() || (key.subKeys.empty() && !path.empty())) {
-        out += "\n[" + JoinPath(path) + "]\n";
+        out += "\n[";
+        out += JoinPath(path);
+        out += "]\n";
         for (const auto& v : key.values) {
             out += v.name.empty() ? "@" : Quoted(v.name);
             if (v.value.type == RegType::Dword) {
@@ -81,7 +83,8 @@ void WriteKey(const RegKey& key, std::vector<std::string>& path, std::string& ou
                 out += "=dword:";
                 out += hex;
             } else {
-                out += "=" + Quoted(v.value.text);
+                out += '=';
+                out += Quoted(v.value.text);
             }
             out.push_back('\n');
         }
