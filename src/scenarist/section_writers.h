@@ -18,6 +18,13 @@ namespace velundra {
 //  5 "Object=Project Info"     GenerateProjectInfo
 //  6 "Object=Default Setting"  GenerateObjectDefault
 //  7 "Object=List"             GeneratePalette (the palettes the scenes name)
+//
+// Paths in script lines (File=, the batch's target, multiplexer and root folders) are in the
+// form the Windows authoring application sees, platform::ToolPath; file tests and renames
+// use our own paths. Run values the writers share with other stages, one field each: the
+// run that keeps the source video is RunState's SpecialTestMode (set together with the
+// option No_ReEncode), Rejig's run flag is RejigFlag (core/job_state.h), the source frame
+// rate is DiscFrameRate (core/timecode.h).
 void GenerateVersion(ScriptFile& script);
 void GenerateVideoData(ScriptFile& script);
 void GenerateAudioData(ScriptFile& script);
