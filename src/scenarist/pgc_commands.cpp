@@ -44,12 +44,18 @@ void WriteCommandItems(ScriptFile& script, const LayoutState& state, const ListK
     std::int32_t i = 0;
     for (const std::string& text : commands) {
         ++i;
-        WLOG("\t\t" + std::string(list.readLabel) + text);
-        CommandItem item = ResolveCommand(text, state);
-        if (MakeNopWhenUnresolved(item)) {
-            WLOG("\t\t" + std::string(list.errorText));
+        const bool logging = MainLogOn();
+        if (logging) {
+            WLOG("\t\t" + std::string(list.readLabel) + text);
         }
-        WLOG("\t\t" + std::string(list.targetLabel) + item.target);
+        CommandItem item = ResolveCommand(text, state);
+        const bool nop = MakeNopWhenUnresolved(item);
+        if (logging) {
+            if (nop) {
+                WLOG("\t\t" + std::string(list.errorText));
+            }
+            WLOG("\t\t" + std::string(list.targetLabel) + item.target);
+        }
 
         script.Node(state.Depth(7), "Item", "Command");
         script.Key(state.Depth(8), "Name",
@@ -98,7 +104,7 @@ void WritePgcHeadAndCommands(ScriptFile& script, const LayoutState& state) {
     script.Line(state.Depth(6), "Is Visible=Yes");
     script.Key(state.Depth(6), "Left Point", state.leftPoint);
     script.Line(state.Depth(6), "Top Point=160");
-    script.Node(state.Depth(6), "Pre Command", "List");
+    script.Node(state.Depth(6), kPre.listKey, "List");
 
     const std::int16_t d = state.Depth(6);
     if (item.Video().Count() == 0 || chain.Dummy) {
