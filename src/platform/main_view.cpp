@@ -28,6 +28,18 @@ public:
         std::cerr << message << '\n';
         return 0;
     }
+    MessageAnswer ShowMessage(const MessageRequest& request) override {
+        std::cerr << request.text << '\n';
+        return SafeAnswer(request.buttons);
+    }
+    void ShowMainWindow(WindowShow) override {}
+    WindowShow MainWindowShow() const override { return WindowShow::Normal; }
+    void SetEnabled(ViewControl, bool) override {}
+    bool Enabled(ViewControl) const override { return false; }
+    void ShowPreviewModal() override {}
+    void ShowScenaristPause() override {}
+    void CloseHelpViewer() override {}
+    void UnloadAllWindows() override {}
 
 private:
     MemoryTree tree_;
@@ -45,6 +57,22 @@ MainView*& Current() {
 }
 
 }  // namespace
+
+MessageAnswer SafeAnswer(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::AbortRetryIgnore:
+            return MessageAnswer::Abort;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        case MessageButtons::OkCancel:
+        case MessageButtons::YesNoCancel:
+        case MessageButtons::RetryCancel:
+            break;
+    }
+    return MessageAnswer::Cancel;
+}
 
 MainView& View() { return Current() != nullptr ? *Current() : DefaultView(); }
 
