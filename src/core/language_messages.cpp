@@ -87,7 +87,9 @@ constexpr std::array<std::string_view, kLanguageMessageCount> kEnglish = {
     "No Inter (Non-Intra) matrix file exists, Exit anyway?",
 };
 
-bool LanguageFileInUse() { return RunState.Count() > 0 && RunState.Item(1).AlternateGUI; }
+bool LanguageFileInUse() {
+    return RunState.Count() > 0 && RunState.Item(1).AlternateGUI;
+}
 
 }  // namespace
 
@@ -96,7 +98,9 @@ std::string_view EnglishMessage(int n) {
                                                : std::string_view();
 }
 
-std::string MessageText(int n) { return MessageText(n, EnglishMessage(n)); }
+std::string MessageText(int n) {
+    return MessageText(n, EnglishMessage(n));
+}
 
 std::string MessageText(int n, std::string_view english) {
     if (LanguageFileInUse() && n >= 0 && n < kLanguageMessageCount) {

@@ -68,9 +68,9 @@ void ProgramUse(bool running) {
 }
 
 void AbortRun(bool encodingFailure) {
-    const std::string text =
-        MessageText(msg::kAborting, encodingFailure ? "SOMETHING WENT WRONG WITH CCE ENCODING - ABORTING"
-                                                    : "SOMETHING WENT WRONG - ABORTING");
+    const std::string text = MessageText(
+        msg::kAborting, encodingFailure ? "SOMETHING WENT WRONG WITH CCE ENCODING - ABORTING"
+                                        : "SOMETHING WENT WRONG - ABORTING");
     platform::View().ShowMessage(
         {text, "", platform::MessageButtons::Ok, platform::MessageIcon::None});
     ProgramUse(false);

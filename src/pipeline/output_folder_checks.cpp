@@ -135,7 +135,9 @@ void Choose(const std::string& folder) {
     ChosenOutputPath = folder;
 }
 
-void ChooseNothing() { Choose(""); }
+void ChooseNothing() {
+    Choose("");
+}
 
 // Folders of everyday use that a job gets a subfolder of rather than taking them over: the
 // documents folder, a drive's root, the home folder and the folders above it.
@@ -159,7 +161,8 @@ bool HoldsSourceDisc(const fs::path& path) {
 bool CheckExistingFolder(const std::string& path) {
     std::optional<fs::path> resolved = Canonical(path);
     if (!resolved) {
-        throw VError(kErrInvalidCall, "Invalid procedure call or argument: " + path + " is no full path");
+        throw VError(kErrInvalidCall,
+                     "Invalid procedure call or argument: " + path + " is no full path");
     }
     if (WantsSubfolder(*resolved)) {
         Choose(path.ends_with('/') ? path + VolumeLabel : path + "/" + VolumeLabel);

@@ -10,8 +10,8 @@ namespace velundra {
 namespace {
 
 constexpr std::array<std::string_view, kLastStage + 1> kTags = {
-    "DEMUXED VOB ID", "VOBSUB", "VSCONV", "DVD2AVI", "DEMUXED CELL ID", "PROCESSASSETS",
-    "MPV ENCODED"};
+    "DEMUXED VOB ID",  "VOBSUB",        "VSCONV",     "DVD2AVI",
+    "DEMUXED CELL ID", "PROCESSASSETS", "MPV ENCODED"};
 
 }  // namespace
 
@@ -49,7 +49,9 @@ void WriteTitleStart(std::int16_t titleSetIndex) {
     RLOG(TitleMarker(titleSetIndex));
 }
 
-void WriteStageTag(std::int16_t stage) { RLOG(StageTag(stage)); }
+void WriteStageTag(std::int16_t stage) {
+    RLOG(StageTag(stage));
+}
 
 bool StageAlreadyDone(std::int16_t stage) {
     const Temp_Settings_Properties& run = Run();

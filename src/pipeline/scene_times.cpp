@@ -21,8 +21,7 @@ struct Frames {
 Frames Split(const std::string& text) {
     const std::size_t first = text.find('_');
     const std::size_t second = text.find('_', first + 1);
-    return {std::stoi(text.substr(0, first)),
-            std::stoi(text.substr(first + 1, second - first - 1)),
+    return {std::stoi(text.substr(0, first)), std::stoi(text.substr(first + 1, second - first - 1)),
             std::stoi(text.substr(second + 1))};
 }
 

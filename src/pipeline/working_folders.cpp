@@ -57,8 +57,8 @@ std::string ScenaristScript(const std::string& root, int batch, int scriptNumber
 }
 
 std::string ScenaristErrorFile(const std::string& root, int batch, int scriptNumber) {
-    return Join(BatchFolder(root, batch), "ScenaristScript" + std::to_string(scriptNumber) +
-                                              "_" + std::to_string(batch) + "_ERROR.txt");
+    return Join(BatchFolder(root, batch), "ScenaristScript" + std::to_string(scriptNumber) + "_" +
+                                              std::to_string(batch) + "_ERROR.txt");
 }
 
 std::string AuthoredVideoTs(const std::string& root, int batch) {

@@ -11,10 +11,10 @@ namespace velundra::workdir {
 // error, so that no path ever lands at the file system's root). Names keep the case given.
 
 // In the working directory.
-inline constexpr std::string_view kVideoTs = "VIDEO_TS";       // the rebuilt disc
+inline constexpr std::string_view kVideoTs = "VIDEO_TS";  // the rebuilt disc
 inline constexpr std::string_view kMainLog = "Velundra.LOG";
 inline constexpr std::string_view kRecoveryLog = "Velundra_Recovery.LOG";
-inline constexpr std::string_view kEcls = "ECLs";              // encoder control lists
+inline constexpr std::string_view kEcls = "ECLs";  // encoder control lists
 inline constexpr std::string_view kScenaristBat = "Scenarist.bat";
 inline constexpr std::string_view kUpdateMenuIfoBat = "Update_Menu_Ifo.bat";
 inline constexpr std::string_view kMuxmanProject = "Muxman.MXP";  // whole-disc Muxman
@@ -22,8 +22,8 @@ inline constexpr std::string_view kMuxmanLog = "Muxman.log";
 inline constexpr std::string_view kScenaidDat = "Scenaid.dat";
 inline constexpr std::string_view kTitleDummy = "Title_Dummy.M2V";
 inline constexpr std::string_view kDummyVobs = "DummyVobs.txt";  // the preview's strip list
-inline constexpr std::string_view kFullDvd = "FULLDVD";           // holds VIDEO_TS for the image
-inline constexpr std::string_view kReBuilder = "ReBuilder";       // with "Temp" in it
+inline constexpr std::string_view kFullDvd = "FULLDVD";          // holds VIDEO_TS for the image
+inline constexpr std::string_view kReBuilder = "ReBuilder";      // with "Temp" in it
 inline constexpr std::string_view kReBuilderTemp = "Temp";
 inline constexpr std::string_view kBackup = "BACKUP";
 

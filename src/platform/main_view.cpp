@@ -74,10 +74,16 @@ MessageAnswer SafeAnswer(MessageButtons buttons) {
     return MessageAnswer::Cancel;
 }
 
-MainView& View() { return Current() != nullptr ? *Current() : DefaultView(); }
+MainView& View() {
+    return Current() != nullptr ? *Current() : DefaultView();
+}
 
-void SetView(MainView* view) { Current() = view; }
+void SetView(MainView* view) {
+    Current() = view;
+}
 
-bool HasView() { return Current() != nullptr; }
+bool HasView() {
+    return Current() != nullptr;
+}
 
 }  // namespace velundra::platform

@@ -59,11 +59,11 @@ enum class WindowShow {
 
 // Controls and menus that the engine enables and disables while a job runs.
 enum class ViewControl {
-    OutputPath,    // the output folder button
-    Go,            // the start button
-    ReLoad,        // the reload button
-    SourceDrive,   // the source drive list
-    SourceTree,    // the source tree
+    OutputPath,   // the output folder button
+    Go,           // the start button
+    ReLoad,       // the reload button
+    SourceDrive,  // the source drive list
+    SourceTree,   // the source tree
     WizardMenu,
     EncoderMenu,
     AuthorMenu,
@@ -73,11 +73,11 @@ enum class ViewControl {
     HelpMenu,
     RecoveryMenu,
     AdvancedMenu,
-    Option1,       // the two output-location option buttons
+    Option1,  // the two output-location option buttons
     Option2,
-    ToolButtons,   // the button bar
+    ToolButtons,  // the button bar
     SubsMenu,
-    GuiLanguage,   // the interface language menu
+    GuiLanguage,  // the interface language menu
 };
 
 // The engine's only way to the main window. The window implements it; tests use a fake.

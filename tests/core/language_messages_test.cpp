@@ -26,8 +26,7 @@ TEST_F(LanguageMessagesTest, EnglishUntilALanguageFileIsInUse) {
     RunState.Item(1).AlternateGUI = true;
     EXPECT_EQ(MessageText(msg::kTooManyVobs), "Trop de VOB");
     // One entry serves both English forms.
-    EXPECT_EQ(MessageText(msg::kAborting, "SOMETHING WENT WRONG WITH CCE ENCODING - ABORTING"),
-              "");
+    EXPECT_EQ(MessageText(msg::kAborting, "SOMETHING WENT WRONG WITH CCE ENCODING - ABORTING"), "");
 }
 
 TEST_F(LanguageMessagesTest, TheTableHoldsTheEnglishTextOfEachEntry) {
@@ -36,10 +35,12 @@ TEST_F(LanguageMessagesTest, TheTableHoldsTheEnglishTextOfEachEntry) {
         {3, "Velundra Paused for AVS script verification!"},
         {8, "REVPULLDOWN.EXE HAS BEEN REMOVED FROM DIR - PROGRAM STOPPED"},
         {10, "Target DVD size reached. ISO image written to: "},
-        {37, "Rejig cannot be used in a Format Conversion, please select CCE, Procoder, Quenc or "
-             "HC Encoder"},
-        {44, "Incorrect File copying has been identified,\r\nthere will not be a full Working "
-             "Directory for ReBuilder, Continue anyway?"},
+        {37,
+         "Rejig cannot be used in a Format Conversion, please select CCE, Procoder, Quenc or "
+         "HC Encoder"},
+        {44,
+         "Incorrect File copying has been identified,\r\nthere will not be a full Working "
+         "Directory for ReBuilder, Continue anyway?"},
         {61, "No Inter (Non-Intra) matrix file exists, Exit anyway?"},
         {22, ""},
         {62, ""},

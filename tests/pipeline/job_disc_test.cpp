@@ -67,7 +67,8 @@ protected:
         workdir::CreateWorkingDirectory(working);
         velundra::Run().Root = working;
         velundra::Run().TotalMenus = n;
-        WriteRecoveryHeader({velundra::Run().CurrentLanguage, working, "PARTIAL", false, false, Source()});
+        WriteRecoveryHeader(
+            {velundra::Run().CurrentLanguage, working, "PARTIAL", false, false, Source()});
         GetIFODetails(Source() + "/");
         return n;
     }
@@ -172,12 +173,10 @@ TEST_F(JobDiscTest, ASecondJobStartsFromACleanState) {
     EXPECT_EQ(DiscVTS().Item(3).Vob_Id().Count(), 0);
     EXPECT_EQ(SubStreamModeTable.size(), 5u);  // one per IFO read, from 0
     // Each job's recovery log is its own.
-    const std::vector<std::string> header = {"#LANGUAGE: English",
-                                             "#ROOT FOLDER: " + (dir / "job two").string(),
-                                             "#VOLUME NAME: PARTIAL",
-                                             "#SCENARIST",
-                                             "#FOLDER: " + Source(),
-                                             "#VIDEO_TS.VOB"};
+    const std::vector<std::string> header = {
+        "#LANGUAGE: English",    "#ROOT FOLDER: " + (dir / "job two").string(),
+        "#VOLUME NAME: PARTIAL", "#SCENARIST",
+        "#FOLDER: " + Source(),  "#VIDEO_TS.VOB"};
     EXPECT_EQ(Lines(testing::ReadFile(dir / "job two" / "Velundra_Recovery.LOG")), header);
 
     // A restart armed for the next job is the one kept.

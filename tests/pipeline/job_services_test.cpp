@@ -91,8 +91,8 @@ protected:
         std::filesystem::copy_file(testing::Standin("sleeper.exe"), tools / name);
         const std::size_t before = testing::ReadPids(pids).size();
         auto p = platform::StartProgram({(tools / name).string()});
-        EXPECT_TRUE(testing::WaitUntil(
-            [&] { return testing::ReadPids(pids).size() > before; }, 10s));
+        EXPECT_TRUE(
+            testing::WaitUntil([&] { return testing::ReadPids(pids).size() > before; }, 10s));
         return p;
     }
 

@@ -68,10 +68,10 @@ TEST_F(DeleteTest, WhatLiesOutsideTheWorkingDirectoryIsRefused) {
         sentinel.string(),
         (work / ".." / "sentinel").string(),
         (work / "inner" / ".." / ".." / "sentinel").string(),
-        work.string(),                  // the working directory itself
+        work.string(),  // the working directory itself
         (work / ".").string(),
-        dir.path().string(),            // a folder above it
-        "sentinel",                     // relative: resolved against nothing
+        dir.path().string(),  // a folder above it
+        "sentinel",           // relative: resolved against nothing
         "",
     };
     for (const std::string& path : refused) {
@@ -135,8 +135,8 @@ protected:
     }
     std::string Chosen() const { return view.Text(platform::ViewText::OutputFolder); }
 
-    std::vector<platform::Drive> drives{
-        platform::Drive{(dir / "usb").string(), "/dev/sdz1", "vfat", platform::DriveType::Removable}};
+    std::vector<platform::Drive> drives{platform::Drive{(dir / "usb").string(), "/dev/sdz1", "vfat",
+                                                        platform::DriveType::Removable}};
 };
 
 TEST_F(CheckLocationTest, AFolderThatDoesNotExistIsTakenAsItIs) {
@@ -239,9 +239,9 @@ TEST_F(CheckLocationTest, AFailedDeleteIsToldAndTheFolderIsNotChosen) {
     EXPECT_TRUE(CheckLocation(out.string()));
     fs::permissions(out / "inner", fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(view.MessageTexts(),
-              (std::vector<std::string>{"This folder: " + out.string() +
-                                            " is not empty. Delete existing folder?",
-                                        "Unable to delete all files"}));
+              (std::vector<std::string>{
+                  "This folder: " + out.string() + " is not empty. Delete existing folder?",
+                  "Unable to delete all files"}));
     EXPECT_EQ(ChosenOutputPath, "before");
     EXPECT_EQ(ProgressBar1.Value(), 0);
 }

@@ -40,9 +40,9 @@ TEST_F(RecoveryLogTest, GateAnswersOnlyForARestartAndUpToTheChosenStage) {
         {true, 13, 6, 14, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "recover " << c.recover << " vts " << c.recoveryVts
-                                          << " module " << c.recoveryModule << " index "
-                                          << c.index << " stage " << c.stage);
+        SCOPED_TRACE(::testing::Message()
+                     << "recover " << c.recover << " vts " << c.recoveryVts << " module "
+                     << c.recoveryModule << " index " << c.index << " stage " << c.stage);
         velundra::Run().Recover = c.recover;
         velundra::Run().RecoveryVTS = c.recoveryVts;
         velundra::Run().RecoveryModule = c.recoveryModule;
@@ -52,7 +52,7 @@ TEST_F(RecoveryLogTest, GateAnswersOnlyForARestartAndUpToTheChosenStage) {
 }
 
 TEST_F(RecoveryLogTest, StagesAndTagsMapBothWays) {
-    const std::vector<std::string> tags = {"DEMUXED VOB ID", "VOBSUB",        "VSCONV",
+    const std::vector<std::string> tags = {"DEMUXED VOB ID", "VOBSUB",          "VSCONV",
                                            "DVD2AVI",        "DEMUXED CELL ID", "PROCESSASSETS",
                                            "MPV ENCODED"};
     for (std::int16_t s = 0; s <= kLastStage; ++s) {
@@ -102,8 +102,8 @@ TEST_F(RecoveryLogTest, HeaderMarkersAndTagsAreWrittenAsBareLines) {
 TEST_F(RecoveryLogTest, AScenaristJobWithoutConversionHasNoConversionLine) {
     WriteRecoveryHeader({"", "/w", "", false, false, "/s"});
     EXPECT_EQ(Lines(RecoveryLogText()),
-              (std::vector<std::string>{"#LANGUAGE: ", "#ROOT FOLDER: /w", "#VOLUME NAME: ",
-                                        "#SCENARIST", "#FOLDER: /s"}));
+              (std::vector<std::string>{"#LANGUAGE: ", "#ROOT FOLDER: /w",
+                                        "#VOLUME NAME: ", "#SCENARIST", "#FOLDER: /s"}));
 }
 
 TEST_F(RecoveryLogTest, MarkersNumberTitleSetsWithoutLeadingZeros) {

@@ -68,10 +68,12 @@ TEST_F(SceneTimesTest, VideoCellsRunOnAndTheNextVobIdCarriesTheTotal) {
     Vob("Video", {100, 50});
     Vob("Video", {30});
     EnableScenes();
-    ExpectCell(1, 1, {0, 100, 0, "00:00:00:01", "00:00:00:00", "00:00:03:10", "00:00:03:09",
-                      "00:00:03:10"});
-    ExpectCell(1, 2, {100, 150, 99, "00:00:03:10", "00:00:03:10", "00:00:05:00", "00:00:04:29",
-                      "00:00:05:00"});
+    ExpectCell(
+        1, 1,
+        {0, 100, 0, "00:00:00:01", "00:00:00:00", "00:00:03:10", "00:00:03:09", "00:00:03:10"});
+    ExpectCell(
+        1, 2,
+        {100, 150, 99, "00:00:03:10", "00:00:03:10", "00:00:05:00", "00:00:04:29", "00:00:05:00"});
     // 149 - 99 + 99 + 1
     EXPECT_EQ(Cell(2, 1).TotalFrames, 150);
     EXPECT_EQ(Cell(2, 1).StartFrame, 0);
@@ -82,8 +84,9 @@ TEST_F(SceneTimesTest, AShortCellAfterTheFirstIsLengthenedAtThePreviousCellsCost
     Vob("Video", {100, 10});
     EnableScenes();
     EXPECT_EQ(Cell(1, 1).EndFrame, 94);
-    ExpectCell(1, 2, {95, 110, 99, "00:00:03:05", "00:00:03:05", "00:00:03:20", "00:00:03:19",
-                      "00:00:03:20"});
+    ExpectCell(
+        1, 2,
+        {95, 110, 99, "00:00:03:05", "00:00:03:05", "00:00:03:20", "00:00:03:19", "00:00:03:20"});
 }
 
 TEST_F(SceneTimesTest, AShortFirstCellStaysAsItIs) {

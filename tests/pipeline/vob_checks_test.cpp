@@ -60,9 +60,9 @@ TEST_F(CheckVobTest, SixHundredVobIdsPassAndSixHundredAndOneAreChecked) {
     EXPECT_EQ(SelectedMenuList,
               (std::vector<std::string>{"", "/d/VTS_01_0.VOB", "", "/d/VTS_03_0.VOB"}));
     ASSERT_EQ(view.logLines.size(), 1u);
-    EXPECT_NE(view.logLines[0].find(
-                  " THERE ARE MORE VOBID'S THAN SCENARIST CAN HANDLE - SKIPPING VTS"),
-              std::string::npos);
+    EXPECT_NE(
+        view.logLines[0].find(" THERE ARE MORE VOBID'S THAN SCENARIST CAN HANDLE - SKIPPING VTS"),
+        std::string::npos);
     EXPECT_EQ(Lines(MainLogText()), (std::vector<std::string>{"TOO MANY VOBS"}));
 }
 
@@ -133,7 +133,8 @@ TEST_F(PauseTest, PausesOnlyWhenAskedAndMinimisesUnlessInTheTray) {
         EXPECT_EQ(view.showChanges, c.shows);
     }
     const platform::MessageRequest& box = view.messages.at(0).request;
-    EXPECT_EQ(box.text, "Velundra Paused for AVS script verification!\r\nPress OK to Resume when ready");
+    EXPECT_EQ(box.text,
+              "Velundra Paused for AVS script verification!\r\nPress OK to Resume when ready");
     EXPECT_EQ(box.title, "Velundra is Paused");
     EXPECT_EQ(box.icon, platform::MessageIcon::Information);
 }

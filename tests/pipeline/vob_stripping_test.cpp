@@ -35,11 +35,10 @@ TEST_F(VobStrippingTest, TheCheckTakesTheOptionOfItsDomainAndSparesMenus) {
         std::int16_t vmg, vts;
         bool vmgAsset, vmgMenu, vtsAsset, vtsMenu;
     };
-    for (const Case& c : {Case{0, 0, false, false, false, false},
-                          Case{1, 0, true, false, false, false},
-                          Case{0, 1, false, false, true, false},
-                          Case{1, 1, true, false, true, false},
-                          Case{2, 2, false, false, false, false}}) {
+    for (const Case& c :
+         {Case{0, 0, false, false, false, false}, Case{1, 0, true, false, false, false},
+          Case{0, 1, false, false, true, false}, Case{1, 1, true, false, true, false},
+          Case{2, 2, false, false, false, false}}) {
         SCOPED_TRACE(::testing::Message() << "VMG " << c.vmg << " VTS " << c.vts);
         Options().RemoveAssetsVMG = c.vmg;
         Options().RemoveAssets = c.vts;

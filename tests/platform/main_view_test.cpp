@@ -17,8 +17,8 @@ TEST(MainView, TheSafeAnswerOfEachButtonSet) {
 
 TEST(MainView, WithoutAWindowAQuestionGetsTheSafeAnswer) {
     ASSERT_FALSE(HasView());
-    EXPECT_EQ(View().ShowMessage({"Delete existing folder?", "", MessageButtons::YesNo,
-                                  MessageIcon::Question}),
+    EXPECT_EQ(View().ShowMessage(
+                  {"Delete existing folder?", "", MessageButtons::YesNo, MessageIcon::Question}),
               MessageAnswer::No);
 }
 

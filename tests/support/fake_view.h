@@ -20,7 +20,9 @@ public:
     void AddLogLine(const std::string& line) override { logLines.push_back(line); }
     int LogLineCount() const override { return static_cast<int>(logLines.size()); }
     void SelectLogLine(int index) override { selectedLogLine = index; }
-    void SetText(platform::ViewText which, const std::string& text) override { texts[which] = text; }
+    void SetText(platform::ViewText which, const std::string& text) override {
+        texts[which] = text;
+    }
     std::string Text(platform::ViewText which) const override {
         auto it = texts.find(which);
         return it == texts.end() ? std::string() : it->second;
@@ -37,7 +39,9 @@ public:
         auto it = drives.find(list);
         return it == drives.end() ? 0 : static_cast<int>(it->second.size());
     }
-    void SelectDrive(platform::DriveListId list, int index) override { selectedDrive[list] = index; }
+    void SelectDrive(platform::DriveListId list, int index) override {
+        selectedDrive[list] = index;
+    }
     std::string SelectedDrive(platform::DriveListId list) const override {
         auto d = drives.find(list);
         auto s = selectedDrive.find(list);
@@ -141,15 +145,15 @@ public:
     std::map<platform::DriveListId, int> selectedDrive;
     platform::MemoryTree tree;  // the source tree
     int eventPumps{0};
-    std::function<void()> onEvents;       // runs inside each event pump (a click, say)
-    std::vector<std::string> errors;      // every error shown
-    std::vector<int> retryAnswers;        // answers given to errors in turn; then 0
-    std::vector<Shown> messages;          // every message box shown, with its answer
+    std::function<void()> onEvents;                // runs inside each event pump (a click, say)
+    std::vector<std::string> errors;               // every error shown
+    std::vector<int> retryAnswers;                 // answers given to errors in turn; then 0
+    std::vector<Shown> messages;                   // every message box shown, with its answer
     std::vector<platform::MessageAnswer> answers;  // the script of answers to message boxes
     std::function<void(const platform::MessageRequest&)> onMessage;  // runs inside each box
     platform::WindowShow windowShow{platform::WindowShow::Normal};
-    std::vector<platform::WindowShow> showChanges;  // every change of the show state
-    std::map<platform::ViewControl, bool> enabled;  // controls not listed are enabled
+    std::vector<platform::WindowShow> showChanges;   // every change of the show state
+    std::map<platform::ViewControl, bool> enabled;   // controls not listed are enabled
     std::vector<platform::ViewControl> enableOrder;  // every SetEnabled call, in order
     int previewShown{0};
     int pauseShown{0};
@@ -157,7 +161,7 @@ public:
     int windowsUnloaded{0};
     std::function<void()> onPreview;  // runs while the preview window is "open"
     std::function<void()> onPause;
-    std::function<void()> onUnload;   // runs while the windows unload
+    std::function<void()> onUnload;  // runs while the windows unload
 };
 
 }  // namespace velundra::testing
