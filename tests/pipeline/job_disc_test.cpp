@@ -145,6 +145,15 @@ TEST_F(JobDiscTest, AVideoManagerIsToldByItsFileNameNotByItsFolder) {
     EXPECT_GT(TitleVTS().Count(), 0);
 }
 
+TEST_F(JobDiscTest, MoreSelectionEntriesThanIfoFilesIsReportedNotGuessed) {
+    SelectedIfoFlags = {false, false, false, false, true};
+    SelectedIfoLanguages = {"", "", "", "", "ALL"};
+    EXPECT_THROW(GetIFODetails(Source()), ProgramEnded);
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_NE(view.errors[0].find("holds 4 IFO files, not 5"), std::string::npos);
+    EXPECT_EQ(DiscVTS().Count(), 4);
+}
+
 TEST_F(JobDiscTest, ASecondJobStartsFromACleanState) {
     CheckOnly("chk3");
     ArmRecovery(3, kStageVobTypes);
