@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "pipeline/output_folder_checks.h"
 #include "platform/tracer.h"
+#include "scenarist/create_scp.h"
 
 namespace velundra::workdir {
 namespace {
@@ -44,21 +45,15 @@ std::string BatchFolder(const std::string& root, int batch) {
     return InWorkingDirectory(root, "Batch_" + std::to_string(batch));
 }
 
-int ScenaristScriptNumber(std::string_view scenaristVersion) {
-    if (scenaristVersion == "3.0") {
-        return 30;
-    }
-    return scenaristVersion == "2.7" ? 27 : 26;
+std::string ScenaristScript(const std::string& root, int batch, const std::string& version) {
+    return Join(BatchFolder(root, batch),
+                ScriptFileName(version, static_cast<std::int16_t>(batch)));
 }
 
-std::string ScenaristScript(const std::string& root, int batch, int scriptNumber) {
-    return Join(BatchFolder(root, batch), "ScenaristScript" + std::to_string(scriptNumber) + "_" +
-                                              std::to_string(batch) + ".SCP");
-}
-
-std::string ScenaristErrorFile(const std::string& root, int batch, int scriptNumber) {
-    return Join(BatchFolder(root, batch), "ScenaristScript" + std::to_string(scriptNumber) + "_" +
-                                              std::to_string(batch) + "_ERROR.txt");
+std::string ScenaristErrorFile(const std::string& root, int batch, const std::string& version) {
+    std::string name = ScriptFileName(version, static_cast<std::int16_t>(batch));
+    name.replace(name.rfind(".SCP"), 4, "_ERROR.txt");
+    return Join(BatchFolder(root, batch), name);
 }
 
 std::string AuthoredVideoTs(const std::string& root, int batch) {

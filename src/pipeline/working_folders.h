@@ -32,12 +32,11 @@ std::string InWorkingDirectory(const std::string& root, std::string_view name);
 
 // "Batch_k" (k from 1) and what the authoring steps put in it.
 std::string BatchFolder(const std::string& root, int batch);
-// The number in the script names for the authoring version: 30 for "3.0", 27 for "2.7",
-// else 26.
-int ScenaristScriptNumber(std::string_view scenaristVersion);
-// Batch_k/ScenaristScript<nn>_k.SCP and the error file the automation leaves beside it.
-std::string ScenaristScript(const std::string& root, int batch, int scriptNumber);
-std::string ScenaristErrorFile(const std::string& root, int batch, int scriptNumber);
+// Batch_k/ScenaristScript<nn>_k.SCP for the authoring version's text ("3.0", "2.7", else
+// "26"), named as the script writer names it, and the error file the automation leaves
+// beside it (ScenaristScript<nn>_k_ERROR.txt).
+std::string ScenaristScript(const std::string& root, int batch, const std::string& version);
+std::string ScenaristErrorFile(const std::string& root, int batch, const std::string& version);
 // Batch_k/0/VIDEO_TS: the authored disc (the whole-disc Muxman output goes to batch 1).
 std::string AuthoredVideoTs(const std::string& root, int batch);
 

@@ -22,8 +22,9 @@ TEST_F(WorkingFoldersTest, EveryNameOfTheLayout) {
         {workdir::InWorkingDirectory(root, workdir::kRecoveryLog),
          "/jobs/My Disc/Velundra_Recovery.LOG"},
         {workdir::BatchFolder(root, 2), "/jobs/My Disc/Batch_2"},
-        {workdir::ScenaristScript(root, 1, 30), "/jobs/My Disc/Batch_1/ScenaristScript30_1.SCP"},
-        {workdir::ScenaristErrorFile(root, 3, 27),
+        {workdir::ScenaristScript(root, 1, "3.0"), "/jobs/My Disc/Batch_1/ScenaristScript30_1.SCP"},
+        {workdir::ScenaristScript(root, 2, ""), "/jobs/My Disc/Batch_2/ScenaristScript26_2.SCP"},
+        {workdir::ScenaristErrorFile(root, 3, "2.7"),
          "/jobs/My Disc/Batch_3/ScenaristScript27_3_ERROR.txt"},
         {workdir::AuthoredVideoTs(root, 1), "/jobs/My Disc/Batch_1/0/VIDEO_TS"},
         {title, "/jobs/My Disc/D_VTS_01_0"},
@@ -45,10 +46,6 @@ TEST_F(WorkingFoldersTest, EveryNameOfTheLayout) {
     for (const auto& [path, expected] : paths) {
         EXPECT_EQ(path, expected);
     }
-    EXPECT_EQ(workdir::ScenaristScriptNumber("3.0"), 30);
-    EXPECT_EQ(workdir::ScenaristScriptNumber("2.7"), 27);
-    EXPECT_EQ(workdir::ScenaristScriptNumber("2.6"), 26);
-    EXPECT_EQ(workdir::ScenaristScriptNumber(""), 26);
 }
 
 TEST_F(WorkingFoldersTest, AnEmptyWorkingDirectoryNeverGivesAPathAtTheRoot) {
