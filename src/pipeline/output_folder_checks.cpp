@@ -1,9 +1,5 @@
 #include "pipeline/output_folder_checks.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -19,6 +15,7 @@
 #include "platform/drives.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
+#include "platform/user_folders.h"
 #include "reader/source_tree_inputs.h"
 
 namespace velundra {
@@ -27,16 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kModule = "ReplacementFile";
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-        return pw->pw_dir;
-    }
-    return {};
-}
 
 // The absolute path with "." and ".." worked out and the links of the folders above it
 // followed; the last name itself is kept, so that a link there stays a link.
@@ -96,7 +83,8 @@ bool ProtectedResolved(const fs::path& path) {
     if (path == path.root_path()) {
         return true;
     }
-    if (std::optional<fs::path> home = Canonical(HomeFolder()); home && Contains(path, *home)) {
+    if (std::optional<fs::path> home = Canonical(platform::HomeFolder());
+        home && Contains(path, *home)) {
         return true;
     }
     const std::string source = platform::View().Text(platform::ViewText::SourceFolder);
@@ -146,7 +134,8 @@ bool WantsSubfolder(const fs::path& path) {
         documents && *documents == path) {
         return true;
     }
-    if (std::optional<fs::path> home = Canonical(HomeFolder()); home && Contains(path, *home)) {
+    if (std::optional<fs::path> home = Canonical(platform::HomeFolder());
+        home && Contains(path, *home)) {
         return true;
     }
     return path == path.root_path() || platform::FindDrive(path.string()).has_value();
