@@ -14,8 +14,8 @@ namespace {
 
 // The targets of the commands that lead to a node, by command item; every other command
 // item has an empty target. The test gives VOB ID 2 of the NTSC video manager and of the
-// PAL title set 1 the type "Video", as the analysis stage would for a moving menu, and
-// every other VOB ID the type "StillMenu".
+// PAL title set 1 the type "Video" (kVideoVob), as the analysis stage would for a moving
+// menu, and every other VOB ID the type "StillMenu".
 const std::map<std::string, std::map<std::string, std::string>> kTargets = {
     {"ntsc",
      {
@@ -44,6 +44,20 @@ const std::map<std::string, std::map<std::string, std::string>> kTargets = {
          {"VTS_1_de_P_3_Pr_1", "VTS_1_de_P_1"},
          {"VTS_2_en_P_2_Pr_1", "VTS_2_en_P_1"},
      }},
+    // Title set 1 has no menus at all.
+    {"partial",
+     {
+         {"VTS_2_en_P_1_Po_1", "VTS_2_en_P_2"},
+         {"VTS_2_en_P_2_Po_1", "VTS_2_en_P_1"},
+         {"VTS_2_en_P_3_Pr_1", "VTS_2_en_P_1"},
+         {"VTS_3_en_P_2_Pr_1", "VTS_3_en_P_1"},
+     }},
+};
+
+// The menu VOB ID that the test makes a moving menu, by DiscVTS position and VOB ID.
+const std::map<std::string, std::pair<int, int>> kVideoVob = {
+    {"ntsc", {1, 2}},
+    {"pal", {2, 2}},
 };
 
 struct WrittenCommand {
@@ -80,7 +94,10 @@ protected:
                 vob.Vob_Type = "StillMenu";
             }
         }
-        DiscVTS().Item(GetParam() == "ntsc" ? 1 : 2).Vob_Id().Item(2).Vob_Type = "Video";
+        if (const auto video = kVideoVob.find(GetParam()); video != kVideoVob.end()) {
+            DiscVTS().Item(video->second.first).Vob_Id().Item(video->second.second).Vob_Type =
+                "Video";
+        }
         Options().ScenaristVersion = "3.0";
         ASSERT_EQ(CreateSCP(), 0);
     }
@@ -169,7 +186,7 @@ TEST_P(DiscScenarioTest, EveryMenuCommandOfTheDiscIsWrittenWithItsTarget) {
         withTarget += target != targets.end() ? 1 : 0;
         written.erase(found);
     }
-    EXPECT_GE(commands, 10u);
+    EXPECT_GE(commands, 5u);
     // Every target of the table was met, and the script holds no command the disc has not.
     EXPECT_EQ(withTarget, targets.size());
     EXPECT_TRUE(written.empty()) << written.begin()->first;
@@ -207,11 +224,11 @@ TEST_P(DiscScenarioTest, EveryMenuChainLinksAsTheDiscDoes) {
         EXPECT_EQ(found->second->Get("PGC Still Time"), oracle.Get(k));
         chains.erase(found);
     }
-    EXPECT_GE(seen, 4u);
+    EXPECT_GE(seen, 3u);
     EXPECT_TRUE(chains.empty()) << chains.begin()->first << " is on no disc";
 }
 
-INSTANTIATE_TEST_SUITE_P(TestDiscs, DiscScenarioTest, ::testing::Values("ntsc", "pal"));
+INSTANTIATE_TEST_SUITE_P(TestDiscs, DiscScenarioTest, ::testing::Values("ntsc", "pal", "partial"));
 
 }  // namespace
 }  // namespace velundra::testing

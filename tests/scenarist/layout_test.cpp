@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <tuple>
 
 #include "scenario_test_support.h"
@@ -45,6 +44,19 @@ protected:
         AddTitleSet({}).Video().Clear();
         AddTitle(1, 1, {{1}});
         velundra::Run().ResumePGC = true;
+    }
+
+    // Every "Item=PGC" block below the node, in file order.
+    static std::vector<const ScriptNode*> Chains(const ScriptNode& node) {
+        std::vector<const ScriptNode*> chains;
+        if (node.key == "Item" && node.value == "PGC") {
+            chains.push_back(&node);
+        }
+        for (const auto& child : node.children) {
+            const std::vector<const ScriptNode*> below = Chains(*child);
+            chains.insert(chains.end(), below.begin(), below.end());
+        }
+        return chains;
     }
 
     // Name, left point and top point of every node, in file order.
@@ -209,16 +221,7 @@ TEST_F(LayoutTest, ChainsThatPlayNothingOrLieOutsideTheBatchKeepNoCommands) {
         {"VTS_2_en_P_2", true, 1},
         {"VTS_3_en_P_1", false, 0},  // outside the batch
     };
-    std::vector<const ScriptNode*> chains;
-    std::function<void(const ScriptNode&)> find = [&](const ScriptNode& node) {
-        if (node.key == "Item" && node.value == "PGC") {
-            chains.push_back(&node);
-        }
-        for (const auto& child : node.children) {
-            find(*child);
-        }
-    };
-    find(*check.Section("Scenario"));
+    const std::vector<const ScriptNode*> chains = Chains(*check.Section("Scenario"));
     ASSERT_EQ(chains.size(), expected.size());
     for (std::size_t i = 0; i < chains.size(); ++i) {
         const ScriptNode& chain = *chains[i];
@@ -279,16 +282,7 @@ TEST_F(LayoutTest, LinksMenuIdsStillTimesAndUserOperations) {
         const ScriptCheck check =
             CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
         ASSERT_TRUE(check.Ok()) << check.Report();
-        std::vector<const ScriptNode*> chains;
-        std::function<void(const ScriptNode&)> find = [&](const ScriptNode& node) {
-            if (node.key == "Item" && node.value == "PGC") {
-                chains.push_back(&node);
-            }
-            for (const auto& child : node.children) {
-                find(*child);
-            }
-        };
-        find(*check.Section("Scenario"));
+        const std::vector<const ScriptNode*> chains = Chains(*check.Section("Scenario"));
         ASSERT_EQ(chains.size(), expected.size());
         for (std::size_t i = 0; i < chains.size(); ++i) {
             const ScriptNode& chain = *chains[i];
