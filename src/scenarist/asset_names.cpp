@@ -1,0 +1,73 @@
+#include "scenarist/asset_names.h"
+
+#include "core/bits.h"
+
+namespace velundra {
+namespace {
+
+// "VID_" for the video manager, "VTS_" N "_" for title set N.
+std::string Prefix(std::int16_t v) {
+    return v == 1 ? std::string("VID_") : "VTS_" + std::to_string(v - 1) + "_";
+}
+
+std::string AudioNumber(std::int16_t a) {
+    return std::to_string(a + 79);
+}
+
+}  // namespace
+
+std::string VideoAssetName(std::int16_t v, std::int16_t o) {
+    return Prefix(v) + CreateVOBName(o);
+}
+
+std::string CellAssetName(std::int16_t v, std::int16_t o, std::int16_t c) {
+    return VideoAssetName(v, o) + "_" + PadThreeDigits(c);
+}
+
+std::string TitleSetDummyName(std::int16_t v) {
+    return v == 1 ? std::string("VID_Dummy") : "VTS" + std::to_string(v - 1) + "_Dummy";
+}
+
+std::string AudioAssetName(std::int16_t v, std::int16_t a, std::int16_t o) {
+    return Prefix(v) + std::to_string(a) + "_" + CreateVOBName(o) + "_" + AudioNumber(a);
+}
+
+std::string AudioCellAssetName(std::int16_t v, std::int16_t a, std::int16_t o, std::int16_t c) {
+    return Prefix(v) + std::to_string(a) + "_" + CreateVOBName(o) + "_" + PadThreeDigits(c) +
+           "_" + AudioNumber(a);
+}
+
+std::filesystem::path VideoStreamFile(const std::string& outputDir, std::int16_t o) {
+    return std::filesystem::path(outputDir) / "NEW_M2V" / (CreateVOBName(o) + ".m2v");
+}
+
+std::filesystem::path CellStreamFile(const std::string& outputDir, std::int16_t o, std::int16_t c) {
+    return std::filesystem::path(outputDir) / "NEW_M2V" /
+           (CreateVOBName(o) + "_" + PadThreeDigits(c) + ".m2v");
+}
+
+std::filesystem::path TitleSetDummyFile(const std::string& outputDir) {
+    return std::filesystem::path(outputDir) / "NEW_M2V" / "Dummy.m2v";
+}
+
+std::filesystem::path TitleDummyFile(const std::string& workingDirectory) {
+    return std::filesystem::path(workingDirectory) / "Title_Dummy.m2v";
+}
+
+std::filesystem::path AudioStreamStem(const std::string& outputDir, std::int16_t a, std::int16_t o) {
+    return std::filesystem::path(outputDir) / "DEMUXED" / (std::to_string(a) + "-" + CreateVOBName(o));
+}
+
+std::filesystem::path AudioCellStreamStem(const std::string& outputDir, std::int16_t a,
+                                          std::int16_t o, std::int16_t c) {
+    return std::filesystem::path(outputDir) / "DEMUXED_CELLID" /
+           (std::to_string(a) + "-" + CreateVOBName(o) + "_" + PadThreeDigits(c));
+}
+
+std::filesystem::path WithExtension(const std::filesystem::path& stem, std::string_view extension) {
+    std::filesystem::path file = stem;
+    file += extension;
+    return file;
+}
+
+}  // namespace velundra
