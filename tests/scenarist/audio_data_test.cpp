@@ -234,6 +234,10 @@ struct RepairCase {
     bool repaired;
 };
 
+void PrintTo(const RepairCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class Ac3Repair : public AudioDataTest, public ::testing::WithParamInterface<RepairCase> {};
 
 // Each damaged stream of a whole VOB ID and of a cell: a reserved sample rate and a
