@@ -1,9 +1,16 @@
 #include "scenarist/asset_names.h"
 
 #include "core/bits.h"
+#include "pipeline/working_folders.h"
 
 namespace velundra {
 namespace {
+
+using workdir::TitleSub;
+
+std::filesystem::path Sub(const std::string& outputDir, TitleSub sub) {
+    return std::filesystem::path(outputDir) / workdir::Name(sub);
+}
 
 // "VID_" for the video manager, "VTS_" N "_" for title set N.
 std::string Prefix(std::int16_t v) {
@@ -38,16 +45,16 @@ std::string AudioCellAssetName(std::int16_t v, std::int16_t a, std::int16_t o, s
 }
 
 std::filesystem::path VideoStreamFile(const std::string& outputDir, std::int16_t o) {
-    return std::filesystem::path(outputDir) / "NEW_M2V" / (CreateVOBName(o) + ".m2v");
+    return Sub(outputDir, TitleSub::NewM2v) / (CreateVOBName(o) + ".m2v");
 }
 
 std::filesystem::path CellStreamFile(const std::string& outputDir, std::int16_t o, std::int16_t c) {
-    return std::filesystem::path(outputDir) / "NEW_M2V" /
+    return Sub(outputDir, TitleSub::NewM2v) /
            (CreateVOBName(o) + "_" + PadThreeDigits(c) + ".m2v");
 }
 
 std::filesystem::path TitleSetDummyFile(const std::string& outputDir) {
-    return std::filesystem::path(outputDir) / "NEW_M2V" / "Dummy.m2v";
+    return Sub(outputDir, TitleSub::NewM2v) / "Dummy.m2v";
 }
 
 std::filesystem::path TitleDummyFile(const std::string& workingDirectory) {
@@ -55,12 +62,12 @@ std::filesystem::path TitleDummyFile(const std::string& workingDirectory) {
 }
 
 std::filesystem::path AudioStreamStem(const std::string& outputDir, std::int16_t a, std::int16_t o) {
-    return std::filesystem::path(outputDir) / "DEMUXED" / (std::to_string(a) + "-" + CreateVOBName(o));
+    return Sub(outputDir, TitleSub::Demuxed) / (std::to_string(a) + "-" + CreateVOBName(o));
 }
 
 std::filesystem::path AudioCellStreamStem(const std::string& outputDir, std::int16_t a,
                                           std::int16_t o, std::int16_t c) {
-    return std::filesystem::path(outputDir) / "DEMUXED_CELLID" /
+    return Sub(outputDir, TitleSub::DemuxedCellId) /
            (std::to_string(a) + "-" + CreateVOBName(o) + "_" + PadThreeDigits(c));
 }
 

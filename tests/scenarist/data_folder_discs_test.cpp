@@ -3,7 +3,6 @@
 // file its data folder names exists where the authoring application will look.
 #include <gtest/gtest.h>
 
-#include "platform/file_search.h"
 #include "scenarist/asset_names.h"
 #include "script_test_support.h"
 #include "support/model_builder.h"
@@ -53,9 +52,8 @@ TEST_P(DataFolderOnDiscs, TheScriptPassesAndEveryFileItNamesExists) {
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(file.starts_with("Z:\\"));  // the form the Windows side sees
-        const fs::path native = NativePath(file);
         // Windows finds a name whatever its case; the dummy streams' names differ in it.
-        EXPECT_TRUE(platform::FindIgnoringCase(native.parent_path(), native.filename()).has_value());
+        EXPECT_TRUE(ToolFileExists(file));
     }
 }
 

@@ -129,7 +129,7 @@ TEST_P(VideoAssetsOnDiscs, EachKindHasItsLinesInItsOrderAndNamesItsStream) {
         const ScriptNode* dummy = Asset(check, TitleSetDummyName(v));
         ASSERT_NE(dummy, nullptr);
         EXPECT_EQ(LineKeys(*dummy), kDummy);
-        EXPECT_TRUE(std::filesystem::is_regular_file(NativePath(dummy->Get("File"))));
+        EXPECT_TRUE(ToolFileExists(dummy->Get("File")));
     }
     EXPECT_GT(kinds[0], 0);
     EXPECT_GT(kinds[1], 0);

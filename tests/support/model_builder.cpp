@@ -8,12 +8,16 @@
 
 #include "core/job_state.h"
 #include "core/settings.h"
+#include "pipeline/scene_times.h"
+#include "pipeline/working_folders.h"
+#include "platform/file_search.h"
 #include "reader/ifo_reader.h"
 
 namespace velundra::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using workdir::TitleSub;
 
 std::string Three(std::int32_t n) {
     char text[16];
@@ -49,8 +53,9 @@ void Copy(const fs::path& from, const fs::path& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
-// The scene stage's time of a frame count: no drop-frame numbering, the source's separator.
-std::string SceneTime(std::int32_t frames, bool pal) {
+// A time of a frame count as the stages write it: no drop-frame numbering, the source's
+// separator.
+std::string TimeText(std::int32_t frames, bool pal) {
     const std::int32_t rate = pal ? 25 : 30;
     if (frames < 0) {
         frames = 0;
@@ -125,6 +130,13 @@ fs::path NativePath(const std::string& toolPath) {
     return path;
 }
 
+bool ToolFileExists(const std::string& toolPath) {
+    const fs::path native = NativePath(toolPath);
+    const std::optional<fs::path> found =
+        platform::FindIgnoringCase(native.parent_path(), native.filename());
+    return found.has_value() && fs::is_regular_file(*found);
+}
+
 ModelBuilder::ModelBuilder(std::string disc, fs::path work)
     : disc_(std::move(disc)), work_(std::move(work)) {
     const TestDisc source(disc_);
@@ -140,10 +152,8 @@ ModelBuilder::ModelBuilder(std::string disc, fs::path work)
     for (std::int16_t v = 1; v <= TitleSetCount(); ++v) {
         VTS_Properties& titleSet = TitleSet(v);
         titleSet.Authored = true;
-        titleSet.OutputDir = (work_ / ("D_" + IfoStem(v))).string();
-        for (const char* sub : {"DEMUXED", "DEMUXED_CELLID", "NEW_M2V", "FRAMESERVING", "SUBTITLES"}) {
-            fs::create_directories(fs::path(titleSet.OutputDir) / sub);
-        }
+        titleSet.OutputDir = workdir::TitleFolderOf(work_.string(), IfoStem(v) + ".VOB");
+        workdir::CreateTitleFolders(titleSet.OutputDir);
     }
     CurrentTitleSetIndex = TitleSetCount();
 }
@@ -194,26 +204,12 @@ ModelBuilder& ModelBuilder::DummyCell(std::int16_t v, std::int16_t o, std::int16
 }
 
 ModelBuilder& ModelBuilder::SceneTimes() {
-    const bool pal = standard_ == "PAL";
+    const std::int16_t current = CurrentTitleSetIndex;
     for (std::int16_t v = 1; v <= TitleSetCount(); ++v) {
-        for (std::int16_t o = 1; o <= TitleSet(v).Vob_Id().Count(); ++o) {
-            VOB_ID_Properties& vob = Vob(v, o);
-            std::int32_t start = 0;
-            for (std::int16_t c = 1; c <= vob.CELL_ID().Count(); ++c) {
-                CELL_ID_Properties& cell = vob.CELL_ID().Item(c);
-                const std::int32_t frames = std::max(IfoCell(v, o, c).Frames, 1);
-                std::int32_t last = frames - 1;
-                if (vob.Vob_Type == "Video") {
-                    last = start + frames - 1;
-                    start += frames;
-                } else if (vob.Vob_Type == "StillMenu") {
-                    last = pal ? 12 : 15;
-                }
-                cell.Data_End_Time = SceneTime(last, pal);
-                cell.Track_Duration = SceneTime(last + 1, pal);
-            }
-        }
+        CurrentTitleSetIndex = v;
+        EnableScenes();
     }
+    CurrentTitleSetIndex = current;
     return *this;
 }
 
@@ -222,7 +218,7 @@ ModelBuilder& ModelBuilder::VideoStreams() {
     const fs::path dummy = media / (standard_ == "PAL" ? "dummy_pal.m2v" : "dummy_ntsc.m2v");
     for (std::int16_t v = 1; v <= TitleSetCount(); ++v) {
         const fs::path stream = media / disc_ / (IfoStem(v) + ".m2v");
-        const fs::path folder = Folder(v) / "NEW_M2V";
+        const fs::path folder = workdir::InTitleFolder(Folder(v).string(), TitleSub::NewM2v);
         for (std::int16_t o = 1; o <= TitleSet(v).Vob_Id().Count(); ++o) {
             const VOB_ID_Properties& vob = Vob(v, o);
             if (vob.Dummy) {
@@ -236,9 +232,9 @@ ModelBuilder& ModelBuilder::VideoStreams() {
                 Copy(stream, folder / (Three(o) + "_" + Three(c) + ".m2v"));
             }
         }
-        Copy(dummy, folder / "Dummy.m2v");
+        Copy(dummy, workdir::DummyStream(Folder(v).string()));
     }
-    Copy(dummy, work_ / "Title_Dummy.m2v");
+    Copy(dummy, workdir::InWorkingDirectory(work_.string(), workdir::kTitleDummy));
     return *this;
 }
 
@@ -253,12 +249,12 @@ ModelBuilder& ModelBuilder::Audio(std::int16_t v, std::int16_t o,
         }
         const std::string a = std::to_string(i + 1);
         if (vob.Vob_Type == "Video") {
-            Copy(Ac3File(*streams[i]), Folder(v) / "DEMUXED" / (a + "-" + Three(o) + ".ac3"));
+            Copy(Ac3File(*streams[i]), fs::path(workdir::InTitleFolder(Folder(v).string(), TitleSub::Demuxed)) / (a + "-" + Three(o) + ".ac3"));
             continue;
         }
         for (std::int16_t c = 1; c <= vob.CELL_ID().Count(); ++c) {
             Copy(Ac3File(*streams[i]),
-                 Folder(v) / "DEMUXED_CELLID" / (a + "-" + Three(o) + "_" + Three(c) + ".ac3"));
+                 fs::path(workdir::InTitleFolder(Folder(v).string(), TitleSub::DemuxedCellId)) / (a + "-" + Three(o) + "_" + Three(c) + ".ac3"));
         }
     }
     return *this;
@@ -303,7 +299,7 @@ BMP_Properties& ModelBuilder::Bitmap(std::int16_t v, std::int16_t o, std::int16_
     char base[64];
     std::snprintf(base, sizeof base, "PGC1_0x%d_%04d_V%d_C%d", s + 19, bitmapsMade_, o, c);
     const fs::path source = BitmapSource(v, spec);
-    const fs::path folder = Folder(v) / "SUBTITLES";
+    const fs::path folder = workdir::InTitleFolder(Folder(v).string(), TitleSub::Subtitles);
     Copy(source, folder / (std::string(base) + ".bmp"));
     fs::path resized = source;
     resized.replace_extension(".New.bmp");
@@ -355,13 +351,13 @@ BMP_Properties& ModelBuilder::Bitmap(std::int16_t v, std::int16_t o, std::int16_
 
     std::string duration = spec.duration;
     if (duration.empty()) {
-        duration = Cell(v, o, c).Data_End_Time.empty() ? SceneTime(pal ? 25 : 30, pal)
+        duration = Cell(v, o, c).Data_End_Time.empty() ? TimeText(pal ? 25 : 30, pal)
                                                         : Cell(v, o, c).Data_End_Time;
     }
     bitmap.Data_Duration = duration;
     bitmap.Stop_Time_To_Video = duration;
-    bitmap.Stop_Duration = SceneTime(pal ? 25 : 30, pal);
-    bitmap.Track_Start_Time_To_Video = SceneTime(0, pal);
+    bitmap.Stop_Duration = TimeText(pal ? 25 : 30, pal);
+    bitmap.Track_Start_Time_To_Video = TimeText(0, pal);
     bitmap.Track_Duration = duration;
     bitmap.EndFrame = duration;
     bitmap.EnableStop = spec.enableStop;

@@ -47,6 +47,8 @@ std::optional<PictureSize> BitmapFileSize(const std::filesystem::path& file);
 
 // A script path as the Windows tools see it (Z:\a\b) back to ours (/a/b).
 std::filesystem::path NativePath(const std::string& toolPath);
+// The file a script path names exists, found as Windows finds it: whatever the case.
+bool ToolFileExists(const std::string& toolPath);
 
 // One sub-picture bitmap record, as the sub-picture stage fills it.
 struct BitmapSpec {
@@ -96,18 +98,16 @@ public:
     ModelBuilder& DummyVob(std::int16_t v, std::int16_t o);
     ModelBuilder& DummyCell(std::int16_t v, std::int16_t o, std::int16_t c);
 
-    // Scene times, as the scene stage sets them from the cells' frame counts (in the source
-    // standard, without drop-frame numbering): Data_End_Time (the last frame) and
-    // Track_Duration (the frame after it) of every cell, counted over the VOB ID for a
-    // "Video" VOB ID, from the cell's own start for any other, 12 (PAL) or 15 (NTSC) frames
-    // for a "StillMenu" cell. Set the VOB types first.
+    // Scene times: the scene stage (EnableScenes) run over every title set, which gives each
+    // cell its frame positions, Data_End_Time, Track_Duration and scene start times from
+    // the IFO's playback times. Set the VOB types first: they decide how cells count.
     ModelBuilder& SceneTimes();
 
     // Encoded video: the stream behind every video asset of the data folder for the types
     // set so far (NEW_M2V/O.m2v for a "Video" VOB ID, NEW_M2V/O_C.m2v for each cell of any
-    // other; none for a dummy VOB ID), NEW_M2V/Dummy.m2v of every title set and the working
-    // directory's Title_Dummy.m2v. The streams are the title set's menu video cut from the
-    // disc.
+    // other; none for a dummy VOB ID), NEW_M2V/Dummy.M2V of every title set and the working
+    // directory's Title_Dummy.M2V, named as the stage that makes the dummies names them.
+    // The streams are the title set's menu video cut from the disc.
     ModelBuilder& VideoStreams();
 
     // Demuxed audio of a VOB ID: Audio_Present, Audio_Stream_Quantity (the list's length)
