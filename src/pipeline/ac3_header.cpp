@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <system_error>
-#include <filesystem>
 
 #include "core/bits.h"
 #include "core/error_numbers.h"
@@ -32,12 +32,12 @@ struct FrameSize {
 
 // The frame size code table of the AC-3 standard, one row per pair of codes.
 constexpr std::array<FrameSize, 19> kFrameSizes = {{
-    {32, 96, 69, 64},       {40, 120, 87, 80},      {48, 144, 104, 96},
-    {56, 168, 121, 112},    {64, 192, 139, 128},    {80, 240, 174, 160},
-    {96, 288, 208, 192},    {112, 336, 243, 224},   {128, 384, 278, 256},
-    {160, 480, 348, 320},   {192, 576, 417, 384},   {224, 672, 487, 448},
-    {256, 768, 557, 512},   {320, 960, 696, 640},   {384, 1152, 835, 768},
-    {448, 1344, 975, 896},  {512, 1536, 1114, 1024}, {576, 1728, 1253, 1152},
+    {32, 96, 69, 64},        {40, 120, 87, 80},       {48, 144, 104, 96},
+    {56, 168, 121, 112},     {64, 192, 139, 128},     {80, 240, 174, 160},
+    {96, 288, 208, 192},     {112, 336, 243, 224},    {128, 384, 278, 256},
+    {160, 480, 348, 320},    {192, 576, 417, 384},    {224, 672, 487, 448},
+    {256, 768, 557, 512},    {320, 960, 696, 640},    {384, 1152, 835, 768},
+    {448, 1344, 975, 896},   {512, 1536, 1114, 1024}, {576, 1728, 1253, 1152},
     {640, 1920, 1393, 1280},
 }};
 constexpr int kLastFrameSizeCode = 37;
@@ -173,7 +173,8 @@ AudioSourceCheck CheckAudioSource(const std::string& path, bool fullLength) {
         std::array<std::uint8_t, kHeaderBytes> header{};
         std::ifstream in(path, std::ios::binary);
         if (error || !in ||
-            !in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()))) {
+            !in.read(reinterpret_cast<char*>(header.data()),
+                     static_cast<std::streamsize>(header.size()))) {
             // Demuxers leave empty or cut-off files behind when a stream breaks off.
             WLOG("\tAudio file missing or too short for an AC3 header : " + path);
             return BadStream();

@@ -8,7 +8,7 @@ namespace velundra {
 
 // What the first sync frame of an AC3 file says of the stream.
 struct AudioSourceCheck {
-    std::string sampleRate;  // "48", "44.1", "32", or "reserved" for the reserved rate code
+    std::string sampleRate;   // "48", "44.1", "32", or "reserved" for the reserved rate code
     std::int32_t bitRate{0};  // nominal kbit/s; 0 for a frame-size code above 37
     std::string channels;     // "1 : 1" ... "3 : 2"; empty when the header could not be read
     bool lfe{false};

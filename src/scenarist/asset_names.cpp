@@ -40,8 +40,8 @@ std::string AudioAssetName(std::int16_t v, std::int16_t a, std::int16_t o) {
 }
 
 std::string AudioCellAssetName(std::int16_t v, std::int16_t a, std::int16_t o, std::int16_t c) {
-    return Prefix(v) + std::to_string(a) + "_" + CreateVOBName(o) + "_" + PadThreeDigits(c) +
-           "_" + AudioNumber(a);
+    return Prefix(v) + std::to_string(a) + "_" + CreateVOBName(o) + "_" + PadThreeDigits(c) + "_" +
+           AudioNumber(a);
 }
 
 std::filesystem::path VideoStreamFile(const std::string& outputDir, std::int16_t o) {
@@ -49,8 +49,7 @@ std::filesystem::path VideoStreamFile(const std::string& outputDir, std::int16_t
 }
 
 std::filesystem::path CellStreamFile(const std::string& outputDir, std::int16_t o, std::int16_t c) {
-    return Sub(outputDir, TitleSub::NewM2v) /
-           (CreateVOBName(o) + "_" + PadThreeDigits(c) + ".m2v");
+    return Sub(outputDir, TitleSub::NewM2v) / (CreateVOBName(o) + "_" + PadThreeDigits(c) + ".m2v");
 }
 
 std::filesystem::path TitleSetDummyFile(const std::string& outputDir) {
@@ -61,7 +60,8 @@ std::filesystem::path TitleDummyFile(const std::string& workingDirectory) {
     return std::filesystem::path(workingDirectory) / "Title_Dummy.m2v";
 }
 
-std::filesystem::path AudioStreamStem(const std::string& outputDir, std::int16_t a, std::int16_t o) {
+std::filesystem::path AudioStreamStem(const std::string& outputDir, std::int16_t a,
+                                      std::int16_t o) {
     return Sub(outputDir, TitleSub::Demuxed) / (std::to_string(a) + "-" + CreateVOBName(o));
 }
 

@@ -128,8 +128,8 @@ void WriteAsset(ScriptFile& script, bool cellAsset, const std::string& name, con
     script.Close(4);
 }
 
-void WriteStream(ScriptFile& script, bool cellAsset, const std::string& name,
-                 const fs::path& stem, TitleSetAudio& audio) {
+void WriteStream(ScriptFile& script, bool cellAsset, const std::string& name, const fs::path& stem,
+                 TitleSetAudio& audio) {
     const std::optional<fs::path> file = ExistingFile(WithExtension(stem, ".ac3"));
     if (!file) {
         return;

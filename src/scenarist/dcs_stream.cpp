@@ -81,7 +81,8 @@ void GenerateDCSStream(ScriptFile& script, const BMP_Properties& bitmap, std::st
     Area(script, "Display Area", display);
     script.Node(7, "Pixel Area", "Pixel Area");
     script.Key(8, "Top", converted ? bitmap.ConvertedPixel_Area_Top : bitmap.Pixel_Area_Top);
-    script.Key(8, "Bottom", converted ? bitmap.ConvertedPixel_Area_Bottom : bitmap.Pixel_Area_Bottom);
+    script.Key(8, "Bottom",
+               converted ? bitmap.ConvertedPixel_Area_Bottom : bitmap.Pixel_Area_Bottom);
     script.Close(7);
     script.Node(7, "Color", "Color");
     script.Key(8, "Color 1(E2)", bitmap.Color_E2);

@@ -32,8 +32,8 @@ void Line21(ScriptFile& script, const Video_Properties& video, const std::string
         script.Line(kField, rejigNtsc ? "Line21 Switch1=Yes" : "Line21 Switch1=No");
         script.Line(kField, "Line21 File1=");
     }
-    script.Line(kField, video.Line_21_Switch_2 || rejigNtsc ? "Line21 Switch2=Yes"
-                                                           : "Line21 Switch2=No");
+    script.Line(kField,
+                video.Line_21_Switch_2 || rejigNtsc ? "Line21 Switch2=Yes" : "Line21 Switch2=No");
     script.Line(kField, "Line21 File2=");
 }
 

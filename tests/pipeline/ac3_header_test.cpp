@@ -150,13 +150,12 @@ TEST_F(Ac3HeaderTest, FrameLengthsFollowTheFrameSizeTable) {
         std::int32_t bytes;
     };
     const std::vector<Case> cases = {
-        {"00", "011110", 1792},  // 48 kHz, 448 kbit/s
-        {"00", "010100", 768},   // 48 kHz, 192 kbit/s
-        {"01", "000000", 138},   // 44.1 kHz pads odd codes by one word
-        {"01", "000001", 140},
-        {"10", "100101", 3840},  // 32 kHz, 640 kbit/s, the last code
-        {"11", "011110", 0},     // reserved rate
-        {"00", "100110", 0},     // code 38
+        {"00", "011110", 1792},                          // 48 kHz, 448 kbit/s
+        {"00", "010100", 768},                           // 48 kHz, 192 kbit/s
+        {"01", "000000", 138},                           // 44.1 kHz pads odd codes by one word
+        {"01", "000001", 140},  {"10", "100101", 3840},  // 32 kHz, 640 kbit/s, the last code
+        {"11", "011110", 0},                             // reserved rate
+        {"00", "100110", 0},                             // code 38
         {"00", "111111", 0},
     };
     for (const Case& c : cases) {

@@ -88,7 +88,8 @@ TEST_F(AudioDataTest, TheWorkedExampleIsWrittenAsGiven) {
     EXPECT_TRUE(Launched().empty());  // a sound stream is not repaired
 }
 
-class AudioAssetsOnDiscs : public AudioDataTest, public ::testing::WithParamInterface<std::string> {};
+class AudioAssetsOnDiscs : public AudioDataTest,
+                           public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(AudioAssetsOnDiscs, TheLinesAreWhatFfprobeReadsOfTheTitleSetsFirstFile) {
     ModelBuilder model(GetParam(), work);
@@ -99,9 +100,10 @@ TEST_P(AudioAssetsOnDiscs, TheLinesAreWhatFfprobeReadsOfTheTitleSetsFirstFile) {
         for (std::int16_t o = 1; o <= model.TitleSet(v).Vob_Id().Count(); ++o) {
             model.VobType(v, o, o == 1 ? "Video" : "StillMenu");
             if (o == 1) {
-                model.Audio(v, o,
-                            v == 1 ? std::vector<std::optional<Ac3>>{Ac3::Stereo192, Ac3::Surround448}
-                                   : std::vector<std::optional<Ac3>>{Ac3::Surround448, Ac3::Stereo192});
+                model.Audio(
+                    v, o,
+                    v == 1 ? std::vector<std::optional<Ac3>>{Ac3::Stereo192, Ac3::Surround448}
+                           : std::vector<std::optional<Ac3>>{Ac3::Surround448, Ac3::Stereo192});
             } else {
                 model.Audio(v, o, {Ac3::Stereo192});
             }
@@ -168,7 +170,8 @@ TEST_P(AudioAssetsOnDiscs, TheLinesAreWhatFfprobeReadsOfTheTitleSetsFirstFile) {
 INSTANTIATE_TEST_SUITE_P(TestDiscs, AudioAssetsOnDiscs, ::testing::Values("ntsc", "pal"));
 
 TEST_F(AudioDataTest, TheWalkTakesDemuxedFilesOfLiveStreamsAndCells) {
-    VTS_Properties& first = AddTitleSetWithFolder({{"Video", 1}, {"Video", 1}, {"Video", 1}, {"Video", 1, true}});
+    VTS_Properties& first =
+        AddTitleSetWithFolder({{"Video", 1}, {"Video", 1}, {"Video", 1}, {"Video", 1, true}});
     VTS_Properties& second = AddTitleSetWithFolder({{"StillMenu", 3}, {"Video", 1}});
     const fs::path one = first.OutputDir;
     const fs::path two = second.OutputDir;
@@ -200,7 +203,8 @@ TEST_F(AudioDataTest, TheWalkTakesDemuxedFilesOfLiveStreamsAndCells) {
                               {"192000", "2 : 0", "No"},  {"192000", "2 : 0", "No"}};
     for (std::size_t i = 0; i < assets.size() && i < std::size(expected); ++i) {
         SCOPED_TRACE(assets[i]->Get("Name"));
-        EXPECT_EQ((Texts{assets[i]->Get("Bit rate"), assets[i]->Get("Channel"), assets[i]->Get("LFE On")}),
+        EXPECT_EQ((Texts{assets[i]->Get("Bit rate"), assets[i]->Get("Channel"),
+                         assets[i]->Get("LFE On")}),
                   expected[i]);
     }
     EXPECT_EQ(assets[1]->Get("Data End Time"), "00:00:02;24");  // its own length all the same
@@ -227,10 +231,10 @@ TEST_F(AudioDataTest, AConvertedPalTargetKeepsTheCountedEndTime) {
 
 struct RepairCase {
     std::string what;
-    std::string mode;     // STANDIN_AC3FIX_MODE
+    std::string mode;  // STANDIN_AC3FIX_MODE
     bool toolPresent;
-    bool staleBroken;     // a .broken of an earlier run
-    bool staleFix;        // a .fix of an earlier run
+    bool staleBroken;  // a .broken of an earlier run
+    bool staleFix;     // a .fix of an earlier run
     bool repaired;
 };
 
@@ -286,7 +290,8 @@ TEST_P(Ac3Repair, TheOriginalIsSetAsideOnlyForARepairedCopy) {
         SCOPED_TRACE(s.name);
         const fs::path file = WithExtension(s.stem, ".ac3");
         const fs::path broken = WithExtension(s.stem, ".broken");
-        EXPECT_NE(log.find("Corrupt ac3 stream found - fixing " + file.string()), std::string::npos);
+        EXPECT_NE(log.find("Corrupt ac3 stream found - fixing " + file.string()),
+                  std::string::npos);
         expectedArguments.push_back(platform::ToolPath(file.string()));
         expectedArguments.push_back(platform::ToolPath(WithExtension(s.stem, ".fix").string()));
         const ScriptNode* asset = Asset(check, s.name);

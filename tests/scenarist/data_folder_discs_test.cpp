@@ -58,7 +58,8 @@ TEST_P(DataFolderOnDiscs, TheScriptPassesAndEveryFileItNamesExists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestDiscs, DataFolderOnDiscs,
-                         ::testing::Combine(::testing::Values("ntsc", "pal"), ::testing::Values(0, 1)));
+                         ::testing::Combine(::testing::Values("ntsc", "pal"),
+                                            ::testing::Values(0, 1)));
 
 // The names the track folder refers to the assets by.
 TEST(AssetNames, NumbersAreWrittenByTheNamingRules) {

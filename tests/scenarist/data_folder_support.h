@@ -53,7 +53,8 @@ protected:
     }
 
     // The assets of a folder in file order.
-    static std::vector<const ScriptNode*> Assets(const ScriptCheck& check, const std::string& folder) {
+    static std::vector<const ScriptNode*> Assets(const ScriptCheck& check,
+                                                 const std::string& folder) {
         const ScriptNode* list = Folder(check, folder);
         return list != nullptr ? list->Children("Item") : std::vector<const ScriptNode*>{};
     }

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(SubDataTest, WithoutBitmapsTheFolderIsEmptyAndTheSectionCloses) {
     VTS_Properties& titleSet = AddTitleSet({{"Video", 1}, {"StillMenu", 1, true}});
-    AddBitmap(titleSet, 1, 1, 1, "");  // not named: no asset
+    AddBitmap(titleSet, 1, 1, 1, "");              // not named: no asset
     AddBitmap(titleSet, 2, 1, 1, "VMG_0_1_0001");  // in a dummy VOB ID
     Target("PAL");
     const auto file = dir / "sub.SCP";
@@ -70,7 +70,8 @@ TEST_F(SubDataTest, WithoutBitmapsTheFolderIsEmptyAndTheSectionCloses) {
 }
 
 class SubPictureAssetsOnDiscs : public SubDataTest,
-                                public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
+                                public ::testing::WithParamInterface<std::tuple<std::string, int>> {
+};
 
 // One bitmap in every cell of every sub-picture stream the reader found, made from the
 // disc's button pictures; with conversion their resized copies are named.
@@ -133,7 +134,8 @@ TEST_P(SubPictureAssetsOnDiscs, SizesAndGeometryAgreeWithTheBitmapFiles) {
         EXPECT_EQ(std::stoi(image[3]) - std::stoi(image[1]) + 1, size->height);
         if (conversion == 0) {
             EXPECT_EQ(image, display);
-            EXPECT_EQ(start->Child("Pixel Area")->Get("Top"), std::to_string(bitmap.Pixel_Area_Top));
+            EXPECT_EQ(start->Child("Pixel Area")->Get("Top"),
+                      std::to_string(bitmap.Pixel_Area_Top));
         } else {
             EXPECT_EQ(display, (Texts{std::to_string(bitmap.ConvertedDisplay_Area_X1),
                                       std::to_string(bitmap.ConvertedDisplay_Area_Y1),
@@ -150,7 +152,8 @@ TEST_P(SubPictureAssetsOnDiscs, SizesAndGeometryAgreeWithTheBitmapFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestDiscs, SubPictureAssetsOnDiscs,
-                         ::testing::Combine(::testing::Values("ntsc", "pal"), ::testing::Values(0, 1)));
+                         ::testing::Combine(::testing::Values("ntsc", "pal"),
+                                            ::testing::Values(0, 1)));
 
 TEST_F(SubDataTest, TheConversionRuleNamesTheConvertersFourColours) {
     AddBitmap(AddTitleSet({{"StillMenu", 1}}), 1, 1, 1, "VMG_0_1_0001");
@@ -180,11 +183,9 @@ TEST_F(SubDataTest, OnlyAMotionMenuCellWithoutStillTimeStopsItsSubPicture) {
         std::string endTime;
     };
     const std::vector<Case> cases = {
-        {"Video", 0, true, true, "00:00:05;00"},
-        {"Video", 0, false, false, "00:00:00;00"},
+        {"Video", 0, true, true, "00:00:05;00"},      {"Video", 0, false, false, "00:00:00;00"},
         {"Video", 3, true, false, "00:00:05;00"},  // a still time: no stop, the end time stays
-        {"StillMenu", 0, true, false, "00:00:00;00"},
-        {"Combo", 0, true, false, "00:00:00;00"},
+        {"StillMenu", 0, true, false, "00:00:00;00"}, {"Combo", 0, true, false, "00:00:00;00"},
         {"SlideShow", 0, true, false, "00:00:00;00"},
     };
     for (const Case& c : cases) {
@@ -202,8 +203,8 @@ TEST_F(SubDataTest, OnlyAMotionMenuCellWithoutStillTimeStopsItsSubPicture) {
         const ScriptNode* stop = Item(*asset.Child("Data Stream"), "Display Stop");
         ASSERT_EQ(stop != nullptr, c.stop);
         if (stop != nullptr) {
-            EXPECT_EQ(LineKeys(*stop), (Texts{"Data", "Start Time To Video", "Resolution", "Drop Type",
-                                              "Start Time", "Duration"}));
+            EXPECT_EQ(LineKeys(*stop), (Texts{"Data", "Start Time To Video", "Resolution",
+                                              "Drop Type", "Start Time", "Duration"}));
             EXPECT_EQ(stop->Get("Start Time To Video"), "00:00:04;00");
             EXPECT_EQ(stop->Get("Duration"), "00:00:01;00");
             EXPECT_EQ(stop->Get("Start Time"), "00:00:00;00");
@@ -247,7 +248,8 @@ TEST_F(SubDataTest, DummyCellsAndOtherBatchesGiveNoAssetButLikeNamesAreWrittenTw
     const ScriptCheck check = WriteDataFolder();
     EXPECT_EQ(Names(Assets(check, "SubPicture Assets")), (Texts{"VTS1_0_1_0001", "VTS1_0_1_0001"}));
     ASSERT_EQ(check.problems.size(), 1u) << check.Report();
-    EXPECT_NE(check.problems[0].message.find("duplicate name \"VTS1_0_1_0001\""), std::string::npos);
+    EXPECT_NE(check.problems[0].message.find("duplicate name \"VTS1_0_1_0001\""),
+              std::string::npos);
 }
 
 TEST_F(SubDataTest, AConvertedCornerBeyondSixteenBitsEndsTheProgram) {

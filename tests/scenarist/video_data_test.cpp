@@ -18,11 +18,10 @@ Keys Concat(Keys head, const Keys& tail) {
     return head;
 }
 
-const Keys kHead = {"Place Holder", "Comment",      "Name",       "Resolution",
-                    "Drop Type",    "Data Start Time", "Data End Time", "File",
-                    "Width",        "Height",       "Is Encoded", "Encode Type",
-                    "Size",         "Aspect Ratio", "Picture Structure", "GOP Size",
-                    "GOP Structure"};
+const Keys kHead = {"Place Holder",    "Comment",       "Name", "Resolution",   "Drop Type",
+                    "Data Start Time", "Data End Time", "File", "Width",        "Height",
+                    "Is Encoded",      "Encode Type",   "Size", "Aspect Ratio", "Picture Structure",
+                    "GOP Size",        "GOP Structure"};
 const Keys kLine21 = {"Line21 Switch1", "Line21 File1", "Line21 Switch2", "Line21 File2"};
 const Keys kMotion = Concat(
     Concat(kHead, {"Bit rate", "Average Bitrate", "Minimum Bitrate", "Bitrate Type", "Icon Time"}),
@@ -32,16 +31,32 @@ const Keys kComboMotion = Concat(
     kLine21);
 const Keys kComboStill = Concat(kHead, {"Average Bitrate", "Minimum Bitrate", "Bit rate"});
 const Keys kStill = Concat(kHead, {"Bit rate", "Average Bitrate", "Minimum Bitrate"});
-const Keys kDummy = {"Place Holder",    "Comment",         "Name",       "File",
-                     "Aspect Ratio",    "Resolution",      "Drop Type",  "Data Start Time",
-                     "Data End Time",   "Width",           "Height",     "Is Encoded",
-                     "Encode Type",     "Size",            "Picture Structure", "GOP Size",
-                     "GOP Structure",   "Bit rate",        "Average Bitrate",   "Minimum Bitrate"};
+const Keys kDummy = {"Place Holder",
+                     "Comment",
+                     "Name",
+                     "File",
+                     "Aspect Ratio",
+                     "Resolution",
+                     "Drop Type",
+                     "Data Start Time",
+                     "Data End Time",
+                     "Width",
+                     "Height",
+                     "Is Encoded",
+                     "Encode Type",
+                     "Size",
+                     "Picture Structure",
+                     "GOP Size",
+                     "GOP Structure",
+                     "Bit rate",
+                     "Average Bitrate",
+                     "Minimum Bitrate"};
 
 class VideoDataTest : public DataFolderTest {};
 
 TEST_F(VideoDataTest, TheWorkedExampleStillIsWrittenAsGiven) {
-    VTS_Properties& vmg = AddTitleSet({{"StillMenu", 1, true}, {"StillMenu", 1, true}, {"StillMenu", 2}});
+    VTS_Properties& vmg =
+        AddTitleSet({{"StillMenu", 1, true}, {"StillMenu", 1, true}, {"StillMenu", 2}});
     vmg.OutputDir = "D:\\Work\\D_VIDEO_TS";
     Video_Properties& video = vmg.Video().Item(1);
     video.Size = "720 x 576";
@@ -63,13 +78,17 @@ TEST_F(VideoDataTest, TheWorkedExampleStillIsWrittenAsGiven) {
 void TypeEveryVob(ModelBuilder& model) {
     for (std::int16_t v = 1; v <= model.TitleSetCount(); ++v) {
         for (std::int16_t o = 1; o <= model.TitleSet(v).Vob_Id().Count(); ++o) {
-            const char* type = o == 1 ? "Video" : o == 2 ? "Combo" : o == 3 ? "StillMenu" : "SlideShow";
+            const char* type = o == 1   ? "Video"
+                               : o == 2 ? "Combo"
+                               : o == 3 ? "StillMenu"
+                                        : "SlideShow";
             model.VobType(v, o, type, o == 2 ? Keys{"Video", "STILL"} : Keys{});
         }
     }
 }
 
-class VideoAssetsOnDiscs : public VideoDataTest, public ::testing::WithParamInterface<std::string> {};
+class VideoAssetsOnDiscs : public VideoDataTest,
+                           public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(VideoAssetsOnDiscs, EachKindHasItsLinesInItsOrderAndNamesItsStream) {
     ModelBuilder model(GetParam(), work);
@@ -84,7 +103,8 @@ TEST_P(VideoAssetsOnDiscs, EachKindHasItsLinesInItsOrderAndNamesItsStream) {
     int kinds[4] = {};
     for (std::int16_t v = 1; v <= model.TitleSetCount(); ++v) {
         const Video_Properties& video = model.TitleSet(v).Video().Item(1);
-        const std::string prefix = v == 1 ? std::string("vmg") : "vts[" + std::to_string(v - 1) + "]";
+        const std::string prefix =
+            v == 1 ? std::string("vmg") : "vts[" + std::to_string(v - 1) + "]";
         for (std::int16_t o = 1; o <= model.TitleSet(v).Vob_Id().Count(); ++o) {
             VOB_ID_Properties& vob = model.Vob(v, o);
             const std::int16_t cells = static_cast<std::int16_t>(vob.CELL_ID().Count());
@@ -172,13 +192,13 @@ TEST_F(VideoDataTest, TheWalkTakesTheBatchButDeclaresEveryDummy) {
     const ScriptCheck check = WriteDataFolder();
     ASSERT_TRUE(check.Ok()) << check.Report();
     const std::vector<const ScriptNode*> assets = Assets(check, "Video Assets");
-    EXPECT_EQ(Names(assets),
-              (Keys{"VTS_2_001_001", "VTS_2_001_002", "VTS_2_003", "VTS_3_001_001", "VTS_3_001_002",
-                    "VID_Dummy", "VTS1_Dummy", "VTS2_Dummy", "VTS3_Dummy", "VTS4_Dummy",
-                    "Title_Dummy"}));
+    EXPECT_EQ(Names(assets), (Keys{"VTS_2_001_001", "VTS_2_001_002", "VTS_2_003", "VTS_3_001_001",
+                                   "VTS_3_001_002", "VID_Dummy", "VTS1_Dummy", "VTS2_Dummy",
+                                   "VTS3_Dummy", "VTS4_Dummy", "Title_Dummy"}));
     EXPECT_EQ(assets[0]->value, "Video");
     EXPECT_EQ(assets[1]->value, "Encoded Still");
-    EXPECT_EQ(LineKeys(*assets[3]), kStill);  // a slide show's cells are stills, whatever their type
+    EXPECT_EQ(LineKeys(*assets[3]),
+              kStill);  // a slide show's cells are stills, whatever their type
     const std::string log = MainLogText();
     EXPECT_NE(log.find("\tVTS=3, Vob=1\r\n\t\tCellId=1\r\n\t\tCellId=2\r\n\tVTS=3, Vob=3\r\n"),
               std::string::npos)
@@ -235,8 +255,8 @@ TEST_F(VideoDataTest, LineTwentyOneFollowsTheSwitchesAndRejigOnNtsc) {
 
 TEST_F(VideoDataTest, TheDummyStillsAspectAndFileFollowTheTitleSet) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"4 : 3", "4 : 3"},          {"4 : 3 (Pan-scan)", "4 : 3 (Pan-scan)"},
-        {"16 : 9", "16 : 9"},        {"16 : 9 (Pan-scan)", "16 : 9"},
+        {"4 : 3", "4 : 3"},   {"4 : 3 (Pan-scan)", "4 : 3 (Pan-scan)"},
+        {"16 : 9", "16 : 9"}, {"16 : 9 (Pan-scan)", "16 : 9"},
         {"", "16 : 9"},
     };
     for (const auto& [mode, aspect] : cases) {
@@ -257,7 +277,8 @@ TEST_F(VideoDataTest, TheDummyStillsAspectAndFileFollowTheTitleSet) {
         const ScriptNode* dummy = Asset(check, TitleSetDummyName(v));
         ASSERT_NE(dummy, nullptr);
         EXPECT_EQ(dummy->Get("Aspect Ratio"), cases[i].second);
-        EXPECT_EQ(NativePath(dummy->Get("File")), work / ("D_" + std::to_string(v)) / "NEW_M2V" / "Dummy.m2v");
+        EXPECT_EQ(NativePath(dummy->Get("File")),
+                  work / ("D_" + std::to_string(v)) / "NEW_M2V" / "Dummy.m2v");
     }
     for (const char* name : {"VTS5_Dummy", "Title_Dummy"}) {
         const ScriptNode* dummy = Asset(check, name);

@@ -249,12 +249,15 @@ ModelBuilder& ModelBuilder::Audio(std::int16_t v, std::int16_t o,
         }
         const std::string a = std::to_string(i + 1);
         if (vob.Vob_Type == "Video") {
-            Copy(Ac3File(*streams[i]), fs::path(workdir::InTitleFolder(Folder(v).string(), TitleSub::Demuxed)) / (a + "-" + Three(o) + ".ac3"));
+            Copy(Ac3File(*streams[i]),
+                 fs::path(workdir::InTitleFolder(Folder(v).string(), TitleSub::Demuxed)) /
+                     (a + "-" + Three(o) + ".ac3"));
             continue;
         }
         for (std::int16_t c = 1; c <= vob.CELL_ID().Count(); ++c) {
             Copy(Ac3File(*streams[i]),
-                 fs::path(workdir::InTitleFolder(Folder(v).string(), TitleSub::DemuxedCellId)) / (a + "-" + Three(o) + "_" + Three(c) + ".ac3"));
+                 fs::path(workdir::InTitleFolder(Folder(v).string(), TitleSub::DemuxedCellId)) /
+                     (a + "-" + Three(o) + "_" + Three(c) + ".ac3"));
         }
     }
     return *this;
@@ -352,7 +355,7 @@ BMP_Properties& ModelBuilder::Bitmap(std::int16_t v, std::int16_t o, std::int16_
     std::string duration = spec.duration;
     if (duration.empty()) {
         duration = Cell(v, o, c).Data_End_Time.empty() ? TimeText(pal ? 25 : 30, pal)
-                                                        : Cell(v, o, c).Data_End_Time;
+                                                       : Cell(v, o, c).Data_End_Time;
     }
     bitmap.Data_Duration = duration;
     bitmap.Stop_Time_To_Video = duration;
@@ -383,7 +386,8 @@ ModelBuilder& ModelBuilder::Everything() {
     SceneTimes();
     VideoStreams();
     for (std::int16_t v = 1; v <= TitleSetCount(); ++v) {
-        const bool audio = manifest_.Get(ManifestPrefix(v) + ".menu.audio.format", "none") != "none";
+        const bool audio =
+            manifest_.Get(ManifestPrefix(v) + ".menu.audio.format", "none") != "none";
         for (std::int16_t o = 1; o <= TitleSet(v).Vob_Id().Count(); ++o) {
             VOB_ID_Properties& vob = Vob(v, o);
             if (audio) {

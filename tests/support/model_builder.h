@@ -114,7 +114,8 @@ public:
     // and, for stream a (from 1) at index a - 1, a copy of that AC3 file (nullopt: the stream
     // was not demuxed). A "Video" VOB ID gets DEMUXED/a-O.ac3, any other one
     // DEMUXED_CELLID/a-O_C.ac3 for each of its cells. Set the VOB type first.
-    ModelBuilder& Audio(std::int16_t v, std::int16_t o, const std::vector<std::optional<Ac3>>& streams);
+    ModelBuilder& Audio(std::int16_t v, std::int16_t o,
+                        const std::vector<std::optional<Ac3>>& streams);
 
     // A sub-picture bitmap of stream s (from 1) in cell c of the VOB ID, appended to that
     // cell's bitmap list (the streams and cell details up to those positions are made), with
