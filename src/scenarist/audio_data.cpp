@@ -172,30 +172,19 @@ void WriteVob(ScriptFile& script, std::int16_t v, VTS_Properties& titleSet, std:
 void GenerateAudioData(ScriptFile& script) {
     OnErrorEnd(Proc{"Scenarist_Build", "GenerateAudioData"}, [&] {
         WLOG("Generating AudioData");
-        script.Lines({
-            {2, "Item=Data Folder"},
-            {2, "{"},
-            {3, "Name=Audio Assets"},
-            {3, "Data=List"},
-            {3, "{"},
+        OpenAssetFolder(script, "Audio Assets");
+        std::int16_t audioOf = 0;  // each title set starts afresh
+        TitleSetAudio audio;
+        WalkBatchVobs([&](std::int16_t v, VTS_Properties& titleSet, std::int16_t o) {
+            if (v != audioOf) {
+                audioOf = v;
+                audio = {};
+            }
+            if (titleSet.Vob_Id().Item(o).Audio_Present) {
+                WriteVob(script, v, titleSet, o, audio);
+            }
         });
-        const std::int16_t titleSets = Count16(DiscVTS().Count());
-        for (std::int16_t v = 1; v <= titleSets; ++v) {
-            TitleSetAudio audio;
-            if (!InBatch(v)) {
-                continue;
-            }
-            VTS_Properties& titleSet = DiscVTS().Item(v);
-            const std::int16_t vobs = Count16(titleSet.Vob_Id().Count());
-            for (std::int16_t o = 1; o <= vobs; ++o) {
-                const VOB_ID_Properties& vob = titleSet.Vob_Id().Item(o);
-                if (!vob.Dummy && vob.Audio_Present) {
-                    WriteVob(script, v, titleSet, o, audio);
-                }
-            }
-        }
-        script.Close(3);
-        script.Close(2);
+        CloseAssetFolder(script);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,16 @@ std::string FixedTime(std::string_view frames);
 // "Place Holder=Yes" for an asset of a run that keeps the source video, else "...=No".
 void PlaceHolderLine(ScriptFile& script, std::int16_t depth);
 
+// Opens an asset folder of the data folder's list ("Item=Data Folder" at depth 2, its name
+// and its list at depth 3); CloseAssetFolder closes the list and the folder.
+void OpenAssetFolder(ScriptFile& script, std::string_view name);
+void CloseAssetFolder(ScriptFile& script);
+
 // Opens an asset item: "Item=" + kind and its brace at depth 4.
 void OpenAsset(ScriptFile& script, std::string_view kind);
+
+// Calls visit(v, titleSet, o) for each VOB ID o that is not a dummy, of each title set v of
+// the batch, in order. Loop bounds are the counts when each loop starts.
+void WalkBatchVobs(const std::function<void(std::int16_t, VTS_Properties&, std::int16_t)>& visit);
 
 }  // namespace velundra

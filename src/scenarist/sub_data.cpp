@@ -3,6 +3,7 @@
 #include "model/model.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"
+#include "scenarist/conversion_rule.h"
 #include "scenarist/data_folder.h"
 #include "scenarist/dcs_stream.h"
 #include "scenarist/script_run_values.h"
@@ -14,15 +15,8 @@ namespace {
 
 constexpr std::int16_t kField = 5;
 
-struct KeyColour {
-    const char* key;
-    const char* red;
-    const char* green;
-    const char* blue;
-};
-
 // The colours the sub-picture converter paints each pixel type with.
-constexpr KeyColour kKeyColours[] = {
+constexpr ConversionEntry kKeyColours[] = {
     {"Color 4(Bg)=Conversion", "Red=0", "Green=0", "Blue=255"},
     {"Color 3(P)=Conversion", "Red=255", "Green=0", "Blue=0"},
     {"Color 2(E1)=Conversion", "Red=0", "Green=0", "Blue=0"},
@@ -31,20 +25,7 @@ constexpr KeyColour kKeyColours[] = {
 
 void ConversionRule(ScriptFile& script) {
     script.Node(kField, "Conversion Rule", "Conversion Rule");
-    for (const KeyColour& colour : kKeyColours) {
-        script.Lines({{6, colour.key},
-                      {6, "{"},
-                      {7, "Red=and"},
-                      {7, "Green=and"},
-                      {7, "Blue=and"},
-                      {7, "RGB Color=RGB"},
-                      {7, "{"},
-                      {8, colour.red},
-                      {8, colour.green},
-                      {8, colour.blue},
-                      {7, "}"},
-                      {6, "}"}});
-    }
+    ConversionEntries(script, 6, kKeyColours);
     script.Close(kField);
 }
 
@@ -116,30 +97,12 @@ void WriteVob(ScriptFile& script, VTS_Properties& titleSet, std::int16_t o) {
 void GenerateSubData(ScriptFile& script) {
     OnErrorEnd(Proc{"Scenarist_Build", "GenerateSubData"}, [&] {
         WLOG("Generating SubData");
-        script.Lines({
-            {2, "Item=Data Folder"},
-            {2, "{"},
-            {3, "Name=SubPicture Assets"},
-            {3, "Data=List"},
-            {3, "{"},
+        OpenAssetFolder(script, "SubPicture Assets");
+        WalkBatchVobs([&](std::int16_t v, VTS_Properties& titleSet, std::int16_t o) {
+            WLOG("\tVTS=" + std::to_string(v) + ", Vob=" + std::to_string(o));
+            WriteVob(script, titleSet, o);
         });
-        const std::int16_t titleSets = Count16(DiscVTS().Count());
-        for (std::int16_t v = 1; v <= titleSets; ++v) {
-            if (!InBatch(v)) {
-                continue;
-            }
-            VTS_Properties& titleSet = DiscVTS().Item(v);
-            const std::int16_t vobs = Count16(titleSet.Vob_Id().Count());
-            for (std::int16_t o = 1; o <= vobs; ++o) {
-                if (titleSet.Vob_Id().Item(o).Dummy) {
-                    continue;
-                }
-                WLOG("\tVTS=" + std::to_string(v) + ", Vob=" + std::to_string(o));
-                WriteVob(script, titleSet, o);
-            }
-        }
-        script.Close(3);
-        script.Close(2);
+        CloseAssetFolder(script);
         script.Close(1);
         script.Close(0);
     });

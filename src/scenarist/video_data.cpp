@@ -21,8 +21,14 @@ bool Moving(Kind kind) {
     return kind == Kind::Motion || kind == Kind::ComboMotion;
 }
 
-// The first line-21 pair carries the caption file; Rejig makes NTSC caption room of its
-// own, so its runs declare the switch without a file.
+// A still plays ten seconds less one frame.
+void StillEndTime(ScriptFile& script) {
+    script.Line(kField, TargetStandard == "NTSC" ? "Data End Time=00:00:09:29"
+                                                 : "Data End Time=00:00:09;24");
+}
+
+// The first line-21 pair carries the caption file. Rejig keeps the captions an NTSC stream
+// carries in itself, so its runs switch line 21 on without a file.
 void Line21(ScriptFile& script, const Video_Properties& video, const std::string& captionFile) {
     const bool rejigNtsc = VideoStandard == "NTSC" && RejigFlag;
     if (video.Line_21_Switch_1) {
@@ -59,7 +65,7 @@ void WriteAsset(ScriptFile& script, Kind kind, const std::string& name,
         std::string endTime = dataEndTime;
         script.Key(kField, "Data End Time", CorrectTime(endTime, "DET"));
     } else {
-        script.Line(kField, ntscTarget ? "Data End Time=00:00:09:29" : "Data End Time=00:00:09;24");
+        StillEndTime(script);
     }
     script.Key(kField, "File", platform::ToolPath(file.string()));
     script.Key(kField, "Width", std::string_view(video.Size).substr(0, 3));
@@ -118,23 +124,12 @@ void WriteDummy(ScriptFile& script, const std::string& name, const std::filesyst
     script.Key(kField, "Aspect Ratio", aspect);
     script.Key(kField, "Resolution", TargetStandard);
     script.Line(kField, "Drop Type=Non-drop frame");
-    if (ntsc) {
-        script.Lines({{kField, "Data Start Time=00:00:00:00"},
-                      {kField, "Data End Time=00:00:09:29"},
-                      {kField, "Width=720"},
-                      {kField, "Height=480"},
-                      {kField, "Is Encoded=Yes"},
-                      {kField, "Encode Type=MPEG 2"},
-                      {kField, "Size=720 x 480"}});
-    } else {
-        script.Lines({{kField, "Data Start Time=00:00:00;00"},
-                      {kField, "Data End Time=00:00:09;24"},
-                      {kField, "Width=720"},
-                      {kField, "Height=576"},
-                      {kField, "Is Encoded=Yes"},
-                      {kField, "Encode Type=MPEG 2"},
-                      {kField, "Size=720 x 576"}});
-    }
+    script.Key(kField, "Data Start Time", FixedTime("00"));
+    StillEndTime(script);
+    script.Line(kField, "Width=720");
+    script.Line(kField, ntsc ? "Height=480" : "Height=576");
+    script.Lines({{kField, "Is Encoded=Yes"}, {kField, "Encode Type=MPEG 2"}});
+    script.Line(kField, ntsc ? "Size=720 x 480" : "Size=720 x 576");
     script.Lines({{kField, "Picture Structure=Frame Structure"},
                   {kField, "GOP Size=15 frames"},
                   {kField, "GOP Structure=N/A"},
@@ -183,27 +178,12 @@ void GenerateVideoData(ScriptFile& script) {
             {1, "Name=Data"},
             {1, "Data=List"},
             {1, "{"},
-            {2, "Item=Data Folder"},
-            {2, "{"},
-            {3, "Name=Video Assets"},
-            {3, "Data=List"},
-            {3, "{"},
         });
-
+        OpenAssetFolder(script, "Video Assets");
+        WalkBatchVobs([&](std::int16_t v, VTS_Properties& titleSet, std::int16_t o) {
+            WriteVob(script, v, titleSet, o);
+        });
         const std::int16_t titleSets = Count16(DiscVTS().Count());
-        for (std::int16_t v = 1; v <= titleSets; ++v) {
-            if (!InBatch(v)) {
-                continue;
-            }
-            VTS_Properties& titleSet = DiscVTS().Item(v);
-            const std::int16_t vobs = Count16(titleSet.Vob_Id().Count());
-            for (std::int16_t o = 1; o <= vobs; ++o) {
-                if (!titleSet.Vob_Id().Item(o).Dummy) {
-                    WriteVob(script, v, titleSet, o);
-                }
-            }
-        }
-
         for (std::int16_t v = 1; v <= titleSets; ++v) {
             VTS_Properties& titleSet = DiscVTS().Item(v);
             if (titleSet.Video().Count() > 0) {
@@ -214,9 +194,7 @@ void GenerateVideoData(ScriptFile& script) {
             }
         }
         WriteDummy(script, std::string(kTitleDummyName), TitleDummyFile(WorkingDirectory), nullptr);
-
-        script.Close(3);
-        script.Close(2);
+        CloseAssetFolder(script);
     });
 }
 

@@ -6,39 +6,18 @@
 
 #include <fstream>
 
-#include "core/log.h"
-#include "core/settings.h"
-#include "core/timecode.h"
-#include "support/fake_view.h"
+#include "pipeline_fixture.h"
 #include "support/model_builder.h"
-#include "support/test_env.h"
 
 namespace velundra::testing {
 namespace {
 
-class Ac3HeaderTest : public ::testing::Test {
+class Ac3HeaderTest : public PipelineTest {
 protected:
     void SetUp() override {
-        AppSettings.Clear();
-        AppSettings.Add();
-        RunState.Clear();
-        RunState.Add();
-        Options().Default_Enable_Log = 1;
-        MainLog.File((dir / "Velundra.LOG").string());
-        MainLog.Options(0);
-        MainLog.SeverityLevel(1);
+        PipelineTest::SetUp();
         VideoStandard = "PAL";
     }
-    void TearDown() override {
-        VideoStandard.clear();
-        AppSettings.Clear();
-        RunState.Clear();
-        MainLog.Active(false);
-    }
-
-    TempDir dir;
-    FakeView view;
-    CatchProgramEnd ends;
 };
 
 // ffprobe's channel layouts as the script names them.
@@ -133,8 +112,7 @@ TEST_F(Ac3HeaderTest, AMissingOrCutOffFileIsACorruptStreamNotAnEnd) {
     EXPECT_TRUE(IsCorruptAc3(missing));
     EXPECT_EQ(missing.endTime, "1");
     EXPECT_TRUE(view.errors.empty());
-    EXPECT_NE(ReadFile(dir / "Velundra.LOG").find("too short for an AC3 header : "),
-              std::string::npos);
+    EXPECT_NE(MainLogText().find("too short for an AC3 header : "), std::string::npos);
 
     // Nine bytes hold every field read: a header without a whole frame behind it.
     const auto header = dir / "header.ac3";

@@ -17,15 +17,7 @@ protected:
     // A named bitmap record without a file, in stream s and cell c of VOB ID o.
     static BMP_Properties& AddBitmap(VTS_Properties& titleSet, std::int16_t o, std::int16_t s,
                                      std::int16_t c, const std::string& name) {
-        VOB_ID_Properties& vob = titleSet.Vob_Id().Item(o);
-        while (vob.SUB_STREAM().Count() < s) {
-            vob.SUB_STREAM().Add();
-        }
-        CELL_DETAILS& cells = vob.SUB_STREAM().Item(s).CELL_DETAILS();
-        while (cells.Count() < c) {
-            cells.Add();
-        }
-        BMP_Properties& bitmap = *cells.Item(c).bmp().Add();
+        BMP_Properties& bitmap = AddBitmapRecord(titleSet.Vob_Id().Item(o), s, c);
         bitmap.Cell_FileName = name;
         bitmap.Resolution = "PAL";
         bitmap.FilePath = "/subs/" + name + ".bmp";

@@ -137,6 +137,17 @@ bool ToolFileExists(const std::string& toolPath) {
     return found.has_value() && fs::is_regular_file(*found);
 }
 
+BMP_Properties& AddBitmapRecord(VOB_ID_Properties& vob, std::int16_t s, std::int16_t c) {
+    while (vob.SUB_STREAM().Count() < s) {
+        vob.SUB_STREAM().Add();
+    }
+    CELL_DETAILS& cells = vob.SUB_STREAM().Item(s).CELL_DETAILS();
+    while (cells.Count() < c) {
+        cells.Add();
+    }
+    return *cells.Item(c).bmp().Add();
+}
+
 ModelBuilder::ModelBuilder(std::string disc, fs::path work)
     : disc_(std::move(disc)), work_(std::move(work)) {
     const TestDisc source(disc_);
@@ -287,15 +298,7 @@ BMP_Properties& ModelBuilder::Bitmap(std::int16_t v, std::int16_t o, std::int16_
                                      const BitmapSpec& spec) {
     const bool pal = standard_ == "PAL";
     const bool converted = Options().Conversion != 0;
-    VOB_ID_Properties& vob = Vob(v, o);
-    while (vob.SUB_STREAM().Count() < s) {
-        vob.SUB_STREAM().Add();
-    }
-    CELL_DETAILS& cells = vob.SUB_STREAM().Item(s).CELL_DETAILS();
-    while (cells.Count() < c) {
-        cells.Add();
-    }
-    BMP_Properties& bitmap = *cells.Item(c).bmp().Add();
+    BMP_Properties& bitmap = AddBitmapRecord(Vob(v, o), s, c);
 
     // The converter's names: PGC chain, stream slot, event number, VOB ID and cell.
     ++bitmapsMade_;

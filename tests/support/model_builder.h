@@ -50,6 +50,10 @@ std::filesystem::path NativePath(const std::string& toolPath);
 // The file a script path names exists, found as Windows finds it: whatever the case.
 bool ToolFileExists(const std::string& toolPath);
 
+// A new, empty bitmap record at the end of cell c's list in stream s (both from 1) of the
+// VOB ID; the streams and cell details up to those positions are made as needed.
+BMP_Properties& AddBitmapRecord(VOB_ID_Properties& vob, std::int16_t s, std::int16_t c);
+
 // One sub-picture bitmap record, as the sub-picture stage fills it.
 struct BitmapSpec {
     // A button picture of the disc ("vmgm_menu.s0": tests/discs/media/DISC/*.highlight.png);
