@@ -13,8 +13,9 @@
 #include "platform/folders.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"
-#include "scenarist/asset_names.h"
+#include "scenarist/asset_files.h"
 #include "scenarist/data_folder.h"
+#include "scenarist/script_names.h"
 #include "scenarist/script_run_values.h"
 #include "scenarist/section_writers.h"
 

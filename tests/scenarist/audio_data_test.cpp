@@ -7,7 +7,8 @@
 
 #include "data_folder_support.h"
 #include "platform/process_runner.h"
-#include "scenarist/asset_names.h"
+#include "scenarist/asset_files.h"
+#include "scenarist/script_names.h"
 #include "support/model_builder.h"
 
 namespace velundra::testing {

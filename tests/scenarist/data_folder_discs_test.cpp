@@ -3,7 +3,7 @@
 // file its data folder names exists where the authoring application will look.
 #include <gtest/gtest.h>
 
-#include "scenarist/asset_names.h"
+#include "scenarist/asset_files.h"
 #include "script_test_support.h"
 #include "support/model_builder.h"
 
@@ -61,17 +61,8 @@ INSTANTIATE_TEST_SUITE_P(TestDiscs, DataFolderOnDiscs,
                          ::testing::Combine(::testing::Values("ntsc", "pal"),
                                             ::testing::Values(0, 1)));
 
-// The names the track folder refers to the assets by.
-TEST(AssetNames, NumbersAreWrittenByTheNamingRules) {
-    EXPECT_EQ(VideoAssetName(1, 2), "VID_002");
-    EXPECT_EQ(VideoAssetName(2, 1), "VTS_1_001");
-    EXPECT_EQ(CellAssetName(4, 1, 4), "VTS_3_001_004");
-    EXPECT_EQ(CellAssetName(1, 123, 42), "VID_123_042");
-    EXPECT_EQ(TitleSetDummyName(1), "VID_Dummy");
-    EXPECT_EQ(TitleSetDummyName(4), "VTS3_Dummy");
-    EXPECT_EQ(AudioAssetName(2, 1, 1), "VTS_1_1_001_80");
-    EXPECT_EQ(AudioCellAssetName(3, 2, 1, 3), "VTS_2_2_001_003_81");
-    EXPECT_EQ(AudioCellAssetName(1, 3, 7, 12), "VID_3_007_012_82");
+// The files behind the assets, in a title set's folder.
+TEST(AssetFiles, FollowTheNamingRules) {
     EXPECT_EQ(AudioCellStreamStem("/w", 2, 1, 3), fs::path("/w/DEMUXED_CELLID/2-001_003"));
     EXPECT_EQ(AudioStreamStem("/w", 1, 12), fs::path("/w/DEMUXED/1-012"));
     EXPECT_EQ(CellStreamFile("/w", 3, 2), fs::path("/w/NEW_M2V/003_002.m2v"));

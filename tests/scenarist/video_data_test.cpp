@@ -5,7 +5,8 @@
 #include "core/job_state.h"
 #include "data_folder_support.h"
 #include "platform/file_search.h"
-#include "scenarist/asset_names.h"
+#include "scenarist/asset_files.h"
+#include "scenarist/script_names.h"
 #include "support/model_builder.h"
 
 namespace velundra::testing {

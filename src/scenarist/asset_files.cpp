@@ -1,4 +1,4 @@
-#include "scenarist/asset_names.h"
+#include "scenarist/asset_files.h"
 
 #include "core/bits.h"
 #include "pipeline/working_folders.h"
@@ -12,37 +12,7 @@ std::filesystem::path Sub(const std::string& outputDir, TitleSub sub) {
     return std::filesystem::path(outputDir) / workdir::Name(sub);
 }
 
-// "VID_" for the video manager, "VTS_" N "_" for title set N.
-std::string Prefix(std::int16_t v) {
-    return v == 1 ? std::string("VID_") : "VTS_" + std::to_string(v - 1) + "_";
-}
-
-std::string AudioNumber(std::int16_t a) {
-    return std::to_string(a + 79);
-}
-
 }  // namespace
-
-std::string VideoAssetName(std::int16_t v, std::int16_t o) {
-    return Prefix(v) + CreateVOBName(o);
-}
-
-std::string CellAssetName(std::int16_t v, std::int16_t o, std::int16_t c) {
-    return VideoAssetName(v, o) + "_" + PadThreeDigits(c);
-}
-
-std::string TitleSetDummyName(std::int16_t v) {
-    return v == 1 ? std::string("VID_Dummy") : "VTS" + std::to_string(v - 1) + "_Dummy";
-}
-
-std::string AudioAssetName(std::int16_t v, std::int16_t a, std::int16_t o) {
-    return Prefix(v) + std::to_string(a) + "_" + CreateVOBName(o) + "_" + AudioNumber(a);
-}
-
-std::string AudioCellAssetName(std::int16_t v, std::int16_t a, std::int16_t o, std::int16_t c) {
-    return Prefix(v) + std::to_string(a) + "_" + CreateVOBName(o) + "_" + PadThreeDigits(c) + "_" +
-           AudioNumber(a);
-}
 
 std::filesystem::path VideoStreamFile(const std::string& outputDir, std::int16_t o) {
     return Sub(outputDir, TitleSub::NewM2v) / (CreateVOBName(o) + ".m2v");
