@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libblkid-dev
+    # windows of the Windows tools on the X display; Xvfb gives the tests a display of their own
+    libxcb1-dev xvfb
     # disc fixtures for the tests, and the reference reader they are checked against
     ffmpeg dvdauthor libdvdread-dev
     # the IFO reader's fuzz target (fuzz/run_fuzz.sh): clang with libFuzzer; clang 16, as

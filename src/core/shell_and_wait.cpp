@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
+#include "platform/top_windows.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -53,9 +54,8 @@ void RefreshWhileWaiting() {
     if (run.Encoding) {
         VideoConversionProgress();
     }
-    // A hung SoftEncode is looked for only among the programs started here and what they
-    // started, never among the user's other programs.
-    if (run.SoftTest && platform::CloseStartedProgramNamed("Sftencdd.exe")) {
+    // Only a SoftEncode that hangs leaves this window open; a healthy run shows none.
+    if (run.SoftTest && platform::CloseWindowsTitled("Sftencdd.exe")) {
         SoftEncodeClosed = true;
     }
 }
