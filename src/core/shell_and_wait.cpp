@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "core/batch_file.h"
+#include "core/batch_run.h"
 #include "core/demux_progress.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
@@ -104,11 +107,32 @@ void RunAndWait(const std::vector<std::string>& args) {
     WLOG(exitText);
 }
 
+// A batch file named the way the tool sees it, or as we do.
+std::filesystem::path BatchPath(const std::string& name) {
+    const std::string native = platform::NativePath(name);
+    return native.empty() ? std::filesystem::path(name) : std::filesystem::path(native);
+}
+
+void RunBatchAndWait(const std::filesystem::path& file, const std::vector<std::string>& arguments) {
+    const auto start = std::chrono::steady_clock::now();
+    RunBatchFile(file, arguments);
+    platform::View().ProcessPendingEvents();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    WLOG(std::string("ShellandWait batch file done after ") + seconds + " s");
+}
+
 }  // namespace
 
 void ShellAndWait(const std::string& commandLine, std::int32_t /*windowStyle*/) {
     OnErrorEnd(Proc{"GlobalFunctions", "ShellAndWait"}, [&] {
         WLOG("ShellandWait commandline: " + commandLine);
+        auto [program, rest] = SplitProgramWord(commandLine);
+        if (IsBatchFileName(program)) {
+            RunBatchAndWait(BatchPath(program), SplitBatchArguments(rest));
+            return;
+        }
         RunAndWait(platform::SplitWindowsCommandLine(commandLine));
     });
 }
@@ -116,6 +140,15 @@ void ShellAndWait(const std::string& commandLine, std::int32_t /*windowStyle*/) 
 void ShellAndWait(const std::vector<std::string>& args, std::int32_t /*windowStyle*/) {
     OnErrorEnd(Proc{"GlobalFunctions", "ShellAndWait"}, [&] {
         WLOG("ShellandWait commandline: " + platform::JoinWindowsCommandLine(args));
+        if (!args.empty() && IsBatchFileName(args.front())) {
+            // The file's %1..%9 take the arguments as the command line would show them.
+            std::vector<std::string> arguments;
+            for (std::size_t k = 1; k < args.size(); ++k) {
+                arguments.push_back(platform::QuoteWindowsArgument(args[k]));
+            }
+            RunBatchAndWait(BatchPath(args.front()), arguments);
+            return;
+        }
         RunAndWait(args);
     });
 }

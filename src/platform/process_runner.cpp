@@ -265,6 +265,27 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view text) {
     return args;
 }
 
+std::string QuoteWindowsArgument(std::string_view arg) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            quoted.append(backslashes * 2 + 1, '\\');
+        } else {
+            quoted.append(backslashes, '\\');
+        }
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');  // the closing quote must stay a quote
+    quoted += '"';
+    return quoted;
+}
+
 std::string JoinWindowsCommandLine(const std::vector<std::string>& args) {
     std::string line;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -282,23 +303,7 @@ std::string JoinWindowsCommandLine(const std::vector<std::string>& args) {
             line += arg;
             continue;
         }
-        line += '"';
-        std::size_t backslashes = 0;
-        for (char c : arg) {
-            if (c == '\\') {
-                ++backslashes;
-                continue;
-            }
-            if (c == '"') {
-                line.append(backslashes * 2 + 1, '\\');
-            } else {
-                line.append(backslashes, '\\');
-            }
-            backslashes = 0;
-            line += c;
-        }
-        line.append(backslashes * 2, '\\');  // the closing quote must stay a quote
-        line += '"';
+        line += QuoteWindowsArgument(arg);
     }
     return line;
 }

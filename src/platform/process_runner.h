@@ -23,6 +23,8 @@ namespace velundra::platform {
 std::vector<std::string> SplitWindowsCommandLine(std::string_view text);
 // The inverse: a command line that SplitWindowsCommandLine turns back into exactly args.
 std::string JoinWindowsCommandLine(const std::vector<std::string>& args);
+// One argument in quotes, always, that SplitWindowsCommandLine turns back into arg.
+std::string QuoteWindowsArgument(std::string_view arg);
 
 // The program through which Windows programs (names ending in ".exe") are started:
 // VELUNDRA_LAUNCHER when it is set (empty: the .exe is started directly), else "wine".

@@ -27,6 +27,8 @@ class UniqueFd {
 
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
+    // Gives the descriptor up, to be closed by the caller (who then sees close's result).
+    int Release() noexcept { return std::exchange(fd_, -1); }
     void Reset() noexcept {
         if (fd_ >= 0) {
             ::close(fd_);

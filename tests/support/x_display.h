@@ -32,8 +32,10 @@ class XDisplay {
             dup2(devnull, 1);
             dup2(devnull, 2);
             dup2(ready[1], 3);  // not close-on-exec: Xvfb writes its display number there
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                   "320x240x24", static_cast<char*>(nullptr));
+            // Without -noreset the server starts afresh whenever its last client leaves, and
+            // a client that connects meanwhile is turned away.
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen",
+                   "0", "320x240x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
