@@ -107,8 +107,9 @@ void RunAndWait(const std::vector<std::string>& args) {
     WLOG(exitText);
 }
 
-// A batch file named the way the tool sees it, or as we do.
-std::filesystem::path BatchPath(const std::string& name) {
+// A program or batch file named the way the tool sees it (as a command line built for the
+// tool names it), or as we do.
+std::filesystem::path NamedPath(const std::string& name) {
     const std::string native = platform::NativePath(name);
     return native.empty() ? std::filesystem::path(name) : std::filesystem::path(native);
 }
@@ -130,10 +131,14 @@ void ShellAndWait(const std::string& commandLine, std::int32_t /*windowStyle*/) 
         WLOG("ShellandWait commandline: " + commandLine);
         auto [program, rest] = SplitProgramWord(commandLine);
         if (IsBatchFileName(program)) {
-            RunBatchAndWait(BatchPath(program), SplitBatchArguments(rest));
+            RunBatchAndWait(NamedPath(program), SplitBatchArguments(rest));
             return;
         }
-        RunAndWait(platform::SplitWindowsCommandLine(commandLine));
+        std::vector<std::string> args = platform::SplitWindowsCommandLine(commandLine);
+        if (!args.empty()) {
+            args.front() = NamedPath(args.front()).string();
+        }
+        RunAndWait(args);
     });
 }
 
@@ -146,7 +151,7 @@ void ShellAndWait(const std::vector<std::string>& args, std::int32_t /*windowSty
             for (std::size_t k = 1; k < args.size(); ++k) {
                 arguments.push_back(platform::QuoteWindowsArgument(args[k]));
             }
-            RunBatchAndWait(BatchPath(args.front()), arguments);
+            RunBatchAndWait(NamedPath(args.front()), arguments);
             return;
         }
         RunAndWait(args);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "core/batch_line.h"
 #include "core/job_state.h"
 #include "core/log.h"
 #include "core/progress.h"
@@ -94,6 +95,27 @@ TEST_F(ShellAndWaitTest, ArgumentListReachesTheProgramUnchanged) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "ShellandWait commandline: " + platform::JoinWindowsCommandLine(args) + "\r");
     EXPECT_EQ(log[1].rfind("ShellandWait exit code 7 after ", 0), 0u) << log[1];
+}
+
+// A command line built for a tool names its program and paths as the tool sees them, each
+// in quotes: an install folder with a blank stays one program.
+TEST_F(ShellAndWaitTest, ACommandLineForAToolKeepsQuotedPathsWhole) {
+    ScopedEnv launched("STANDIN_LAUNCHED", (dir / "launched.txt").string());
+    ScopedEnv launcher("VELUNDRA_LAUNCHER", Standin("launcher"));
+    const auto folder = dir / "my velundra & 50%";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(Standin("echoargs.exe"), folder / "PgcDemux.exe");
+    const std::string line = BatchLine::Program(folder / "PgcDemux.exe")
+                                 .Text(" -pgc 1 -vid 1 ")
+                                 .Path(dir / "in put" / "VTS_01_0.IFO")
+                                 .Text(" ")
+                                 .Path(dir / "out dir/")
+                                 .ForCommandLine();
+    ShellAndWait(line, 6);
+    EXPECT_EQ(ReadLines(dir / "launched.txt"), Args{(folder / "PgcDemux.exe").string()});
+    EXPECT_EQ(ReadLines(dir / "args.txt"),
+              (Args{"-pgc", "1", "-vid", "1", platform::ToolPath((dir / "in put" / "VTS_01_0.IFO").string()),
+                    platform::ToolPath((dir / "out dir/").string())}));
 }
 
 TEST_F(ShellAndWaitTest, ProgramThatCannotStartIsReportedAndEndsTheProgram) {
