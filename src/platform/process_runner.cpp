@@ -52,6 +52,11 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view tail) {
            EqualsIgnoreCase(text.substr(text.size() - tail.size()), tail);
 }
 
+std::string_view BaseName(std::string_view path) {
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // The programs started and not yet reaped. Only their process ids are safe to signal by
 // number: a child that has not been reaped keeps its id (and its process group id) reserved.
 std::vector<Process*>& Started() {
@@ -545,6 +550,38 @@ void StopStartedPrograms(milliseconds grace) {
 
 std::uint64_t StopRequestCount() {
     return StopRequests();
+}
+
+bool CloseStartedProgramNamed(std::string_view windowsName) {
+    bool found = false;
+    for (const ProcInfo& p : TreeOf(RunningRoots())) {
+        if (IsGone(p)) {
+            continue;
+        }
+        std::optional<std::string> comm = ReadComm(p.pid);
+        if (!comm || !IsProgramNamed(*comm, ReadCmdline(p.pid), windowsName)) {
+            continue;
+        }
+        if (auto target = OpenChecked(p)) {
+            std::vector<Target> one;
+            one.push_back(std::move(*target));
+            Signal(one, SIGTERM);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool IsProgramNamed(std::string_view comm, const std::vector<std::string>& argv,
+                    std::string_view windowsName) {
+    if (windowsName.empty()) {
+        return false;
+    }
+    if (!argv.empty() && EqualsIgnoreCase(BaseName(argv.front()), windowsName)) {
+        return true;
+    }
+    // The kernel keeps only the first 15 characters of a program's name.
+    return EqualsIgnoreCase(comm, windowsName.substr(0, 15));
 }
 
 }  // namespace velundra::platform

@@ -64,7 +64,7 @@ struct StartOptions {
 };
 
 // A program started by the runner. While it runs it is on the runner's list of started
-// programs, which the stop request works from.
+// programs, which the stop request and the close-by-name search work from.
 class Process {
   public:
     // A program still running when its handle goes is ended with its descendants; this
@@ -110,6 +110,15 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
 // program or descendant are never signalled. Returns once everything has ended or been
 // sent SIGKILL.
 void StopStartedPrograms(std::chrono::milliseconds grace);
+// Sends SIGTERM to each running process named windowsName (case ignored) among the started
+// programs and their descendants; true when one was found.
+bool CloseStartedProgramNamed(std::string_view windowsName);
+
+// Whether a process with this short name (/proc comm) and argument list is the program
+// windowsName: under wine the first argument shows its Windows path (C:\x\Tool.exe).
+bool IsProgramNamed(std::string_view comm, const std::vector<std::string>& argv,
+                    std::string_view windowsName);
+
 // How many stop requests there have been: work made of several programs (a batch file)
 // compares it before each step and ends once it has changed.
 std::uint64_t StopRequestCount();

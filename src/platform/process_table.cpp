@@ -77,6 +77,33 @@ std::optional<ProcInfo> ReadStat(pid_t pid) {
     return info;
 }
 
+std::optional<std::string> ReadComm(pid_t pid) {
+    std::optional<std::string> text = ReadProcFile("/proc/" + std::to_string(pid) + "/comm");
+    if (text && !text->empty() && text->back() == '\n') {
+        text->pop_back();
+    }
+    return text;
+}
+
+std::vector<std::string> ReadCmdline(pid_t pid) {
+    std::vector<std::string> args;
+    const std::optional<std::string> text =
+        ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
+    if (!text) {
+        return args;
+    }
+    std::size_t start = 0;
+    while (start < text->size()) {
+        std::size_t end = text->find('\0', start);
+        if (end == std::string::npos) {
+            end = text->size();
+        }
+        args.push_back(text->substr(start, end - start));
+        start = end + 1;
+    }
+    return args;
+}
+
 std::vector<ProcInfo> ReadProcessTable() {
     std::vector<ProcInfo> table;
     UniqueDir dir(opendir("/proc"));

@@ -25,6 +25,11 @@ struct ProcInfo {
 // What /proc/<pid>/stat says of the process; nullopt when it is gone.
 std::optional<ProcInfo> ReadStat(pid_t pid);
 
+// The short name the kernel keeps of a process (its first 15 characters); nullopt when gone.
+std::optional<std::string> ReadComm(pid_t pid);
+// The argument list of a process; empty when gone.
+std::vector<std::string> ReadCmdline(pid_t pid);
+
 // Ended, but not reaped yet (or being reaped).
 bool IsGone(const ProcInfo& p);
 

@@ -117,6 +117,27 @@ TEST(NativePath, TurnsToolPathsBack) {
     EXPECT_EQ(NativePath(R"(Z:\a)"), R"(Z:\a)");
 }
 
+TEST(IsProgramNamed, KnowsTheNativeAndTheWineForms) {
+    struct Case {
+        std::string comm;
+        Args argv;
+        bool expected;
+    } cases[] = {
+        {"EclCCE.exe", {"/bin/sh", "/t/EclCCE.exe"}, true},    // a script
+        {"wine-preloader", {R"(C:\x\EclCCE.exe)"}, true},      // under wine
+        {"wine-preloader", {R"(c:\X\ECLCCE.EXE)", "-x"}, true},  // case ignored
+        {"eclcce.exe", {}, true},
+        {"EclCCE.exe.b", {"/bin/sh"}, false},
+        {"sh", {"/bin/sh", "/t/echoargs.exe", "EclCCE.exe"}, false},  // only an argument
+        {"LongToolName.ex", {"/bin/sh"}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsProgramNamed(c.comm, c.argv, "EclCCE.exe"), c.expected) << c.comm;
+    }
+    // The kernel cuts the short name at 15 characters.
+    EXPECT_TRUE(IsProgramNamed("LongToolName.ex", {}, "LongToolName.exe"));
+}
+
 // Windows programs started directly, without a launcher.
 class ProcessRunnerTest : public ::testing::Test {
   protected:
@@ -302,6 +323,25 @@ TEST_F(ProcessRunnerTest, OutputAndErrorsCanGoToFiles) {
     ASSERT_EQ(p->Wait(20s), WaitOutcome::Ended);
     EXPECT_EQ(ReadLines(dir / "out.txt"), Args{"to-out"});
     EXPECT_EQ(ReadLines(dir / "err.txt"), Args{"to-err"});
+}
+
+TEST_F(ProcessRunnerTest, ClosesOnlyAStartedDescendantOfThatName) {
+    std::filesystem::create_directories(dir / "tools");
+    const auto tool = dir / "tools" / "EclCCE.exe";
+    std::filesystem::copy_file(Standin("sleeper.exe"), tool);
+    OutsideProcess outsider({tool.string()});
+    ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 1; }));
+    EXPECT_FALSE(CloseStartedProgramNamed("EclCCE.exe"));  // the outsider is not ours
+
+    auto p = StartProgram({"/bin/sh", "-c", "\"$0\"; exit 0", tool.string()});
+    ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 2; }));
+    const pid_t ours = ReadPids(dir / "pids.txt")[1];
+
+    EXPECT_TRUE(CloseStartedProgramNamed("ECLCCE.EXE"));
+    EXPECT_TRUE(WaitUntil([&] { return !Running(ours); }));
+    ASSERT_EQ(p->Wait(20s), WaitOutcome::Ended);
+    EXPECT_EQ(p->Status().code, 0);
+    EXPECT_TRUE(Running(outsider.pid()));
 }
 
 TEST_F(ProcessRunnerTest, EachStopIsCounted) {
