@@ -30,7 +30,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 bool EndsWithIgnoreCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && EqualsIgnoreCase(text.substr(text.size() - tail.size()), tail);
+    return text.size() >= tail.size() &&
+           EqualsIgnoreCase(text.substr(text.size() - tail.size()), tail);
 }
 
 std::string_view Trim(std::string_view text) {
@@ -135,7 +136,8 @@ struct Parser {
     }
 
     void ParseCopy(BatchCommand& command, std::string_view rest) const {
-        std::vector<std::string> words = platform::SplitWindowsCommandLine("copy" + std::string(rest));
+        std::vector<std::string> words =
+            platform::SplitWindowsCommandLine("copy" + std::string(rest));
         if (words.size() != 4 || !EqualsIgnoreCase(words[1], "/b")) {
             Refuse("Copy takes /b, a source pattern and a target");
         }

@@ -41,7 +41,7 @@ inline constexpr int kMaxBatchCallDepth = 16;
 // A batch file that cannot be read, or a line outside the forms above; what() names the
 // file and the line.
 class BatchFileError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

@@ -30,8 +30,8 @@ std::string EscapePercent(std::string_view text) {
 
 void CheckAnsi(const std::string& line) {
     if (platform::FromAnsi(platform::ToAnsi(line)) != line) {
-        throw std::invalid_argument("A batch line holds a character that Windows-1252 has not got: " +
-                                    line);
+        throw std::invalid_argument(
+            "A batch line holds a character that Windows-1252 has not got: " + line);
     }
 }
 
@@ -71,7 +71,8 @@ BatchLine& BatchLine::Text(std::string_view literal) {
 }
 
 BatchLine& BatchLine::Path(const std::filesystem::path& path) {
-    pieces_.push_back({Kind::Quoted, platform::QuoteWindowsArgument(platform::ToolPath(path.string()))});
+    pieces_.push_back(
+        {Kind::Quoted, platform::QuoteWindowsArgument(platform::ToolPath(path.string()))});
     return *this;
 }
 

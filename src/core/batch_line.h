@@ -18,7 +18,7 @@ namespace velundra {
 //   BatchLine::CopyJoin(title / "DEMUXED", "*.VOB", title / "SUBTITLES" / "VTS_01_0.VOB")
 //   BatchLine::Call(soft).Text(" ").Path(input).Text(" ").Path(output)
 class BatchLine {
-  public:
+public:
     // "<program>". Throws std::invalid_argument for a path holding a quote, which no
     // quoting of a program's name can carry.
     static BatchLine Program(const std::filesystem::path& program);
@@ -42,7 +42,7 @@ class BatchLine {
     // The line as a command line for ShellAndWait(text); a line with parameters has none.
     std::string ForCommandLine() const;
 
-  private:
+private:
     enum class Kind { Literal, Quoted, Parameter };
     struct Piece {
         Kind kind;

@@ -129,12 +129,12 @@ std::string RunProgram(const BatchCommand& c) {
     return (status.signalled ? "ended by signal " : "exit code ") + std::to_string(status.code);
 }
 
-void Run(const std::filesystem::path& file, const std::vector<std::string>& arguments,
-         int depth, std::uint64_t stopMark) {
+void Run(const std::filesystem::path& file, const std::vector<std::string>& arguments, int depth,
+         std::uint64_t stopMark) {
     const std::vector<BatchCommand> commands = ReadBatchFile(file, arguments);
     for (const BatchCommand& c : commands) {
-        const std::string line = "Batch line " + std::to_string(c.lineNumber) + " of " +
-                                 file.filename().string();
+        const std::string line =
+            "Batch line " + std::to_string(c.lineNumber) + " of " + file.filename().string();
         if (platform::StopRequestCount() != stopMark) {
             throw Stopped();
         }
@@ -149,7 +149,8 @@ void Run(const std::filesystem::path& file, const std::vector<std::string>& argu
                     break;
                 case BatchCommand::Kind::Call:
                     if (!std::filesystem::exists(c.file)) {
-                        throw LineFailed("the batch file \"" + c.file.string() + "\" does not exist");
+                        throw LineFailed("the batch file \"" + c.file.string() +
+                                         "\" does not exist");
                     }
                     if (depth + 1 >= kMaxBatchCallDepth) {
                         throw BatchFileError("Batch file \"" + file.string() + "\", line " +

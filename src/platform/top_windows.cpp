@@ -17,7 +17,7 @@ using Reply = std::unique_ptr<T, FreeReply>;
 
 // One connection to the display, closed when the search is over.
 class Display {
-  public:
+public:
     Display() {
         connection_ = xcb_connect(nullptr, &screenNumber_);
         if (xcb_connection_has_error(connection_) != 0) {
@@ -81,11 +81,11 @@ class Display {
         return error == nullptr;
     }
 
-  private:
+private:
     xcb_atom_t Atom(const char* name, bool onlyIfExists) {
-        auto cookie = xcb_intern_atom(connection_, onlyIfExists ? 1 : 0,
-                                      static_cast<std::uint16_t>(std::char_traits<char>::length(name)),
-                                      name);
+        auto cookie =
+            xcb_intern_atom(connection_, onlyIfExists ? 1 : 0,
+                            static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
         Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
@@ -101,7 +101,8 @@ class Display {
                                          children + xcb_query_tree_children_length(tree.get()));
     }
 
-    Reply<xcb_get_property_reply_t> Property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    Reply<xcb_get_property_reply_t> Property(xcb_window_t window, xcb_atom_t name,
+                                             xcb_atom_t type) {
         if (name == XCB_ATOM_NONE) {
             return nullptr;
         }
@@ -120,8 +121,8 @@ class Display {
             auto reply = Property(window, netWmName_, utf8String_);
             if (reply && reply->type == utf8String_ && reply->format == 8) {
                 const char* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
-                return std::string(text, static_cast<std::size_t>(
-                                             xcb_get_property_value_length(reply.get())));
+                return std::string(
+                    text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
             }
         }
         auto reply = Property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
@@ -209,7 +210,8 @@ bool CloseWindowsWhere(const std::function<bool(std::string_view title)>& test) 
 }
 
 bool CloseWindowsTitled(std::string_view title) {
-    return CloseWindowsWhere([&](std::string_view candidate) { return SameTitle(candidate, title); });
+    return CloseWindowsWhere(
+        [&](std::string_view candidate) { return SameTitle(candidate, title); });
 }
 
 }  // namespace velundra::platform

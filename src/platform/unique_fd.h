@@ -10,7 +10,7 @@ namespace velundra::platform {
 
 // A file descriptor that is closed when its owner goes, also when an exception passes.
 class UniqueFd {
-  public:
+public:
     UniqueFd() = default;
     explicit UniqueFd(int fd) : fd_(fd) {}
     ~UniqueFd() { Reset(); }
@@ -36,7 +36,7 @@ class UniqueFd {
         }
     }
 
-  private:
+private:
     int fd_{-1};
 };
 

@@ -40,7 +40,11 @@ void AddValueName(std::vector<std::string>& args, std::string_view valueName) {
 bool ValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        const std::size_t length = c < 0x80         ? 1
+                                   : (c >> 5) == 6  ? 2
+                                   : (c >> 4) == 14 ? 3
+                                   : (c >> 3) == 30 ? 4
+                                                    : 0;
         if (length == 0 || i + length > text.size()) {
             return false;
         }
@@ -56,7 +60,7 @@ bool ValidUtf8(std::string_view text) {
 
 // A temporary file for the tool's answer, removed when its owner goes.
 class AnswerFile {
-  public:
+public:
     AnswerFile() {
         const char* folder = std::getenv("TMPDIR");
         path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
@@ -75,7 +79,7 @@ class AnswerFile {
     AnswerFile& operator=(const AnswerFile&) = delete;
     const std::string& Path() const { return path_; }
 
-  private:
+private:
     std::string path_;
 };
 
@@ -110,8 +114,9 @@ std::optional<RegValue> ParseRegQuery(std::string_view answer, std::string_view 
         std::string_view rest = line.substr(typeAt + kGap.size());
         const std::size_t dataAt = rest.find(kGap);
         const std::string_view type = rest.substr(0, dataAt);
-        const std::string_view data =
-            dataAt == std::string_view::npos ? std::string_view() : rest.substr(dataAt + kGap.size());
+        const std::string_view data = dataAt == std::string_view::npos
+                                          ? std::string_view()
+                                          : rest.substr(dataAt + kGap.size());
         if (type == "REG_SZ") {
             return RegValue::String(data);
         }

@@ -15,7 +15,7 @@ namespace velundra::platform {
 // launcher program, the tool refusing, no answer within its time) are told to the
 // reporter; a read then finds nothing and a write gives false.
 class WineRegistry {
-  public:
+public:
     explicit WineRegistry(RegistryReporter reporter = {});
 
     // A string (REG_SZ) or DWORD value; nullopt when missing, of another type or unreadable.
@@ -28,7 +28,7 @@ class WineRegistry {
     // Deletes the key with all its sub-keys; true when it is gone, also when it never was.
     bool DeleteKey(std::uint32_t root, std::string_view keyPath);
 
-  private:
+private:
     struct Answer {
         bool ran{false};  // the tool ran to its end
         int code{-1};

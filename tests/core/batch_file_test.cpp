@@ -16,7 +16,7 @@ using Args = std::vector<std::string>;
 using Kind = BatchCommand::Kind;
 
 class BatchFileTest : public ::testing::Test {
-  protected:
+protected:
     std::filesystem::path Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return dir / name;
@@ -26,15 +26,16 @@ class BatchFileTest : public ::testing::Test {
 };
 
 TEST_F(BatchFileTest, ReadsTheThreeForms) {
-    const auto bat = Write("forms.bat",
-                           "Copy /b Z:\\w\\D_VTS_~1\\DEMUXED\\*.VOB Z:\\w\\D_VTS_~1\\SUBTITLES\\VTS_01_0.VOB\r\n"
-                           "\r\n"
-                           "  COPY /B \"Z:\\w\\My Disc\\FRAMESERVING\\*001.pt.*.mpv\" \"Z:\\w\\My Disc\\001.mpv\"\r\n"
-                           "Call \"Z:\\w\\FRAMESERVING\\Soft.bat\" \"Z:\\w\\a b.WAV\" Z:\\w\\out.ac3\r\n"
-                           "call Z:\\w\\RegEdit.bat\r\n"
-                           "\"Z:\\opt\\AC3\\BeSweet.exe\" -core( -input \"Z:\\w\\a & b.mpa\" ) -ota( -fs 48000 )\r\n"
-                           "\"C:\\windows\\regedit.exe\" /S \"Z:\\w\\SoftEncode.reg\"\n"
-                           "\"Z:\\v\\vsconv.exe\" -f \"scenarist\" -id 0 ^|<>&");
+    const auto bat = Write(
+        "forms.bat",
+        "Copy /b Z:\\w\\D_VTS_~1\\DEMUXED\\*.VOB Z:\\w\\D_VTS_~1\\SUBTITLES\\VTS_01_0.VOB\r\n"
+        "\r\n"
+        "  COPY /B \"Z:\\w\\My Disc\\FRAMESERVING\\*001.pt.*.mpv\" \"Z:\\w\\My Disc\\001.mpv\"\r\n"
+        "Call \"Z:\\w\\FRAMESERVING\\Soft.bat\" \"Z:\\w\\a b.WAV\" Z:\\w\\out.ac3\r\n"
+        "call Z:\\w\\RegEdit.bat\r\n"
+        "\"Z:\\opt\\AC3\\BeSweet.exe\" -core( -input \"Z:\\w\\a & b.mpa\" ) -ota( -fs 48000 )\r\n"
+        "\"C:\\windows\\regedit.exe\" /S \"Z:\\w\\SoftEncode.reg\"\n"
+        "\"Z:\\v\\vsconv.exe\" -f \"scenarist\" -id 0 ^|<>&");
     const auto commands = ReadBatchFile(bat, {});
     ASSERT_EQ(commands.size(), 7u);
 
@@ -57,8 +58,8 @@ TEST_F(BatchFileTest, ReadsTheThreeForms) {
     EXPECT_TRUE(commands[3].args.empty());
 
     EXPECT_EQ(commands[4].kind, Kind::Program);
-    EXPECT_EQ(commands[4].args, (Args{"/opt/AC3/BeSweet.exe", "-core(", "-input", "Z:\\w\\a & b.mpa",
-                                      ")", "-ota(", "-fs", "48000", ")"}));
+    EXPECT_EQ(commands[4].args, (Args{"/opt/AC3/BeSweet.exe", "-core(", "-input",
+                                      "Z:\\w\\a & b.mpa", ")", "-ota(", "-fs", "48000", ")"}));
     // Another drive is the launcher's to find.
     EXPECT_EQ(commands[5].args.front(), "C:\\windows\\regedit.exe");
     // No character is special outside quotes either.
@@ -66,8 +67,9 @@ TEST_F(BatchFileTest, ReadsTheThreeForms) {
 }
 
 TEST_F(BatchFileTest, ParametersAreReplacedAlsoInsideWords) {
-    const auto bat = Write("Soft.bat",
-                           "\"Z:\\se\\Sftencdd.exe\" -A -P Z:\\w\\x.ini -o %2 -L %1 -C%1 -N %3 50% 100%% %0x\r\n");
+    const auto bat = Write(
+        "Soft.bat",
+        "\"Z:\\se\\Sftencdd.exe\" -A -P Z:\\w\\x.ini -o %2 -L %1 -C%1 -N %3 50% 100%% %0x\r\n");
     const auto commands = ReadBatchFile(bat, {"\"Z:\\w\\in put.WAV\"", "Z:\\w\\out.ac3"});
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].args,
@@ -121,9 +123,10 @@ TEST_F(BatchFileTest, TheCheckFollowsCallsAndListsEveryProblem) {
     const std::string inner = "Z:" + (dir / "inner.bat").string();
     std::string innerTool = inner;
     std::replace(innerTool.begin(), innerTool.end(), '/', '\\');
-    const auto outer = Write("outer.bat", "Call \"" + innerTool + "\" x y\r\n"
-                                          "echo hi\r\n"
-                                          "Call \"Z:\\no\\such.bat\"\r\n");
+    const auto outer = Write("outer.bat", "Call \"" + innerTool +
+                                              "\" x y\r\n"
+                                              "echo hi\r\n"
+                                              "Call \"Z:\\no\\such.bat\"\r\n");
     const Args problems = CheckBatchFile(outer);
     ASSERT_EQ(problems.size(), 3u) << ::testing::PrintToString(problems);
     EXPECT_NE(problems[0].find("line 2"), std::string::npos) << problems[0];
@@ -132,7 +135,8 @@ TEST_F(BatchFileTest, TheCheckFollowsCallsAndListsEveryProblem) {
     EXPECT_NE(problems[1].find("rem y"), std::string::npos) << problems[1];  // with its argument
     EXPECT_NE(problems[2].find("does not exist"), std::string::npos) << problems[2];
 
-    const auto loop = Write("loop.bat", "Call \"Z:" + std::string(dir.path().string()) + "/loop.bat\"\r\n");
+    const auto loop =
+        Write("loop.bat", "Call \"Z:" + std::string(dir.path().string()) + "/loop.bat\"\r\n");
     EXPECT_EQ(CheckBatchFile(loop).size(), 1u);
     EXPECT_EQ(CheckBatchFile(Write("fine.bat", "\"Z:\\a.exe\"\r\n")), Args{});
 }

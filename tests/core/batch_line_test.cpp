@@ -18,7 +18,7 @@ using Args = std::vector<std::string>;
 
 // Lines as the steps that write batch files build them, under wine.
 class BatchLineTest : public ::testing::Test {
-  protected:
+protected:
     ScopedEnv wine{"VELUNDRA_LAUNCHER", "wine"};
     TempDir dir;
 };
@@ -101,7 +101,8 @@ TEST_F(BatchLineTest, TheInterpreterReadsBackWhatWasMeant) {
 
 TEST_F(BatchLineTest, FilesAreWindows1252WithCrLf) {
     const auto bat = dir / "x.bat";
-    WriteBatchFile(bat, {BatchLine::Program("/w/caf\xC3\xA9/a.exe"), BatchLine::Program("/w/b.exe")});
+    WriteBatchFile(bat,
+                   {BatchLine::Program("/w/caf\xC3\xA9/a.exe"), BatchLine::Program("/w/b.exe")});
     EXPECT_EQ(ReadFile(bat), "\"Z:\\w\\caf\xE9\\a.exe\"\r\n\"Z:\\w\\b.exe\"\r\n");
     AppendBatchLine(bat, BatchLine::Call("/w/c.bat"));
     EXPECT_EQ(ReadFile(bat).substr(ReadFile(bat).size() - 19), "Call \"Z:\\w\\c.bat\"\r\n");
@@ -125,7 +126,8 @@ TEST_F(BatchLineTest, WhatCannotBeWrittenSafelyIsRefused) {
 }
 
 TEST_F(BatchLineTest, ACommandLineKeepsItsPercentSigns) {
-    const BatchLine line = BatchLine::Program("/w/50% off/QuEnc.exe").Text(" -i ").Path("/w/50% off/a.avs");
+    const BatchLine line =
+        BatchLine::Program("/w/50% off/QuEnc.exe").Text(" -i ").Path("/w/50% off/a.avs");
     EXPECT_EQ(line.ForCommandLine(), R"("Z:\w\50% off\QuEnc.exe" -i "Z:\w\50% off\a.avs")");
     EXPECT_EQ(platform::SplitWindowsCommandLine(line.ForCommandLine()),
               (Args{R"(Z:\w\50% off\QuEnc.exe)", "-i", R"(Z:\w\50% off\a.avs)"}));

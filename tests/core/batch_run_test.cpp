@@ -31,7 +31,7 @@ using Args = std::vector<std::string>;
 // run through ShellAndWait with the launcher stand-in, so that every path in them is in
 // the tool's form (Z:\...).
 class BatchFileRunTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         AppSettings.Add();
         Options().Default_Enable_Log = 1;
@@ -78,10 +78,12 @@ TEST_F(BatchFileRunTest, RunsEveryFormInOrder) {
                               .Parameter(1)
                               .Text(" -N ")});
     const auto bat = work / "Run All.bat";
-    WriteBatchFile(bat, {BatchLine::Program(Standin("echoargs.exe")).Text(" first ").Path(work / "in put.wav"),
-                         BatchLine::CopyJoin(work, "*.VOB", work / "SUBTITLES" / "VTS_01_0.VOB"),
-                         BatchLine::Call(soft).Text(" ").Path(work / "3 DELAY.WAV").Text(" ").Path(work / "3.ac3"),
-                         BatchLine::Program(Standin("echoargs.exe")).Text(" last")});
+    WriteBatchFile(
+        bat,
+        {BatchLine::Program(Standin("echoargs.exe")).Text(" first ").Path(work / "in put.wav"),
+         BatchLine::CopyJoin(work, "*.VOB", work / "SUBTITLES" / "VTS_01_0.VOB"),
+         BatchLine::Call(soft).Text(" ").Path(work / "3 DELAY.WAV").Text(" ").Path(work / "3.ac3"),
+         BatchLine::Program(Standin("echoargs.exe")).Text(" last")});
     ASSERT_EQ(CheckBatchFile(bat), Args{});
 
     ShellAndWait(Args{bat.string()}, 0);
@@ -114,8 +116,10 @@ TEST_F(BatchFileRunTest, AFailingLineIsLoggedAndTheNextOneRuns) {
     EXPECT_EQ(view.errors, Args{});
     const std::string log = Log();
     EXPECT_NE(log.find("Batch line 1 of fails.bat failed: Cannot start"), std::string::npos) << log;
-    EXPECT_NE(log.find("Batch line 2 of fails.bat failed: no file matches"), std::string::npos) << log;
-    EXPECT_NE(log.find("Batch line 3 of fails.bat failed: the batch file"), std::string::npos) << log;
+    EXPECT_NE(log.find("Batch line 2 of fails.bat failed: no file matches"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Batch line 3 of fails.bat failed: the batch file"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("Batch line 4 of fails.bat exit code 3"), std::string::npos) << log;
 }
 
@@ -136,7 +140,11 @@ TEST_F(BatchFileRunTest, TheJoinOfSplitStreamsTakesOnlyItsParts) {
 
 TEST_F(BatchFileRunTest, ArgumentsOfTheCommandBecomeParameters) {
     const auto bat = work / "args.bat";
-    WriteBatchFile(bat, {BatchLine::Program(Standin("echoargs.exe")).Text(" %").Parameter(1).Text("%").Parameter(2)});
+    WriteBatchFile(bat, {BatchLine::Program(Standin("echoargs.exe"))
+                             .Text(" %")
+                             .Parameter(1)
+                             .Text("%")
+                             .Parameter(2)});
     ShellAndWait(Args{bat.string(), "a b", "c"}, 0);
     ShellAndWait("\"" + platform::ToolPath(bat.string()) + "\" \"d e\" f", 0);
     EXPECT_EQ(Calls(), (Args{"echoargs.exe|%a b%c", "echoargs.exe|%d e%f"}));
@@ -200,7 +208,8 @@ TEST_F(BatchFileRunTest, EveryHangingSoftEncodeOfTheRunIsClosed) {
     EXPECT_TRUE(SoftEncodeClosed);
     EXPECT_EQ(ReadPids(root / "pids.txt").size(), 3u);
     const std::string log = Log();
-    EXPECT_NE(log.find("Batch line 3 of SoftEncodeTest_Run.bat exit code 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Batch line 3 of SoftEncodeTest_Run.bat exit code 0"), std::string::npos)
+        << log;
 }
 
 }  // namespace

@@ -40,9 +40,8 @@ TEST(TopWindows, ClosesOnlyTheWindowsOfThatTitle) {
     testing::OutsideProcess hung({StandinWindow(), "Sftencdd.exe"});
     testing::OutsideProcess longer({StandinWindow(), "Sftencdd.exe (2)"});
     testing::OutsideProcess accented({StandinWindow(), cafe});
-    ASSERT_TRUE(WaitUntil([&] {
-        return Shown("Sftencdd.exe") && Shown("Sftencdd.exe (2)") && Shown(cafe);
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Shown("Sftencdd.exe") && Shown("Sftencdd.exe (2)") && Shown(cafe); }));
 
     EXPECT_TRUE(CloseWindowsTitled("SFTENCDD.EXE"));  // titles compare without case
     const int status = hung.Wait();
@@ -51,8 +50,9 @@ TEST(TopWindows, ClosesOnlyTheWindowsOfThatTitle) {
     EXPECT_TRUE(testing::Running(accented.pid()));
 
     // The front end's window is found by a part of its title.
-    EXPECT_TRUE(CloseWindowsWhere(
-        [](std::string_view title) { return title.find("\xC3\xA9 To") != std::string_view::npos; }));
+    EXPECT_TRUE(CloseWindowsWhere([](std::string_view title) {
+        return title.find("\xC3\xA9 To") != std::string_view::npos;
+    }));
     EXPECT_EQ(accented.Wait(), 0);
     EXPECT_TRUE(testing::Running(longer.pid()));
     EXPECT_FALSE(CloseWindowsTitled("Sftencdd.exe"));

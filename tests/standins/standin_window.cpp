@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     xcb_map_window(c, window);
     xcb_flush(c);
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
-        const bool closed = (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
-                            reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] ==
-                                deleteWindow;
+        const bool closed =
+            (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
+            reinterpret_cast<xcb_client_message_event_t*>(event)->data.data32[0] == deleteWindow;
         std::free(event);
         if (closed) {
             xcb_disconnect(c);

@@ -18,7 +18,7 @@ namespace velundra::testing {
 // An X display of the test's own: Xvfb on a free display number, named in DISPLAY for the
 // test's lifetime. Xvfb ends with the test process, even when that dies.
 class XDisplay {
-  public:
+public:
     XDisplay() {
         int ready[2];
         if (pipe2(ready, O_CLOEXEC) != 0) {
@@ -72,7 +72,7 @@ class XDisplay {
     // Empty when Xvfb did not start.
     const std::string& Name() const { return display_; }
 
-  private:
+private:
     pid_t pid_{-1};
     std::string display_;
     std::unique_ptr<ScopedEnv> env_;
