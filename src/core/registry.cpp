@@ -56,10 +56,11 @@ platform::WineRegistry* OutsideRegistry(std::uint32_t root, std::string_view key
         static std::string toldIn;
         if (toldIn != MainLog.File()) {
             toldIn = MainLog.File();
-            ReportToMainLog("Registry: no launcher for Windows programs, so the values of "
-                            "their keys (" +
-                            platform::DescribeRegistryKey(root, keyPath) +
-                            " and others) are kept in Velundra's own settings");
+            ReportToMainLog(
+                "Registry: no launcher for Windows programs, so the values of "
+                "their keys (" +
+                platform::DescribeRegistryKey(root, keyPath) +
+                " and others) are kept in Velundra's own settings");
         }
         return nullptr;
     }

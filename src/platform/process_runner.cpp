@@ -449,7 +449,7 @@ namespace {
 
 // The spawn's attributes and file actions, released however the start ends.
 class SpawnSetup {
-  public:
+public:
     SpawnSetup() {
         posix_spawn_file_actions_init(&actions_);
         posix_spawnattr_init(&attr_);
@@ -463,15 +463,15 @@ class SpawnSetup {
     posix_spawn_file_actions_t* Actions() { return &actions_; }
     posix_spawnattr_t* Attr() { return &attr_; }
 
-  private:
+private:
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attr_;
 };
 
 void RedirectTo(posix_spawn_file_actions_t* actions, int fd, const std::filesystem::path& file) {
     if (!file.empty()) {
-        posix_spawn_file_actions_addopen(actions, fd, file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(actions, fd, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     }
 }
 
@@ -520,8 +520,8 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
     posix_spawnattr_setsigdefault(setup.Attr(), &defaults);
     // A group of its own lets the stop request reach what the program starts in turn.
     posix_spawnattr_setpgroup(setup.Attr(), 0);
-    posix_spawnattr_setflags(setup.Attr(),
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(
+        setup.Attr(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     Started().reserve(Started().size() + 1);  // so that noting the program cannot fail
     const Clock::time_point started = Clock::now();

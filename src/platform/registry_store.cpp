@@ -157,8 +157,8 @@ bool RegistryStore::Modify(std::uint32_t root, const std::string& what,
     try {
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
-        WriteFileAtomically(
-            file, RegistryText(loaded.root, std::string("Velundra registry: ") + RegistryRootName(root)));
+        WriteFileAtomically(file, RegistryText(loaded.root, std::string("Velundra registry: ") +
+                                                                RegistryRootName(root)));
         return true;
     } catch (const std::exception& e) {
         Report("Registry: could not " + what + ": " + e.what());

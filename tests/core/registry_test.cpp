@@ -144,8 +144,10 @@ TEST_F(RegistryTest, KeysOfOutsideProgramsGoToTheLaunchersRegistry) {
 
     // Each value reached the tool as one argument, never through a split command string.
     ASSERT_FALSE(RegCalls().empty());
-    EXPECT_EQ(RegCalls()[0], "reg.exe|add|HKEY_LOCAL_MACHINE\\SOFTWARE\\Kolmuvaro|/v|InstallDirectory|"
-                             "/t|REG_SZ|/d|" + folder + "|/f");
+    EXPECT_EQ(RegCalls()[0],
+              "reg.exe|add|HKEY_LOCAL_MACHINE\\SOFTWARE\\Kolmuvaro|/v|InstallDirectory|"
+              "/t|REG_SZ|/d|" +
+                  folder + "|/f");
 
     EXPECT_TRUE(DeleteKey(HKEY_LOCAL_MACHINE, kolmu));
     EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, kolmu, "InstallDirectory"), "");
@@ -157,7 +159,8 @@ TEST_F(RegistryTest, OurOwnKeysStayInOurStoreWhateverTheirSpelling) {
     ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, "SOFTWARE\\VELUNDRA\\Settings", "Save_Settings", 2));
     ASSERT_TRUE(savestring(HKEY_CURRENT_USER, "\\Software\\Velundra\\AVS", "Header", "x"));
     ASSERT_TRUE(savestring(HKEY_CLASSES_ROOT, "Folder\\shell\\Velundra", "", "Open with Velundra"));
-    EXPECT_EQ(Raw().Read(platform::kCurrentUser, key, "Save_Settings"), platform::RegValue::Dword(2));
+    EXPECT_EQ(Raw().Read(platform::kCurrentUser, key, "Save_Settings"),
+              platform::RegValue::Dword(2));
     EXPECT_EQ(getstring(HKEY_CURRENT_USER, "Software\\Velundra\\AVS", "Header"), "x");
     EXPECT_TRUE(DeleteKey(HKEY_CURRENT_USER, "Software\\Velundra\\AVS"));
     EXPECT_TRUE(RegCalls().empty());
@@ -168,7 +171,8 @@ TEST_F(RegistryTest, OurOwnKeysStayInOurStoreWhateverTheirSpelling) {
 
 TEST_F(RegistryTest, WithoutALauncherOutsideKeysStayHereAndTheLogSaysSoOnce) {
     testing::ScopedEnv direct("VELUNDRA_LAUNCHER", "");
-    ASSERT_TRUE(savestring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory", "/opt/k"));
+    ASSERT_TRUE(
+        savestring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory", "/opt/k"));
     ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray", 1));
     EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory"), "/opt/k");
     EXPECT_EQ(Raw().Read(platform::kCurrentUser, "Software\\DVD Decrypter", "EjectTray"),
@@ -183,7 +187,8 @@ TEST_F(RegistryTest, WithoutALauncherOutsideKeysStayHereAndTheLogSaysSoOnce) {
 TEST_F(RegistryTest, ARegistryToolThatFailsIsLoggedNotFatal) {
     {
         testing::ScopedEnv fail("STANDIN_REG_FAIL", "1");
-        EXPECT_FALSE(savestring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory", "x"));
+        EXPECT_FALSE(
+            savestring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory", "x"));
         EXPECT_FALSE(SaveDword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray", 1));
         EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory"), "");
     }
@@ -191,8 +196,11 @@ TEST_F(RegistryTest, ARegistryToolThatFailsIsLoggedNotFatal) {
     EXPECT_FALSE(SaveDword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray", 1));
     EXPECT_EQ(getdword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray"), 0);
     const std::string log = Log();
-    EXPECT_NE(log.find("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kolmuvaro value \"InstallDirectory\" through reg.exe"),
-              std::string::npos) << log;
+    EXPECT_NE(
+        log.find(
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kolmuvaro value \"InstallDirectory\" through reg.exe"),
+        std::string::npos)
+        << log;
     EXPECT_NE(log.find("Cannot start"), std::string::npos) << log;
     EXPECT_TRUE(view.errors.empty());
 }

@@ -208,7 +208,9 @@ class SavedSettingsTest : public ::testing::Test {
     // What another program (or this one, restarted) finds in the store.
     platform::RegistryStore Raw() { return platform::RegistryStore(config.path()); }
     // What the authoring application, run by the launcher, finds in its registry.
-    std::vector<std::string> AuthoringValues() { return testing::ReadLines(dir / "wine_registry.txt"); }
+    std::vector<std::string> AuthoringValues() {
+        return testing::ReadLines(dir / "wine_registry.txt");
+    }
 
     TempDir dir;
     TempDir config;
@@ -248,8 +250,9 @@ TEST_F(SavedSettingsTest, SaveWritesEveryOptionUnderItsNameInOrder) {
     }
     // The authoring application reads its key in the launcher's registry, not in ours.
     EXPECT_TRUE(Raw().Values(platform::kLocalMachine, kAutomate).empty());
-    EXPECT_EQ(AuthoringValues(), std::vector<std::string>{"HKEY_LOCAL_MACHINE\\" + std::string(kAutomate) +
-                                                          "\tActive\tREG_SZ\t" + s.ScenaristVersion});
+    EXPECT_EQ(AuthoringValues(),
+              std::vector<std::string>{"HKEY_LOCAL_MACHINE\\" + std::string(kAutomate) +
+                                       "\tActive\tREG_SZ\t" + s.ScenaristVersion});
     EXPECT_EQ(Raw().Read(platform::kCurrentUser, kSettings, "SourceDrive"),
               RegValue::Dword(0xFFFFFFFF));
     EXPECT_EQ(Raw().Read(platform::kCurrentUser, kSettings, "Minimize_Compile"),

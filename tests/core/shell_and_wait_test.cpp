@@ -114,7 +114,8 @@ TEST_F(ShellAndWaitTest, ACommandLineForAToolKeepsQuotedPathsWhole) {
     ShellAndWait(line, 6);
     EXPECT_EQ(ReadLines(dir / "launched.txt"), Args{(folder / "PgcDemux.exe").string()});
     EXPECT_EQ(ReadLines(dir / "args.txt"),
-              (Args{"-pgc", "1", "-vid", "1", platform::ToolPath((dir / "in put" / "VTS_01_0.IFO").string()),
+              (Args{"-pgc", "1", "-vid", "1",
+                    platform::ToolPath((dir / "in put" / "VTS_01_0.IFO").string()),
                     platform::ToolPath((dir / "out dir/").string())}));
 }
 

@@ -183,8 +183,9 @@ TEST_F(JobServicesTest, TheDemuxersEjectSettingIsOffForTheJobAndBackAfter) {
     RestoreEjectTray();
     EXPECT_EQ(getdword(HKEY_CURRENT_USER, key, value), 1);
     EXPECT_EQ(testing::ReadLines(dir / "wine_registry.txt"),
-              std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\DVD Decrypter\tDEVICE_EjectTrayRead\t"
-                                       "REG_DWORD\t0x00000001"});
+              std::vector<std::string>{
+                  "HKEY_CURRENT_USER\\Software\\DVD Decrypter\tDEVICE_EjectTrayRead\t"
+                  "REG_DWORD\t0x00000001"});
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ TEST(IsProgramNamed, KnowsTheNativeAndTheWineForms) {
         Args argv;
         bool expected;
     } cases[] = {
-        {"EclCCE.exe", {"/bin/sh", "/t/EclCCE.exe"}, true},    // a script
-        {"wine-preloader", {R"(C:\x\EclCCE.exe)"}, true},      // under wine
+        {"EclCCE.exe", {"/bin/sh", "/t/EclCCE.exe"}, true},      // a script
+        {"wine-preloader", {R"(C:\x\EclCCE.exe)"}, true},        // under wine
         {"wine-preloader", {R"(c:\X\ECLCCE.EXE)", "-x"}, true},  // case ignored
         {"eclcce.exe", {}, true},
         {"EclCCE.exe.b", {"/bin/sh"}, false},
