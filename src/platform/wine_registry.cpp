@@ -181,13 +181,11 @@ std::optional<RegValue> WineRegistry::Read(std::uint32_t root, std::string_view 
     return ParseRegQuery(answer.output, valueName);
 }
 
-bool WineRegistry::WriteDword(std::uint32_t root, std::string_view keyPath,
-                              std::string_view valueName, std::uint32_t number) {
+bool WineRegistry::Add(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
+                       const char* type, const std::string& data) {
     std::vector<std::string> args = {"reg.exe", "add", KeyName(root, keyPath)};
     AddValueName(args, valueName);
-    char data[16];
-    std::snprintf(data, sizeof data, "0x%08X", number);
-    args.insert(args.end(), {"/t", "REG_DWORD", "/d", data, "/f"});
+    args.insert(args.end(), {"/t", type, "/d", data, "/f"});
     const Answer answer = Run(args);
     if (answer.ran && answer.code == 0) {
         return true;
@@ -197,18 +195,16 @@ bool WineRegistry::WriteDword(std::uint32_t root, std::string_view keyPath,
     return false;
 }
 
+bool WineRegistry::WriteDword(std::uint32_t root, std::string_view keyPath,
+                              std::string_view valueName, std::uint32_t number) {
+    char data[16];
+    std::snprintf(data, sizeof data, "0x%08X", number);
+    return Add(root, keyPath, valueName, "REG_DWORD", data);
+}
+
 bool WineRegistry::WriteString(std::uint32_t root, std::string_view keyPath,
                                std::string_view valueName, std::string_view text) {
-    std::vector<std::string> args = {"reg.exe", "add", KeyName(root, keyPath)};
-    AddValueName(args, valueName);
-    args.insert(args.end(), {"/t", "REG_SZ", "/d", std::string(text), "/f"});
-    const Answer answer = Run(args);
-    if (answer.ran && answer.code == 0) {
-        return true;
-    }
-    Report("Registry: could not write " + KeyName(root, keyPath) + " value \"" +
-           std::string(valueName) + "\" through reg.exe");
-    return false;
+    return Add(root, keyPath, valueName, "REG_SZ", std::string(text));
 }
 
 bool WineRegistry::DeleteKey(std::uint32_t root, std::string_view keyPath) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/registry_store.h"
 
@@ -35,6 +36,8 @@ private:
         std::string output;
     };
     Answer Run(const std::vector<std::string>& args);
+    bool Add(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
+             const char* type, const std::string& data);
     void Report(const std::string& text);
 
     RegistryReporter reporter_;
