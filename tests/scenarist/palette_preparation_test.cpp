@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "scenarist/track_parts.h"
 #include "scenario_test_support.h"
+#include "scenarist/track_parts.h"
 
 namespace velundra::testing {
 namespace {
@@ -57,7 +57,8 @@ protected:
                 PGC_Number_Properties& chain = language.PGC_Number().Item(k + 1);
                 chain.Palette_Number = static_cast<std::int16_t>(unit[k].palette);
                 AddProgram(chain, unit[k].cells);
-                for (const Cell& cell : std::set<Cell>(unit[k].cells.begin(), unit[k].cells.end())) {
+                for (const Cell& cell :
+                     std::set<Cell>(unit[k].cells.begin(), unit[k].cells.end())) {
                     ifoVobs.Item(cell.first).CellId().Item(cell.second).PGC_Number().Add(0);
                 }
             }
@@ -140,8 +141,8 @@ TEST_F(PalettePreparationTest, SharedCellsTakeOnePaletteOrTheTitleSetFallsBackTo
         EXPECT_EQ(titleSet.VTS_Type, c.reset ? "Default" : "Menus");
         const std::string log = LogLines().substr(logBefore.size());
         std::size_t lines = 0;
-        for (std::size_t at = 0; (at = log.find("Palette reset to default", at)) != std::string::npos;
-             ++at) {
+        for (std::size_t at = 0;
+             (at = log.find("Palette reset to default", at)) != std::string::npos; ++at) {
             ++lines;
         }
         EXPECT_EQ(lines, c.conflictLogged ? 1u : 0u);

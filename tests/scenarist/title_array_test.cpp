@@ -6,8 +6,8 @@
 #include <map>
 #include <regex>
 
-#include "scenarist/title_array.h"
 #include "scenario_test_support.h"
+#include "scenarist/title_array.h"
 
 namespace velundra::testing {
 namespace {
@@ -50,19 +50,29 @@ TEST_F(TitleArrayTest, EachTitleFindsTheProgramChainAndProgramOfItsHighestChapte
     };
     const std::vector<Case> cases = {
         {"no jump: chapter 1", {{1, 2, 3}}, {}, {1, 1, 1, 1, 1}},
-        {"jumps to 3 and 7: the highest", {{1, 2, 3, 4, 5, 6, 7}}, {{1, 1, 3}, {1, 1, 7}},
+        {"jumps to 3 and 7: the highest",
+         {{1, 2, 3, 4, 5, 6, 7}},
+         {{1, 1, 3}, {1, 1, 7}},
          {1, 1, 7, 1, 7}},
-        {"a jump to another title set or title changes nothing", {{1, 2, 3}},
-         {{2, 1, 3}, {1, 2, 3}, {0, 1, 3}}, {1, 1, 1, 1, 1}},
-        {"past the last chapter: the chain's last program", {{1, 2, 3}}, {{1, 1, 9}},
+        {"a jump to another title set or title changes nothing",
+         {{1, 2, 3}},
+         {{2, 1, 3}, {1, 2, 3}, {0, 1, 3}},
+         {1, 1, 1, 1, 1}},
+        {"past the last chapter: the chain's last program",
+         {{1, 2, 3}},
+         {{1, 1, 9}},
          {1, 1, 9, 1, 3}},
         // A later chain too short for the chapter number must not take the chain that holds
         // the chapter: chapter 4 would never be authored.
-        {"the chain that holds the chapter, not a later shorter one", {{1, 2, 3, 4}, {5, 6}},
-         {{1, 1, 4}}, {1, 1, 4, 1, 4}},
+        {"the chain that holds the chapter, not a later shorter one",
+         {{1, 2, 3, 4}, {5, 6}},
+         {{1, 1, 4}},
+         {1, 1, 4, 1, 4}},
         {"a chapter of the second chain", {{1, 2, 3, 4}, {5, 6}}, {{1, 1, 6}}, {1, 1, 6, 2, 2}},
-        {"past the end of two chains: the last chain too short", {{1, 2, 3, 4}, {5, 6}},
-         {{1, 1, 9}}, {1, 1, 9, 2, 2}},
+        {"past the end of two chains: the last chain too short",
+         {{1, 2, 3, 4}, {5, 6}},
+         {{1, 1, 9}},
+         {1, 1, 9, 2, 2}},
         {"a program where no chapter begins", {{1, 0, 2}}, {{1, 1, 2}}, {1, 1, 2, 1, 3}},
     };
     for (const Case& c : cases) {
@@ -140,8 +150,8 @@ void AddButtonJumps(const KeyValues& manifest) {
     }
 }
 
-class DiscTitleArrayTest : public ScenarioTest, public ::testing::WithParamInterface<std::string> {
-};
+class DiscTitleArrayTest : public ScenarioTest,
+                           public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(DiscTitleArrayTest, EveryTitleOfTheDiscLiesWhereLibdvdreadFindsItsHighestChapter) {
     ReadTestDisc(GetParam());
