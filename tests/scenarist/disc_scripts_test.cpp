@@ -10,8 +10,8 @@
 #include "platform/process_runner.h"
 #include "reader/ifo_reader.h"
 #include "scenarist/section_writers.h"
-#include "support/model_builder.h"
 #include "script_test_support.h"
+#include "support/model_builder.h"
 
 namespace velundra::testing {
 namespace {

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 
+#include "scenario_test_support.h"
 #include "scenarist/title_array.h"
-#include "script_test_support.h"
 #include "support/model_builder.h"
 
 namespace velundra::testing {
@@ -80,31 +79,19 @@ void CountPlays(const ScriptNode& node, std::map<std::string, int>& plays) {
     }
 }
 
-class DiscTracksTest : public ScriptTest, public ::testing::WithParamInterface<std::string> {
+class DiscTracksTest : public ScenarioTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        ScriptTest::SetUp();
+        ScenarioTest::SetUp();
         ModelBuilder model(GetParam(), work);
         model.Everything();
         // The menus' chapter jumps, as the highlight stage records them from the buttons:
         // the dummy title tracks then reach beyond a title's first program.
-        static const std::regex key(R"(vts\[(\d+)\]\.menu\..*\.button\[\d+\]\.src)");
-        static const std::regex jump(R"(jump title (\d+) chapter (\d+);)");
-        const KeyValues manifest = TestDisc(GetParam()).Manifest();
-        for (const std::string& k : manifest.KeysStartingWith("vts[")) {
-            std::smatch m;
-            std::smatch j;
-            const std::string value = manifest.Get(k);
-            if (std::regex_match(k, m, key) && std::regex_search(value, j, jump)) {
-                TempCommands_Properties& item = *TitleJumpList().Add();
-                item.VTS = static_cast<std::int16_t>(std::stoi(m[1]));
-                item.Title = static_cast<std::int16_t>(std::stoi(j[1]));
-                item.Program = static_cast<std::int16_t>(std::stoi(j[2]));
-            }
-        }
+        AddButtonChapterJumps(TestDisc(GetParam()).Manifest());
         Options().ScenaristVersion = "3.0";
         ASSERT_EQ(CreateSCP(), 0);
-        std::filesystem::copy_file(Script(1), "/tmp/track12_" + GetParam() + ".SCP", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(Script(1), "/tmp/track12_" + GetParam() + ".SCP",
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 };
 

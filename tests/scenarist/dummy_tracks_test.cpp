@@ -20,13 +20,6 @@ protected:
         }
         return names;
     }
-
-    static void AddChapterJump(int titleSet, int title, int chapter) {
-        TempCommands_Properties& jump = *TitleJumpList().Add();
-        jump.VTS = static_cast<std::int16_t>(titleSet);
-        jump.Title = static_cast<std::int16_t>(title);
-        jump.Program = static_cast<std::int16_t>(chapter);
-    }
 };
 
 TEST_F(DummyTracksTest, TitleTracksReachAsFarAsTheTitlesHighestChapter) {
@@ -51,7 +44,7 @@ TEST_F(DummyTracksTest, TitleTracksReachAsFarAsTheTitlesHighestChapter) {
         // A title of a title set the disc model does not hold writes nothing.
         AddTitle(2, 2, {{1}});
         if (c.chapter > 0) {
-            AddChapterJump(1, 1, c.chapter);
+            AddJump(1, 1, c.chapter);
         }
         const ScriptCheck check = Checked(WriteTracks());
         std::vector<std::string> expected = c.titleTracks;
@@ -75,7 +68,7 @@ TEST_F(DummyTracksTest, EveryDomainHasItsDummyMenuTrackWrittenLineForLine) {
     DiscVTS().Add(0, "", "", "");
     for (const std::string standard : {"PAL", "NTSC"}) {
         SCOPED_TRACE(standard);
-        Standard(standard);
+        Target(standard);
         const bool pal = standard == "PAL";
         const std::string start = pal ? "00:00:00;00" : "00:00:00:00";
         const ScriptCheck check = Checked(WriteTracks());
@@ -85,7 +78,7 @@ TEST_F(DummyTracksTest, EveryDomainHasItsDummyMenuTrackWrittenLineForLine) {
         EXPECT_EQ(names[1], "VTS1_Dummy_Menu_t");
         const ScriptNode* twelve = Track(check, "VTS12_Dummy_Menu_t");
         ASSERT_NE(twelve, nullptr);
-        EXPECT_EQ(BlockBytes(check, *twelve),
+        EXPECT_EQ(check.NodeBytes(*twelve),
                   Block({{4, "Item=Still Menu Track"},
                          {4, "{"},
                          {5, "Name=VTS12_Dummy_Menu_t"},

@@ -65,6 +65,16 @@ protected:
         MainLog.Active(false);
     }
 
+    // The run values CreateSCP sets for a script of that target standard, every title set
+    // of DiscVTS in the batch.
+    static void Target(const std::string& standard) {
+        TargetStandard = standard;
+        FrameSeparator = standard == "PAL" ? ";" : ":";
+        VideoStandard = standard;
+        BatchFirstTitleSet = 1;
+        BatchLastTitleSet = static_cast<std::int16_t>(DiscVTS().Count());
+    }
+
     std::string MainLogText() const { return ReadFile(dir / "Velundra.LOG"); }
 
     // A title set (the video manager first) with its menu video attributes and VOBs, every

@@ -4,20 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 
 #include "scenario_test_support.h"
 #include "scenarist/title_array.h"
 
 namespace velundra::testing {
 namespace {
-
-void AddJump(int titleSet, int title, int chapter) {
-    TempCommands_Properties& jump = *TitleJumpList().Add();
-    jump.VTS = static_cast<std::int16_t>(titleSet);
-    jump.Title = static_cast<std::int16_t>(title);
-    jump.Program = static_cast<std::int16_t>(chapter);
-}
 
 struct Columns {
     int vts, ttn, maxChapter, maxPgc, maxPg;
@@ -135,21 +127,6 @@ TEST_F(TitleArrayTest, ATitleNumberOutsideTheTableIsLoggedAndLeftOut) {
               std::string::npos);
 }
 
-// The chapter jumps of the discs' menu buttons, which the highlight stage records as it
-// decodes the button commands: "jump title T chapter C" in title set N's menus.
-void AddButtonJumps(const KeyValues& manifest) {
-    static const std::regex key(R"(vts\[(\d+)\]\.menu\.lu\[\d+\]\.pgc\[\d+\]\.button\[\d+\]\.src)");
-    static const std::regex jump(R"(jump title (\d+) chapter (\d+);)");
-    for (const std::string& k : manifest.KeysStartingWith("vts[")) {
-        std::smatch m;
-        std::smatch j;
-        const std::string value = manifest.Get(k);
-        if (std::regex_match(k, m, key) && std::regex_search(value, j, jump)) {
-            AddJump(std::stoi(m[1]), std::stoi(j[1]), std::stoi(j[2]));
-        }
-    }
-}
-
 class DiscTitleArrayTest : public ScenarioTest,
                            public ::testing::WithParamInterface<std::string> {};
 
@@ -158,7 +135,7 @@ TEST_P(DiscTitleArrayTest, EveryTitleOfTheDiscLiesWhereLibdvdreadFindsItsHighest
     const TestDisc disc(GetParam());
     const KeyValues manifest = disc.Manifest();
     const KeyValues oracle = disc.Oracle();
-    AddButtonJumps(manifest);
+    AddButtonChapterJumps(manifest);
     GetTitleArray();
 
     // The highest chapter of each disc title, worked out from the discs' sources: the

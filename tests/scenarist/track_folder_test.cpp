@@ -62,7 +62,7 @@ TEST_F(TrackFolderTest, EveryTitleSetOfTheBatchGetsItsFolderAndTracksNamedForThe
 
     for (const std::string standard : {"PAL", "NTSC"}) {
         SCOPED_TRACE(standard);
-        Standard(standard);
+        Target(standard);
         const std::string motion =
             standard == "NTSC" ? "Drop Type=Drop frame" : "Drop Type=Non-drop frame";
         const std::string still = "Drop Type=Non-drop frame";
@@ -221,14 +221,14 @@ TEST_F(TrackFolderTest, AMainVideoStreamIsWrittenLineForLine) {
     CellTimes(titleSet);
     for (const std::string standard : {"PAL", "NTSC"}) {
         SCOPED_TRACE(standard);
-        Standard(standard);
+        Target(standard);
         CellTimes(titleSet);
         const bool pal = standard == "PAL";
         const ScriptCheck check = Checked(WriteTracks());
         const ScriptNode* track = Track(check, "VTS_2_003_t");
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(
-            BlockBytes(check, *track->Child("Video Stream")),
+            check.NodeBytes(*track->Child("Video Stream")),
             Block({{5, "Video Stream=Main Video Stream"},
                    {5, "{"},
                    {6, "Item=Main Video Play"},

@@ -22,13 +22,13 @@ TEST_F(TrackScenesTest, TheFirstSceneOfTheVideoManagerIsWrittenLineForLine) {
     const ScriptCheck check = Checked(WriteTracks());
     const std::vector<const ScriptNode*> scenes = Scenes(check, "VID_001_t");
     ASSERT_EQ(scenes.size(), 1u);
-    EXPECT_EQ(BlockBytes(check, *scenes[0]), Block({{6, "Item=Scene"},
-                                                    {6, "{"},
-                                                    {7, "Name=VID_001_t_scn_1"},
-                                                    {7, "Color Palette=DefaultPalette"},
-                                                    {7, "Angle Type=Seamless"},
-                                                    {7, "Scene Time=00:00:00;00"},
-                                                    {6, "}"}}));
+    EXPECT_EQ(check.NodeBytes(*scenes[0]), Block({{6, "Item=Scene"},
+                                                  {6, "{"},
+                                                  {7, "Name=VID_001_t_scn_1"},
+                                                  {7, "Color Palette=DefaultPalette"},
+                                                  {7, "Angle Type=Seamless"},
+                                                  {7, "Scene Time=00:00:00;00"},
+                                                  {6, "}"}}));
 }
 
 TEST_F(TrackScenesTest, AVideoTrackHasASceneForEachCellFromItsStartOnTheTrack) {
@@ -111,11 +111,11 @@ TEST_F(TrackScenesTest, UserOperationsAreListedUnlessTheOptionStripsThem) {
             EXPECT_EQ(uop, nullptr);
         } else {
             ASSERT_NE(uop, nullptr);
-            EXPECT_EQ(BlockBytes(check, *uop), Block({{7, "UOP="},
-                                                      {7, "{"},
-                                                      {8, "UOP3  Stop()=Prohibited"},
-                                                      {8, "UOP24  Video_Presentation()=Prohibited"},
-                                                      {7, "}"}}));
+            EXPECT_EQ(check.NodeBytes(*uop), Block({{7, "UOP="},
+                                                    {7, "{"},
+                                                    {8, "UOP3  Stop()=Prohibited"},
+                                                    {8, "UOP24  Video_Presentation()=Prohibited"},
+                                                    {7, "}"}}));
         }
         // A cell without prohibited operations gets no empty block.
         EXPECT_EQ(Scenes(check, "VID_001_002_t")[0]->Child("UOP"), nullptr);

@@ -85,7 +85,7 @@ TEST_F(TrackStreamsTest, AStreamIsListedWhenItsFileWasDemuxedAndKeepsItsNumber) 
     EXPECT_EQ(data,
               (std::vector<std::string>{"VTS_1_1_001_80 1 French", "VTS_1_3_001_82 3 French"}));
     // A VOB ID without audio has an empty list.
-    EXPECT_EQ(BlockBytes(check, *Track(check, "VTS_1_002_t")->Child("Audio Streams")),
+    EXPECT_EQ(check.NodeBytes(*Track(check, "VTS_1_002_t")->Child("Audio Streams")),
               Block({{5, "Audio Streams=List"}, {5, "{"}, {5, "}"}}));
 }
 
@@ -94,7 +94,7 @@ TEST_F(TrackStreamsTest, AStreamLastsAsLongAsFfprobeHearsItsFile) {
     for (const std::string standard : {"PAL", "NTSC"}) {
         SCOPED_TRACE(standard);
         StartJobModel();
-        Standard(standard);
+        Target(standard);
         VTS_Properties& vmg = AddTitleSetWithFolder({{"Video", 1}});
         vmg.Audio().Add("AC3", "English");
         vmg.Vob_Id().Item(1).Audio_Stream_Quantity = 2;
@@ -120,7 +120,7 @@ TEST_F(TrackStreamsTest, AStreamLastsAsLongAsFfprobeHearsItsFile) {
             const ScriptNode& play = *items[i++]->Child("Item");
             EXPECT_EQ(play.Get("Duration"), expected);
             EXPECT_EQ(
-                BlockBytes(check, play),
+                check.NodeBytes(play),
                 Block({{7, "Item=Audio Play"},
                        {7, "{"},
                        {8, "Data=VID_" + std::to_string(i) + "_001_" + std::to_string(i + 79)},
@@ -150,7 +150,7 @@ TEST_F(TrackStreamsTest, ACellsStreamIsFoundByItsCellWhateverTheCaseOfItsName) {
     Put(titleSet, Ac3::Stereo192, "DEMUXED/1-002.ac3");
     for (const std::string standard : {"PAL", "NTSC"}) {
         SCOPED_TRACE(standard);
-        Standard(standard);
+        Target(standard);
         const ScriptCheck check = Checked(WriteTracks());
         for (int c = 1; c <= 3; ++c) {
             EXPECT_TRUE(
@@ -215,7 +215,7 @@ TEST_F(TrackStreamsTest, SubPictureStreamsPlayTheNamedBitmapsOfTheTracksCells) {
     ASSERT_EQ(still.size(), 1u);
     EXPECT_EQ(Plays(*still[0]), std::vector<std::string>{"VMG_d"});
     EXPECT_EQ(still[0]->Get("Language"), "English");
-    EXPECT_EQ(BlockBytes(check, *Track(check, "VID_003_t")->Child("Sub-Picture Streams")),
+    EXPECT_EQ(check.NodeBytes(*Track(check, "VID_003_t")->Child("Sub-Picture Streams")),
               Block({{5, "Sub-Picture Streams=List"}, {5, "{"}, {5, "}"}}));
 }
 
@@ -245,17 +245,17 @@ TEST_F(TrackStreamsTest, AStillShowsItsBitmapForOneFrameFromWhereTheTrackSays) {
         const std::vector<const ScriptNode*> items = SubPictureItems(*Track(check, track));
         ASSERT_EQ(items.size(), 1u);
         const ScriptNode& play = *items[0]->Child("Item");
-        EXPECT_EQ(BlockBytes(check, play), Block({{7, "Item=Sub-Picture Play"},
-                                                  {7, "{"},
-                                                  {8, "Data=VMG_s"},
-                                                  {8, "Start Time To Video=" + c.start},
-                                                  {8, "Resolution=PAL"},
-                                                  {8, "Drop Type=Non-drop frame"},
-                                                  {8, "Duration=" + c.duration},
-                                                  {8, "Start Time=00:00:00;00"},
-                                                  {8, "Subpicture Repeat=No"},
-                                                  {8, "Repeat Interval=2"},
-                                                  {7, "}"}}));
+        EXPECT_EQ(check.NodeBytes(play), Block({{7, "Item=Sub-Picture Play"},
+                                                {7, "{"},
+                                                {8, "Data=VMG_s"},
+                                                {8, "Start Time To Video=" + c.start},
+                                                {8, "Resolution=PAL"},
+                                                {8, "Drop Type=Non-drop frame"},
+                                                {8, "Duration=" + c.duration},
+                                                {8, "Start Time=00:00:00;00"},
+                                                {8, "Subpicture Repeat=No"},
+                                                {8, "Repeat Interval=2"},
+                                                {7, "}"}}));
     }
 }
 

@@ -13,14 +13,7 @@ class TrackFolderTest : public ScenarioTest {
 public:
     void SetUp() override {
         ScenarioTest::SetUp();
-        Standard("PAL");
-    }
-
-    // The target standard as CreateSCP sets it while the scripts are written.
-    static void Standard(const std::string& standard) {
-        TargetStandard = standard;
-        VideoStandard = standard;
-        FrameSeparator = standard == "PAL" ? ";" : ":";
+        Target("PAL");
     }
 
     // Cell c of VOB ID o of DiscVTS item v.
@@ -96,13 +89,6 @@ public:
         }
         ADD_FAILURE() << "no track " << name;
         return nullptr;
-    }
-
-    // The bytes of a block of the section, from its head line to its closing line.
-    static std::string BlockBytes(const ScriptCheck& check, const ScriptNode& node) {
-        const std::size_t from = check.lineStarts[static_cast<std::size_t>(node.line - 1)];
-        const std::size_t to = check.lineStarts[static_cast<std::size_t>(node.closeLine)];
-        return check.bytes.substr(from, to - from);
     }
 };
 
