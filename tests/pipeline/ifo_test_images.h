@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velundra::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+inline constexpr std::size_t kSectorBytes = 2048;
+
+inline Bytes LoadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void SaveBytes(const std::filesystem::path& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::uint32_t Get32(const Bytes& b, std::size_t at) {
+    return (std::uint32_t{b.at(at)} << 24) | (std::uint32_t{b.at(at + 1)} << 16) |
+           (std::uint32_t{b.at(at + 2)} << 8) | b.at(at + 3);
+}
+
+inline void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+inline void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
+    b.at(at) = static_cast<std::uint8_t>(v >> 8);
+    b.at(at + 1) = static_cast<std::uint8_t>(v);
+}
+
+// Sector s of the image.
+inline Bytes SectorOf(const Bytes& b, std::size_t s) {
+    return Bytes(b.begin() + static_cast<long>(s * kSectorBytes),
+                 b.begin() + static_cast<long>((s + 1) * kSectorBytes));
+}
+
+// An IFO of `sectors` sectors whose sector s is filled with the byte tag + s (the header
+// sector with zeros), with the table pointers given as {offset, sector}. The tag tells in a
+// joined image which file and sector each part came from.
+inline Bytes TaggedIfo(std::size_t sectors, std::uint8_t tag,
+                       std::initializer_list<std::pair<std::size_t, std::uint32_t>> pointers) {
+    Bytes b(sectors * kSectorBytes, 0);
+    for (std::size_t s = 1; s < sectors; ++s) {
+        std::fill_n(b.begin() + static_cast<long>(s * kSectorBytes), kSectorBytes,
+                    static_cast<std::uint8_t>(tag + s));
+    }
+    for (const auto& [offset, sector] : pointers) Put32(b, offset, sector);
+    return b;
+}
+
+// A file of the given number of sectors whose contents do not matter (sparse).
+inline void SizedFile(const std::filesystem::path& file, std::uintmax_t sectors) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).close();
+    std::filesystem::resize_file(file, sectors * kSectorBytes);
+}
+
+// path/a/b in the form a Windows tool sees through the launcher.
+inline std::string Windows(const std::filesystem::path& path) {
+    std::string text = "Z:" + path.string();
+    for (char& c : text) {
+        if (c == '/') c = '\\';
+    }
+    return text;
+}
+
+}  // namespace velundra::testing
