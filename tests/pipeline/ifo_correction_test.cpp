@@ -32,6 +32,8 @@ class IfoCorrectionTest : public PipelineTest {
 protected:
     void SetUp() override {
         PipelineTest::SetUp();
+        fs::create_directories(sentinel);
+        std::ofstream(sentinel / "keep") << "x";
         fs::create_directories(authored);
         fs::create_directories(source);
         fs::create_directories(output);
@@ -39,6 +41,10 @@ protected:
             DiscVTS().Add(0, "", "", "");
         }
         DiscVTS().Item(1).Root = work.string();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(fs::exists(sentinel / "keep")) << "a file beside the job's folders was deleted";
+        PipelineTest::TearDown();
     }
 
     // The source and authored IFO of one set, copied from the test discs.
@@ -51,6 +57,7 @@ protected:
     Bytes Output(const std::string& name) const { return LoadBytes(output / name); }
 
     fs::path work{dir / "work"};
+    fs::path sentinel{work / "sentinel"};
     fs::path source{dir / "disc" / "VIDEO_TS"};
     fs::path authored{work / "Batch_1" / "0" / "VIDEO_TS"};
     fs::path output{work / "VIDEO_TS"};
