@@ -9,7 +9,9 @@
 namespace velundra {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::optional<DiscFileKind> KindOf(std::string_view extension) {
     if (extension == "IFO") {

@@ -32,21 +32,21 @@ constexpr long kErrFileAccess = 75;
 // VMGI_MAT and VTSI_MAT fields. Table pointers from 0xC8 on; the two kinds name the same
 // offsets differently.
 constexpr std::int64_t kIfoLastSector = 0x1C;
-constexpr std::int64_t kVmgTitleSearch = 0xC4;          // TT_SRPT
-constexpr std::int64_t kVmgMenuPgcs = 0xC8;             // VMGM_PGCI_UT
-constexpr std::int64_t kVmgParental = 0xCC;             // VMG_PTL_MAIT
-constexpr std::int64_t kVmgTitleSetAttributes = 0xD0;   // VMG_VTS_ATRT
-constexpr std::int64_t kVmgText = 0xD4;                 // VMG_TXTDT_MG
-constexpr std::int64_t kVtsChapters = 0xC8;             // VTS_PTT_SRPT
-constexpr std::int64_t kVtsTitlePgcs = 0xCC;            // VTS_PGCIT
-constexpr std::int64_t kVtsMenuPgcs = 0xD0;             // VTSM_PGCI_UT
-constexpr std::int64_t kVtsTimeMaps = 0xD4;             // VTS_TMAPTI
-constexpr std::int64_t kMenuCells = 0xD8;               // VMGM_C_ADT / VTSM_C_ADT
-constexpr std::int64_t kMenuVobus = 0xDC;               // VMGM_VOBU_ADMAP / VTSM_VOBU_ADMAP
-constexpr std::int64_t kVtsTitleCells = 0xE0;           // VTS_C_ADT
-constexpr std::int64_t kVtsTitleVobus = 0xE4;           // VTS_VOBU_ADMAP
-constexpr std::int64_t kMenuVideoAttributes = 0x100;    // two bytes
-constexpr std::int64_t kMenuAudioAttributes = 0x104;    // first two bytes of eight
+constexpr std::int64_t kVmgTitleSearch = 0xC4;         // TT_SRPT
+constexpr std::int64_t kVmgMenuPgcs = 0xC8;            // VMGM_PGCI_UT
+constexpr std::int64_t kVmgParental = 0xCC;            // VMG_PTL_MAIT
+constexpr std::int64_t kVmgTitleSetAttributes = 0xD0;  // VMG_VTS_ATRT
+constexpr std::int64_t kVmgText = 0xD4;                // VMG_TXTDT_MG
+constexpr std::int64_t kVtsChapters = 0xC8;            // VTS_PTT_SRPT
+constexpr std::int64_t kVtsTitlePgcs = 0xCC;           // VTS_PGCIT
+constexpr std::int64_t kVtsMenuPgcs = 0xD0;            // VTSM_PGCI_UT
+constexpr std::int64_t kVtsTimeMaps = 0xD4;            // VTS_TMAPTI
+constexpr std::int64_t kMenuCells = 0xD8;              // VMGM_C_ADT / VTSM_C_ADT
+constexpr std::int64_t kMenuVobus = 0xDC;              // VMGM_VOBU_ADMAP / VTSM_VOBU_ADMAP
+constexpr std::int64_t kVtsTitleCells = 0xE0;          // VTS_C_ADT
+constexpr std::int64_t kVtsTitleVobus = 0xE4;          // VTS_VOBU_ADMAP
+constexpr std::int64_t kMenuVideoAttributes = 0x100;   // two bytes
+constexpr std::int64_t kMenuAudioAttributes = 0x104;   // first two bytes of eight
 
 // Table pointers are taken as 16-bit numbers: tables start below sector 32768.
 constexpr std::int64_t kHighestPointer = 32767;
@@ -62,8 +62,7 @@ struct Ifo {
         const std::uint32_t value = ReadU32BE(bytes, offset);
         if (value > kHighestPointer) {
             throw VError(kErrOverflow, "Overflow: table pointer " + std::to_string(value) +
-                                           " at offset " + std::to_string(offset) + " of " +
-                                           path);
+                                           " at offset " + std::to_string(offset) + " of " + path);
         }
         return value;
     }
@@ -92,14 +91,14 @@ std::int64_t FirstNonZero(std::initializer_list<std::int64_t> values) {
 // tables, and for a title set the source's title cell tables.
 struct Join {
     bool videoManager{false};
-    std::int64_t menuPgcs{0};   // MP: 0xC8 in the video manager, 0xD0 in a title set
-    std::int64_t head{0};       // H
-    std::int64_t group{0};      // G: start of the moved group in the source
-    std::int64_t groupEnd{0};   // E
-    std::int64_t menus{0};      // N: authored menu program chains
-    std::int64_t moved{0};      // T: the moved group
-    std::int64_t menuCells{0};  // M: authored menu cell tables, in bytes
-    std::int64_t titleCells{0}; // R: the source's title cell tables, in bytes
+    std::int64_t menuPgcs{0};    // MP: 0xC8 in the video manager, 0xD0 in a title set
+    std::int64_t head{0};        // H
+    std::int64_t group{0};       // G: start of the moved group in the source
+    std::int64_t groupEnd{0};    // E
+    std::int64_t menus{0};       // N: authored menu program chains
+    std::int64_t moved{0};       // T: the moved group
+    std::int64_t menuCells{0};   // M: authored menu cell tables, in bytes
+    std::int64_t titleCells{0};  // R: the source's title cell tables, in bytes
 };
 
 [[noreturn]] void NotStandardOrder(const Ifo& ifo, std::string_view what) {
@@ -110,8 +109,8 @@ struct Join {
 void RequireSectors(const Ifo& ifo, std::int64_t start, std::int64_t count, std::string_view what) {
     if (start < 0 || count < 0 ||
         (start + count) * kSector > static_cast<std::int64_t>(ifo.bytes.size())) {
-        throw VError(kErrOutsideData, std::string(what) + " of " + ifo.path +
-                                          " lies beyond the end of the file");
+        throw VError(kErrOutsideData,
+                     std::string(what) + " of " + ifo.path + " lies beyond the end of the file");
     }
 }
 
@@ -141,8 +140,8 @@ void PlanSource(const Ifo& s, Join& j) {
             }
         }
         j.group = s.Pointer(kVtsTimeMaps);
-        j.groupEnd = FirstNonZero(
-            {s.Pointer(kMenuCells), s.Pointer(kMenuVobus), s.Pointer(kVtsTitleCells)});
+        j.groupEnd =
+            FirstNonZero({s.Pointer(kMenuCells), s.Pointer(kMenuVobus), s.Pointer(kVtsTitleCells)});
     }
     if (j.group != 0) {
         if (j.group <= j.head || j.groupEnd <= j.group) {
@@ -177,10 +176,10 @@ void PlanAuthored(const Ifo& a, Join& j) {
         NotStandardOrder(a, "it has no menu program chains");
     }
     const std::int64_t end =
-        j.videoManager ? FirstNonZero({a.Pointer(kVmgParental), a.Pointer(kVmgTitleSetAttributes),
-                                       a.Pointer(kVmgText), a.Pointer(kMenuCells),
-                                       a.Pointer(kMenuVobus)})
-                       : FirstNonZero({a.Pointer(kVtsTimeMaps), a.Pointer(kMenuCells)});
+        j.videoManager
+            ? FirstNonZero({a.Pointer(kVmgParental), a.Pointer(kVmgTitleSetAttributes),
+                            a.Pointer(kVmgText), a.Pointer(kMenuCells), a.Pointer(kMenuVobus)})
+            : FirstNonZero({a.Pointer(kVtsTimeMaps), a.Pointer(kMenuCells)});
     j.menus = end - start;
     const std::int64_t cells = a.Pointer(kMenuCells);
     const std::int64_t vobus = a.Pointer(kMenuVobus);
@@ -342,7 +341,8 @@ void Correct(const std::string& sourceIfo, std::int16_t batch) {
     RemoveOtherCases(outputFolder, backupName);
     platform::WriteFileAtomically(outputFolder / backupName, bytes);
 
-    if (const std::optional<fs::path> menuVob = platform::FindIgnoringCase(authoredFolder, vobName)) {
+    if (const std::optional<fs::path> menuVob =
+            platform::FindIgnoringCase(authoredFolder, vobName)) {
         for (const platform::FolderEntry& e : platform::ListFolder(outputFolder, vobName)) {
             if (!e.isFolder) {
                 fs::remove(outputFolder / e.name);

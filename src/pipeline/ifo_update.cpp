@@ -66,8 +66,8 @@ std::string IfoName(const std::string& originalIfo) {
 
 bool RepairsDirectly() {
     const Settings_Properties& options = Options();
-    return options.Sce_Compile_Option == 3 || options.EnableReBuilder == 1 ||
-           options.Muxman == 1 || FrontEndStart;
+    return options.Sce_Compile_Option == 3 || options.EnableReBuilder == 1 || options.Muxman == 1 ||
+           FrontEndStart;
 }
 
 void Update(std::int16_t lastBatch, bool compileFailed) {
@@ -120,11 +120,11 @@ void Update(std::int16_t lastBatch, bool compileFailed) {
             const std::optional<fs::path> authored =
                 platform::FindIgnoringCase(authoredFolder, ifoName);
             if ((authored || Options().Muxman == 1) && !compileFailed) {
-                const std::string shown = authored ? authored->string()
-                                                   : (authoredFolder / ifoName).string();
+                const std::string shown =
+                    authored ? authored->string() : (authoredFolder / ifoName).string();
                 LogWindow("Starting ifo correction on " + shown, false);
-                WLOG("New IFO location:" + shown + ", Original IFO Location: " +
-                     titleSet.OriginalIfo);
+                WLOG("New IFO location:" + shown +
+                     ", Original IFO Location: " + titleSet.OriginalIfo);
                 CorrectIfos(titleSet.OriginalIfo, static_cast<std::int16_t>(b + 1));
             } else {
                 platform::View().ShowMessage(

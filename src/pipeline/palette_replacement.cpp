@@ -26,8 +26,8 @@ std::int64_t Entry(const IfoBytes& image, std::int64_t table, std::int64_t index
 
 std::int16_t ColourByte(std::int16_t value, const char* what) {
     if (value < 0 || value > 255) {
-        throw VError(kErrOverflow, std::string("Overflow: palette ") + what + " value " +
-                                       std::to_string(value));
+        throw VError(kErrOverflow,
+                     std::string("Overflow: palette ") + what + " value " + std::to_string(value));
     }
     return value;
 }

@@ -54,8 +54,8 @@ std::int64_t Sectors(const fs::directory_entry& entry) {
     std::error_code ec;
     const std::uintmax_t size = entry.file_size(ec);
     if (ec) {
-        throw VError(kErrFileAccess, "Path/File access error: " + entry.path().string() + ": " +
-                                         ec.message());
+        throw VError(kErrFileAccess,
+                     "Path/File access error: " + entry.path().string() + ": " + ec.message());
     }
     return static_cast<std::int64_t>((size + kSector - 1) / kSector);
 }
@@ -108,8 +108,8 @@ std::optional<std::array<SetSectors, kTitleSets>> MeasureFolder(const std::strin
 
 void CheckFits(std::int64_t sectors, const std::string& what) {
     if (sectors > std::numeric_limits<std::int32_t>::max()) {
-        throw VError(kErrOverflow, "Overflow: " + what + " of " + std::to_string(sectors) +
-                                       " sectors");
+        throw VError(kErrOverflow,
+                     "Overflow: " + what + " of " + std::to_string(sectors) + " sectors");
     }
 }
 
@@ -124,14 +124,15 @@ struct Rewrite {
 fs::path BackupOf(const fs::path& ifo) {
     const std::string name = ifo.filename().string();
     const std::string stem = name.substr(0, name.size() - 3);
-    if (std::optional<fs::path> found = platform::FindIgnoringCase(ifo.parent_path(), stem + "BUP")) {
+    if (std::optional<fs::path> found =
+            platform::FindIgnoringCase(ifo.parent_path(), stem + "BUP")) {
         return *found;
     }
     return ifo.parent_path() / (stem + (name.ends_with("IFO") ? "BUP" : "bup"));
 }
 
-void UpdateTitleStarts(IfoBytes& image, const std::array<SetSectors, kTitleSets>& sets,
-                       int highest, const std::string& path) {
+void UpdateTitleStarts(IfoBytes& image, const std::array<SetSectors, kTitleSets>& sets, int highest,
+                       const std::string& path) {
     const std::int64_t table = std::int64_t{ReadU32BE(image, kVmgTitleSearch)} * kSector;
     const std::int64_t titles = ReadU16BE(image, table);
     CheckRange(image, table + kTitleEntriesAt, kTitleEntrySize * titles);
@@ -140,8 +141,7 @@ void UpdateTitleStarts(IfoBytes& image, const std::array<SetSectors, kTitleSets>
         const int titleSet = ReadU8(image, entry + kTitleSetNumberAt);
         if (titleSet < 1 || titleSet > highest) {
             throw VError(kErrInvalidCall, "Title " + std::to_string(t + 1) + " of " + path +
-                                              " belongs to title set " +
-                                              std::to_string(titleSet) +
+                                              " belongs to title set " + std::to_string(titleSet) +
                                               ", which the folder does not hold");
         }
         std::int64_t start = 0;
@@ -153,8 +153,8 @@ void UpdateTitleStarts(IfoBytes& image, const std::array<SetSectors, kTitleSets>
     }
 }
 
-Rewrite Prepare(const std::string& folder, const std::array<SetSectors, kTitleSets>& sets,
-                int v, int highest) {
+Rewrite Prepare(const std::string& folder, const std::array<SetSectors, kTitleSets>& sets, int v,
+                int highest) {
     const std::string name = DiscFileNameText({v, DiscFileKind::Ifo, 0});
     const std::optional<fs::path> ifo = platform::FindIgnoringCase(folder, name);
     if (!ifo) {
@@ -197,8 +197,7 @@ bool Update(const std::string& folder) {
         rewrites.push_back(Prepare(folder, *sets, v, highest));
     }
     for (const Rewrite& r : rewrites) {
-        const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()),
-                                     r.bytes.size());
+        const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
         platform::WriteFileAtomically(r.ifo, bytes);
         platform::WriteFileAtomically(r.backup, bytes);
     }

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <functional>
 
+#include "ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
 #include "pipeline/ifo_correction.h"
 #include "pipeline_fixture.h"
-#include "ifo_test_images.h"
 
 namespace velundra {
 namespace {
@@ -87,8 +87,8 @@ TEST_F(IfoCorrectionTest, ATitleSetKeepsItsTitleTablesAndTakesTheLongerAuthoredM
     // Head (header, chapters, title program chains), authored menus, the source's time
     // maps, authored menu cell tables, the source's title cell tables.
     const std::vector<std::pair<const Bytes*, std::size_t>> from = {
-        {&src, 0}, {&src, 1}, {&src, 2}, {&auth, 3}, {&auth, 4}, {&auth, 5},
-        {&src, 4}, {&auth, 7}, {&auth, 8}, {&src, 7}, {&src, 8}};
+        {&src, 0}, {&src, 1},  {&src, 2},  {&auth, 3}, {&auth, 4}, {&auth, 5},
+        {&src, 4}, {&auth, 7}, {&auth, 8}, {&src, 7},  {&src, 8}};
     for (std::size_t k = 1; k < from.size(); ++k) {
         EXPECT_EQ(SectorOf(out, k), SectorOf(*from[k].first, from[k].second)) << "sector " << k;
     }
@@ -129,12 +129,14 @@ TEST_F(IfoCorrectionTest, AVideoManagerWithoutParentalOrTextTablesKeepsThemAbsen
 }
 
 TEST_F(IfoCorrectionTest, AVideoManagersParentalAttributeAndTextTablesMoveTogether) {
-    SaveBytes(source / "VIDEO_TS.IFO",
-              TaggedIfo(10, 0x10,
-                        {{0xC4, 1}, {0xC8, 2}, {0xCC, 3}, {0xD0, 5}, {0xD4, 6}, {0xD8, 8}, {0xDC, 9}}));
-    SaveBytes(authored / "VIDEO_TS.IFO",
-              TaggedIfo(8, 0x80,
-                        {{0xC4, 1}, {0xC8, 2}, {0xCC, 0}, {0xD0, 4}, {0xD4, 0}, {0xD8, 5}, {0xDC, 7}}));
+    SaveBytes(
+        source / "VIDEO_TS.IFO",
+        TaggedIfo(10, 0x10,
+                  {{0xC4, 1}, {0xC8, 2}, {0xCC, 3}, {0xD0, 5}, {0xD4, 6}, {0xD8, 8}, {0xDC, 9}}));
+    SaveBytes(
+        authored / "VIDEO_TS.IFO",
+        TaggedIfo(8, 0x80,
+                  {{0xC4, 1}, {0xC8, 2}, {0xCC, 0}, {0xD0, 4}, {0xD4, 0}, {0xD8, 5}, {0xDC, 7}}));
 
     CorrectIfos((source / "VIDEO_TS.IFO").string(), 1);
 
@@ -165,10 +167,14 @@ TEST_F(IfoCorrectionTest, TitleSetsWithoutTimeMapTables) {
         std::vector<std::pair<std::size_t, std::uint32_t>> pointers;
     };
     const std::vector<Case> cases = {
-        {"neither has one", 0, 0,
+        {"neither has one",
+         0,
+         0,
          {0x11, 0x12, 0x83, 0x84, 0x85, 0x86, 0x16, 0x17},
          {{0xD4, 0}, {0xD8, 5}, {0xDC, 6}, {0xE0, 7}, {0xE4, 8}, {0x1C, 8}}},
-        {"only the source has one", 4, 0,
+        {"only the source has one",
+         4,
+         0,
          {0x11, 0x12, 0x83, 0x84, 0x14, 0x85, 0x86, 0x16, 0x17},
          {{0xD4, 5}, {0xD8, 6}, {0xDC, 7}, {0xE0, 8}, {0xE4, 9}, {0x1C, 9}}},
     };
@@ -178,15 +184,25 @@ TEST_F(IfoCorrectionTest, TitleSetsWithoutTimeMapTables) {
         // Source: head 0-2, menu program chains 3 (time maps 4 when there), menu cell tables
         // 4-5 or 5, title cell tables 6-7.
         const std::uint32_t menuCells = c.sourceTimeMaps ? 5 : 4;
-        SaveBytes(source / "VTS_01_0.IFO",
-                  TaggedIfo(8, 0x10,
-                            {{0xC8, 1}, {0xCC, 2}, {0xD0, 3}, {0xD4, c.sourceTimeMaps},
-                             {0xD8, menuCells}, {0xDC, menuCells}, {0xE0, 6}, {0xE4, 7}}));
+        SaveBytes(source / "VTS_01_0.IFO", TaggedIfo(8, 0x10,
+                                                     {{0xC8, 1},
+                                                      {0xCC, 2},
+                                                      {0xD0, 3},
+                                                      {0xD4, c.sourceTimeMaps},
+                                                      {0xD8, menuCells},
+                                                      {0xDC, menuCells},
+                                                      {0xE0, 6},
+                                                      {0xE4, 7}}));
         // Authored: menu program chains 3-4, menu cell tables 5-6, title cell tables 7-8.
-        SaveBytes(authored / "VTS_01_0.IFO",
-                  TaggedIfo(9, 0x80,
-                            {{0xC8, 1}, {0xCC, 2}, {0xD0, 3}, {0xD4, c.authoredTimeMaps},
-                             {0xD8, 5}, {0xDC, 6}, {0xE0, 7}, {0xE4, 8}}));
+        SaveBytes(authored / "VTS_01_0.IFO", TaggedIfo(9, 0x80,
+                                                       {{0xC8, 1},
+                                                        {0xCC, 2},
+                                                        {0xD0, 3},
+                                                        {0xD4, c.authoredTimeMaps},
+                                                        {0xD8, 5},
+                                                        {0xDC, 6},
+                                                        {0xE0, 7},
+                                                        {0xE4, 8}}));
 
         CorrectIfos((source / "VTS_01_0.IFO").string(), 1);
 
@@ -203,12 +219,26 @@ TEST_F(IfoCorrectionTest, TitleSetsWithoutTimeMapTables) {
 
 TEST_F(IfoCorrectionTest, MenuAttributesArePatchedOnlyWhereTheJobChangedThem) {
     auto write = [&] {
-        Bytes s = TaggedIfo(8, 0x10, {{0xC8, 1}, {0xCC, 2}, {0xD0, 3}, {0xD4, 4}, {0xD8, 5},
-                                      {0xDC, 5}, {0xE0, 6}, {0xE4, 7}});
+        Bytes s = TaggedIfo(8, 0x10,
+                            {{0xC8, 1},
+                             {0xCC, 2},
+                             {0xD0, 3},
+                             {0xD4, 4},
+                             {0xD8, 5},
+                             {0xDC, 5},
+                             {0xE0, 6},
+                             {0xE4, 7}});
         s[0x100] = 0x40, s[0x101] = 0x01;  // NTSC 4:3
         s[0x104] = 0x62, s[0x105] = 0x15;  // DTS, 96 kHz, six channels
-        Bytes a = TaggedIfo(8, 0x80, {{0xC8, 1}, {0xCC, 2}, {0xD0, 3}, {0xD4, 4}, {0xD8, 5},
-                                      {0xDC, 5}, {0xE0, 6}, {0xE4, 7}});
+        Bytes a = TaggedIfo(8, 0x80,
+                            {{0xC8, 1},
+                             {0xCC, 2},
+                             {0xD0, 3},
+                             {0xD4, 4},
+                             {0xD8, 5},
+                             {0xDC, 5},
+                             {0xE0, 6},
+                             {0xE4, 7}});
         a[0x100] = 0x5C, a[0x101] = 0x00;  // PAL 16:9
         a[0x104] = 0x40, a[0x105] = 0x00;
         SaveBytes(source / "VTS_01_0.IFO", s);
@@ -221,8 +251,8 @@ TEST_F(IfoCorrectionTest, MenuAttributesArePatchedOnlyWhereTheJobChangedThem) {
     };
     for (const Case& c : {Case{0, 0, 0x40, 0x01, 0x62, 0x15}, Case{1, 0, 0x5C, 0x00, 0x62, 0x15},
                           Case{0, 2, 0x40, 0x01, 0x02, 0x01}}) {
-        SCOPED_TRACE(::testing::Message() << "conversion " << c.conversion << ", transcoded "
-                                        << c.transcodedVobs);
+        SCOPED_TRACE(::testing::Message()
+                     << "conversion " << c.conversion << ", transcoded " << c.transcodedVobs);
         write();
         Options().Conversion = c.conversion;
         DiscVTS().Item(2).Vob_Id().Clear();
@@ -274,7 +304,8 @@ TEST_F(IfoCorrectionTest, ALowerCaseDiscGivesTheSameFilesInCapitals) {
     EXPECT_EQ(Output("VIDEO_TS.BUP"), upper);
     EXPECT_EQ(Output("VIDEO_TS.VOB"), vob);
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(output)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(output))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"VIDEO_TS.BUP", "VIDEO_TS.IFO", "VIDEO_TS.VOB"}));
 }

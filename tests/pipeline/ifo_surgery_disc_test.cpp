@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/dump/dvd_dump.h"
 #include "oracle/key_values.h"
@@ -18,7 +19,6 @@
 #include "pipeline/ifo_update.h"
 #include "pipeline/sector_update.h"
 #include "pipeline_fixture.h"
-#include "ifo_test_images.h"
 #include "scenarist/script_run_values.h"
 #include "support/iso_image.h"
 
@@ -51,7 +51,8 @@ Read ReadDisc(const fs::path& disc, const fs::path& scratch) {
 
 std::map<std::string, std::string> Under(const KeyValues& kv, const std::string& prefix) {
     std::map<std::string, std::string> values;
-    for (const std::string& key : kv.KeysStartingWith(prefix)) values[key] = kv.Get(key);
+    for (const std::string& key : kv.KeysStartingWith(prefix))
+        values[key] = kv.Get(key);
     return values;
 }
 
@@ -143,7 +144,8 @@ TEST_F(IfoSurgeryDiscTest, TheRepairedDiscJoinsTheSourceTitlesWithTheAuthoredMen
     }
     for (const std::string vts : {"vts[1]", "vts[2]"}) {
         SCOPED_TRACE(vts);
-        for (const char* titles : {".ptt.", ".title.", ".title_c_adt.", ".title_vobu_admap", ".tmapt."}) {
+        for (const char* titles :
+             {".ptt.", ".title.", ".title_c_adt.", ".title_vobu_admap", ".tmapt."}) {
             ExpectSame(out.dump, src, vts + titles);
         }
     }
@@ -186,7 +188,8 @@ TEST_F(IfoSurgeryDiscTest, MenusTakeBackTheSourcePalettesTheModelHolds) {
     ASSERT_EQ(src.Get("vts[2].menu.lu[1].pgc[2].cells"), "0");
     int kept = 0;
     for (const std::string& key : out.dump.KeysStartingWith("")) {
-        if (!key.ends_with(".palette") || key.find(".menu.") == std::string::npos) continue;
+        if (!key.ends_with(".palette") || key.find(".menu.") == std::string::npos)
+            continue;
         const std::string pgc = key.substr(0, key.size() - std::string(".palette").size());
         const auto it = fromSource.find(pgc);
         if (it != fromSource.end()) {
@@ -214,9 +217,9 @@ TEST_F(IfoSurgeryDiscTest, TheImageHoldsEveryFileWhereTheIfosSay) {
     const fs::path image = dir / "disc.iso";
     fs::create_directories(dir / "image");
     fs::copy(output, dir / "image" / "VIDEO_TS");
-    const std::string command = "timeout 120 " + genisoimage + " -quiet -dvd-video -V SURGERY -o '" +
-                                image.string() + "' '" + (dir / "image").string() + "' 2>'" +
-                                (dir / "genisoimage.txt").string() + "'";
+    const std::string command =
+        "timeout 120 " + genisoimage + " -quiet -dvd-video -V SURGERY -o '" + image.string() +
+        "' '" + (dir / "image").string() + "' 2>'" + (dir / "genisoimage.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << testing::ReadFile(dir / "genisoimage.txt");
     EXPECT_EQ(testing::ReadFile(dir / "genisoimage.txt"), "");
 
@@ -225,12 +228,13 @@ TEST_F(IfoSurgeryDiscTest, TheImageHoldsEveryFileWhereTheIfosSay) {
     EXPECT_EQ(iso.warnings, "");
     EXPECT_EQ(iso.text, folder.text) << "the image reads as the folder does";
 
-    const std::vector<std::string> order = {
-        "VIDEO_TS.IFO", "VIDEO_TS.VOB", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_0.VOB",
-        "VTS_01_1.VOB", "VTS_01_0.BUP", "VTS_02_0.IFO", "VTS_02_0.VOB", "VTS_02_1.VOB",
-        "VTS_02_0.BUP"};
+    const std::vector<std::string> order = {"VIDEO_TS.IFO", "VIDEO_TS.VOB", "VIDEO_TS.BUP",
+                                            "VTS_01_0.IFO", "VTS_01_0.VOB", "VTS_01_1.VOB",
+                                            "VTS_01_0.BUP", "VTS_02_0.IFO", "VTS_02_0.VOB",
+                                            "VTS_02_1.VOB", "VTS_02_0.BUP"};
     std::vector<oracle::ImageFile> files;
-    for (const std::string& name : order) files.push_back({"/VIDEO_TS/" + name});
+    for (const std::string& name : order)
+        files.push_back({"/VIDEO_TS/" + name});
     std::string error;
     ASSERT_TRUE(oracle::ImageFiles(image, files, error)) << error;
     std::map<std::string, oracle::ImageFile> at;
@@ -264,10 +268,9 @@ TEST_F(IfoSurgeryDiscTest, TheImageHoldsEveryFileWhereTheIfosSay) {
               at["VTS_02_1.VOB"].sector - at["VTS_02_0.IFO"].sector);
     for (long t = 1; t <= dump.Number("vmg.tt_srpt.titles"); ++t) {
         const std::string title = "vmg.tt_srpt.title[" + std::to_string(t) + "]";
-        const std::string ifo = DiscFileNameText(
-            {static_cast<int>(dump.Number(title + ".vts")), DiscFileKind::Ifo, 0});
-        EXPECT_EQ(dump.Number(title + ".vts_sector"),
-                  at[ifo].sector - at["VIDEO_TS.IFO"].sector)
+        const std::string ifo =
+            DiscFileNameText({static_cast<int>(dump.Number(title + ".vts")), DiscFileKind::Ifo, 0});
+        EXPECT_EQ(dump.Number(title + ".vts_sector"), at[ifo].sector - at["VIDEO_TS.IFO"].sector)
             << title;
     }
 }
@@ -276,7 +279,8 @@ TEST_F(IfoSurgeryDiscTest, ALowerCaseCopyOfTheSourceGivesTheSameIfos) {
     RunJob(TestDisc("ntsc").VideoTs());
     std::map<std::string, std::string> upper;
     for (const auto& [name, bytes] : Snapshot(output)) {
-        if (!name.ends_with(".VOB")) upper[name] = bytes;
+        if (!name.ends_with(".VOB"))
+            upper[name] = bytes;
     }
     fs::remove_all(work);
     fs::create_directories(work);
@@ -286,7 +290,8 @@ TEST_F(IfoSurgeryDiscTest, ALowerCaseCopyOfTheSourceGivesTheSameIfos) {
     fs::create_directories(lower);
     for (const auto& e : fs::directory_iterator(TestDisc("ntsc").VideoTs())) {
         std::string name = e.path().filename();
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         fs::copy_file(e.path(), lower / name);
     }
     RunJob(lower);

@@ -21,7 +21,8 @@ inline Bytes LoadBytes(const std::filesystem::path& file) {
 
 inline void SaveBytes(const std::filesystem::path& file, const Bytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::uint32_t Get32(const Bytes& b, std::size_t at) {
@@ -30,7 +31,8 @@ inline std::uint32_t Get32(const Bytes& b, std::size_t at) {
 }
 
 inline void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        b.at(at + i) = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
 inline void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
@@ -54,7 +56,8 @@ inline Bytes TaggedIfo(std::size_t sectors, std::uint8_t tag,
         std::fill_n(b.begin() + static_cast<long>(s * kSectorBytes), kSectorBytes,
                     static_cast<std::uint8_t>(tag + s));
     }
-    for (const auto& [offset, sector] : pointers) Put32(b, offset, sector);
+    for (const auto& [offset, sector] : pointers)
+        Put32(b, offset, sector);
     return b;
 }
 
@@ -68,7 +71,8 @@ inline void SizedFile(const std::filesystem::path& file, std::uintmax_t sectors)
 inline std::string Windows(const std::filesystem::path& path) {
     std::string text = "Z:" + path.string();
     for (char& c : text) {
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     }
     return text;
 }

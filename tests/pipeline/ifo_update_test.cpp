@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
 #include "pipeline/ifo_update.h"
 #include "pipeline_fixture.h"
-#include "ifo_test_images.h"
+#include "platform/process_runner.h"
+#include "platform/text.h"
 #include "scenarist/script_run_values.h"
 
 namespace velundra {
@@ -67,6 +69,18 @@ TEST_F(IfoUpdateTest, TheBatchFileCarriesOneLinePerAuthoredTitleSet) {
     EnableUpdateIFO(1, false);
 
     std::string text = BatchFile();
+    // What MenuIfoUpdate gets once cmd.exe has read the line: one word per piece.
+    std::string first = platform::FromAnsi(text.substr(0, text.find("\r\n")));
+    for (std::size_t at = first.find("%%"); at != std::string::npos;
+         at = first.find("%%", at + 1)) {
+        first.erase(at, 1);
+    }
+    EXPECT_EQ(
+        platform::SplitWindowsCommandLine(first),
+        (std::vector<std::string>{testing::Windows(install / "MenuIfoUpdate.exe"), "-batch_1",
+                                  "-input_" + testing::Windows(source / "VIDEO_TS.IFO"),
+                                  "-root_" + testing::Windows(work), "-palette", "-conversion"}));
+
     const std::string temp = testing::Windows(dir.path());
     for (std::size_t at = text.find(temp); at != std::string::npos; at = text.find(temp)) {
         text.replace(at, temp.size(), "{T}");
@@ -82,13 +96,16 @@ TEST_F(IfoUpdateTest, TheBatchFileCarriesOneLinePerAuthoredTitleSet) {
 
     const std::string log = MainLogText();
     EXPECT_EQ(Count(log, "CL: \"" + testing::Windows(install)), 4);
-    EXPECT_EQ(Count(view.logLines.back(), "Automatic IfoUpdating skipped - use created .bat file after authoring"), 1);
+    EXPECT_EQ(Count(view.logLines.back(),
+                    "Automatic IfoUpdating skipped - use created .bat file after authoring"),
+              1);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(fs::exists(work / "VIDEO_TS"));
 }
 
 TEST_F(IfoUpdateTest, UnauthoredBatchesAddNothing) {
-    for (VTS_Properties& titleSet : DiscVTS()) titleSet.Authored = false;
+    for (VTS_Properties& titleSet : DiscVTS())
+        titleSet.Authored = false;
     Options().Sce_Compile_Option = 3;
     EnableUpdateIFO(1, false);
     EXPECT_EQ(BatchFile(), "");
@@ -117,7 +134,8 @@ protected:
     std::vector<std::string> Repaired() const {
         std::vector<std::string> names;
         for (const char* ifo : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_02_0.IFO"}) {
-            if (fs::exists(work / "VIDEO_TS" / ifo)) names.push_back(ifo);
+            if (fs::exists(work / "VIDEO_TS" / ifo))
+                names.push_back(ifo);
         }
         return names;
     }
@@ -143,13 +161,22 @@ TEST_F(IfoRepairTest, TheIfosAreRepairedAtOnceOnlyWhenTheAuthoringRanToItsEnd) {
         {"started by the front end", 2, 0, 0, true, false, "", all, 0, true},
         {"failed compile", 3, 0, 0, false, true, "", {}, 1, false},
         {"failed compile without repair", 1, 0, 0, false, true, "", {}, 0, true},
-        {"an authored IFO missing", 3, 0, 0, false, false, "VTS_01_0.IFO", {"VIDEO_TS.IFO"}, 1,
+        {"an authored IFO missing",
+         3,
+         0,
+         0,
+         false,
+         false,
+         "VTS_01_0.IFO",
+         {"VIDEO_TS.IFO"},
+         1,
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Author();
-        if (*c.missing) fs::remove(work / "Batch_1" / "0" / "VIDEO_TS" / c.missing);
+        if (*c.missing)
+            fs::remove(work / "Batch_1" / "0" / "VIDEO_TS" / c.missing);
         fs::remove_all(work / "VIDEO_TS");
         fs::remove(work / "Update_Menu_Ifo.bat");
         fs::remove(dir / "main.log");
@@ -173,8 +200,9 @@ TEST_F(IfoRepairTest, TheIfosAreRepairedAtOnceOnlyWhenTheAuthoringRanToItsEnd) {
         }
         bool skipped = false;
         for (const std::string& line : view.logLines) {
-            skipped = skipped || line.ends_with(
-                                     " Automatic IfoUpdating skipped - use created .bat file after authoring");
+            skipped = skipped ||
+                      line.ends_with(
+                          " Automatic IfoUpdating skipped - use created .bat file after authoring");
         }
         EXPECT_EQ(skipped, c.skippedLine);
         EXPECT_EQ(Count(MainLogText(), "New IFO location:"), static_cast<int>(c.repaired.size()));

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "ifo_test_images.h"
 #include "model/model.h"
 #include "pipeline/palette_replacement.h"
 #include "pipeline_fixture.h"
-#include "ifo_test_images.h"
 
 namespace velundra {
 namespace {
@@ -57,9 +57,15 @@ struct MenuImage {
 };
 
 // The colours model program chain p of language l is given: Y, Cr and Cb told apart.
-std::uint8_t Y(int l, int p, int k) { return static_cast<std::uint8_t>(16 + 40 * l + 8 * p + k); }
-std::uint8_t Cr(int l, int p, int k) { return static_cast<std::uint8_t>(Y(l, p, k) + 1); }
-std::uint8_t Cb(int l, int p, int k) { return static_cast<std::uint8_t>(Y(l, p, k) + 2); }
+std::uint8_t Y(int l, int p, int k) {
+    return static_cast<std::uint8_t>(16 + 40 * l + 8 * p + k);
+}
+std::uint8_t Cr(int l, int p, int k) {
+    return static_cast<std::uint8_t>(Y(l, p, k) + 1);
+}
+std::uint8_t Cb(int l, int p, int k) {
+    return static_cast<std::uint8_t>(Y(l, p, k) + 2);
+}
 
 class PaletteReplacementTest : public PipelineTest {
 protected:
@@ -129,7 +135,8 @@ TEST_F(PaletteReplacementTest, UnitsAndProgramChainsTakeTheirModelPalettes) {
             for (std::size_t j = 0; j < c.expected[i].size(); ++j) {
                 const From f = c.expected[i][j];
                 for (int k = 0; f.language && k < 16; ++k) {
-                    const std::size_t entry = image.pgcs[i][j] + 0xA4 + 4 * static_cast<std::size_t>(k);
+                    const std::size_t entry =
+                        image.pgcs[i][j] + 0xA4 + 4 * static_cast<std::size_t>(k);
                     expected[entry + 1] = Y(f.language, f.pgc, k);
                     expected[entry + 2] = Cr(f.language, f.pgc, k);
                     expected[entry + 3] = Cb(f.language, f.pgc, k);
@@ -158,9 +165,9 @@ TEST_F(PaletteReplacementTest, TheFileNameNamesTheModelItemAndTable) {
         bool videoManager;
         std::int64_t item;
     };
-    for (const Case& c : {Case{"/d/VTS_backup/VIDEO_TS/VIDEO_TS.IFO", true, 1},
-                          Case{"/d/video_ts/video_ts.ifo", true, 1},
-                          Case{"/d/VIDEO_TS/vts_02_0.ifo", false, 3}}) {
+    for (const Case& c :
+         {Case{"/d/VTS_backup/VIDEO_TS/VIDEO_TS.IFO", true, 1},
+          Case{"/d/video_ts/video_ts.ifo", true, 1}, Case{"/d/VIDEO_TS/vts_02_0.ifo", false, 3}}) {
         SCOPED_TRACE(c.path);
         for (std::int64_t i = 1; i <= 3; ++i) {
             Model(i, {{i == c.item}});

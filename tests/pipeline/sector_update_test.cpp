@@ -6,11 +6,11 @@
 #include <functional>
 #include <map>
 
+#include "ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
 #include "pipeline/sector_update.h"
 #include "pipeline_fixture.h"
-#include "ifo_test_images.h"
 
 namespace velundra {
 namespace {
@@ -235,8 +235,10 @@ TEST_F(SectorUpdateTest, TheTestDiscsGetBackWhatDvdauthorWrote) {
         fs::copy(TestDisc(name).VideoTs(), folder);
         const auto original = Snapshot(folder);
         for (auto& [file, bytes] : Snapshot(folder)) {
-            if (file.ends_with(".VOB")) continue;
-            for (std::size_t offset : {0x0C, 0x1C, 0xC0}) Put32(bytes, offset, 0);
+            if (file.ends_with(".VOB"))
+                continue;
+            for (std::size_t offset : {0x0C, 0x1C, 0xC0})
+                Put32(bytes, offset, 0);
             if (file.starts_with("VTS")) {
                 Put32(bytes, 0xC4, 0);
             } else {
