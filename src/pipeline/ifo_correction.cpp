@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kModule = "ExecuteProgram";
 constexpr std::int64_t kSector = 2048;
-constexpr long kErrFileNotFound = 53;
-constexpr long kErrFileAccess = 75;
 
 // VMGI_MAT and VTSI_MAT fields. Table pointers from 0xC8 on; the two kinds name the same
 // offsets differently.
@@ -55,9 +53,6 @@ struct Ifo {
     std::string path;
     IfoBytes bytes;
 
-    std::int64_t Sectors() const {
-        return (static_cast<std::int64_t>(bytes.size()) + kSector - 1) / kSector;
-    }
     std::int64_t Pointer(std::int64_t offset) const {
         const std::uint32_t value = ReadU32BE(bytes, offset);
         if (value > kHighestPointer) {
@@ -256,15 +251,6 @@ void PatchAudio(IfoBytes& image, const Ifo& s) {
     UpdateByte(image, (sampling & 0xC8) | 0x01, kMenuAudioAttributes + 1, 1);
 }
 
-bool AnyAudioTranscoded(VTS_Properties& titleSet) {
-    for (const VOB_ID_Properties& vob : titleSet.Vob_Id()) {
-        if (vob.Audio_Transcoded) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string AsText(const IfoBytes& image) {
     return {reinterpret_cast<const char*>(image.data()), image.size()};
 }
@@ -366,6 +352,15 @@ void UpdateByte(IfoBytes& image, std::int64_t value, std::int64_t offset, std::i
                 shift < 64 ? static_cast<std::uint8_t>(bits >> shift) : std::uint8_t{0};
         }
     });
+}
+
+bool AnyAudioTranscoded(VTS_Properties& titleSet) {
+    for (const VOB_ID_Properties& vob : titleSet.Vob_Id()) {
+        if (vob.Audio_Transcoded) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CorrectIfos(const std::string& sourceIfo, std::int16_t batch) {

@@ -6,6 +6,8 @@
 
 namespace velundra {
 
+struct VTS_Properties;
+
 // An IFO file held whole in memory for rewriting; numbers in it are big-endian and its
 // table pointers count 2048-byte sectors from the file's start.
 using IfoBytes = std::vector<std::uint8_t>;
@@ -26,5 +28,8 @@ void UpdateByte(IfoBytes& image, std::int64_t value, std::int64_t offset, std::i
 // whose tables are not in the standard order is reported and ends the program, before
 // anything is written.
 void CorrectIfos(const std::string& sourceIfo, std::int16_t batch);
+
+// Whether the audio of a VOB ID of the title set was converted (its menus' audio is AC-3 now).
+bool AnyAudioTranscoded(VTS_Properties& titleSet);
 
 }  // namespace velundra

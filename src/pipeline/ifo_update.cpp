@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kTool = "MenuIfoUpdate.exe";
-constexpr long kErrFileAccess = 75;
 
 // A path in the tool's form and in quotes, so that a blank or an & in a folder name cannot
 // split the line for cmd.exe. A quote or a line break cannot be carried in a batch line.
@@ -49,15 +48,6 @@ std::string ForBatchFile(const std::string& line) {
         }
     }
     return out;
-}
-
-bool AnyAudioTranscoded(VTS_Properties& titleSet) {
-    for (const VOB_ID_Properties& vob : titleSet.Vob_Id()) {
-        if (vob.Audio_Transcoded) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string IfoName(const std::string& originalIfo) {

@@ -26,8 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kSector = 2048;
-constexpr long kErrFileNotFound = 53;
-constexpr long kErrFileAccess = 75;
 
 constexpr std::int64_t kSetLastSector = 0x0C;
 constexpr std::int64_t kIfoLastSector = 0x1C;
