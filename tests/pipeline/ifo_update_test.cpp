@@ -103,6 +103,18 @@ TEST_F(IfoUpdateTest, TheBatchFileCarriesOneLinePerAuthoredTitleSet) {
     EXPECT_FALSE(fs::exists(work / "VIDEO_TS"));
 }
 
+// A line break in a path would start a second command in the batch file, and a character
+// Windows-1252 has not got would reach the tool as "?": neither path is written.
+TEST_F(IfoUpdateTest, APathTheBatchLineCannotCarryEndsTheProgramWithoutALine) {
+    for (const char* name : {"two\nlines", "quote\"d", "\xE6\x97\xA5\xE6\x9C\xAC"}) {
+        SCOPED_TRACE(name);
+        DiscVTS().Item(2).OriginalIfo = (dir / name / "VIDEO_TS" / "VTS_01_0.IFO").string();
+        fs::remove(work / "Update_Menu_Ifo.bat");
+        EXPECT_THROW(EnableUpdateIFO(1, false), ProgramEnded);
+        EXPECT_EQ(Count(BatchFile(), "VTS_01_0"), 0);
+    }
+}
+
 TEST_F(IfoUpdateTest, UnauthoredBatchesAddNothing) {
     for (VTS_Properties& titleSet : DiscVTS())
         titleSet.Authored = false;

@@ -194,6 +194,12 @@ TEST_F(SectorUpdateTest, AMissingIfoOrADamagedTitleTableEndsTheProgramBeforeAnyt
     const std::vector<Case> cases = {
         {"no VTS_01_0.IFO", [&] { fs::remove(folder / "VTS_01_0.IFO"); }},
         {"no VIDEO_TS.IFO", [&] { fs::remove(folder / "VIDEO_TS.IFO"); }},
+        // Its size once counted as 4 GiB and went into the sector fields.
+        {"a title VOB whose size cannot be read",
+         [&] {
+             fs::remove(folder / "VTS_02_2.VOB");
+             fs::create_symlink(dir / "gone.VOB", folder / "VTS_02_2.VOB");
+         }},
         {"a title of a title set the folder lacks",
          [&] {
              Bytes b = SizedIfo(12, {1, 3});
