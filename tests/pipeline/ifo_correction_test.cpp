@@ -19,10 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
-using testing::Get32;
+using testing::GetU32;
 using testing::LoadBytes;
 using testing::PipelineTest;
-using testing::Put32;
+using testing::PutU32;
 using testing::SaveBytes;
 using testing::SectorOf;
 using testing::TaggedIfo;
@@ -97,8 +97,8 @@ TEST_F(IfoCorrectionTest, ATitleSetKeepsItsTitleTablesAndTakesTheLongerAuthoredM
         {0xD8, 7},  {0xDC, 8}, {0xE0, 9}, {0xE4, 10}};
     Bytes header = SectorOf(src, 0);
     for (const auto& [offset, value] : pointers) {
-        EXPECT_EQ(Get32(out, offset), value) << std::hex << offset;
-        Put32(header, offset, value);
+        EXPECT_EQ(GetU32(out, offset), value) << std::hex << offset;
+        PutU32(header, offset, value);
     }
     EXPECT_EQ(SectorOf(out, 0), header) << "only the pointers change in the header";
 
@@ -112,18 +112,18 @@ TEST_F(IfoCorrectionTest, ATitleSetKeepsItsTitleTablesAndTakesTheLongerAuthoredM
 TEST_F(IfoCorrectionTest, AVideoManagerWithoutParentalOrTextTablesKeepsThemAbsent) {
     CopyDiscFiles("VIDEO_TS.IFO", "VIDEO_TS.VOB");
     const Bytes src = LoadBytes(source / "VIDEO_TS.IFO");
-    ASSERT_EQ(Get32(src, 0xCC), 0u);
-    ASSERT_EQ(Get32(src, 0xD4), 0u);
-    const std::uint32_t head = Get32(src, 0xC8);
+    ASSERT_EQ(GetU32(src, 0xCC), 0u);
+    ASSERT_EQ(GetU32(src, 0xD4), 0u);
+    const std::uint32_t head = GetU32(src, 0xC8);
     const Bytes auth = LoadBytes(authored / "VIDEO_TS.IFO");
-    const std::uint32_t menus = Get32(auth, 0xD0) - Get32(auth, 0xC8);
+    const std::uint32_t menus = GetU32(auth, 0xD0) - GetU32(auth, 0xC8);
 
     CorrectIfos((source / "VIDEO_TS.IFO").string(), 1);
 
     const Bytes out = Output("VIDEO_TS.IFO");
-    EXPECT_EQ(Get32(out, 0xCC), 0u);
-    EXPECT_EQ(Get32(out, 0xD4), 0u);
-    EXPECT_EQ(Get32(out, 0xD0), head + menus);
+    EXPECT_EQ(GetU32(out, 0xCC), 0u);
+    EXPECT_EQ(GetU32(out, 0xD4), 0u);
+    EXPECT_EQ(GetU32(out, 0xD0), head + menus);
     EXPECT_EQ(SectorOf(out, 1), SectorOf(src, 1)) << "the title search table stays the source's";
     EXPECT_EQ(Output("VIDEO_TS.BUP"), out);
 }
@@ -148,14 +148,14 @@ TEST_F(IfoCorrectionTest, AVideoManagersParentalAttributeAndTextTablesMoveTogeth
         EXPECT_EQ(out[k * testing::kSectorBytes], tags[k - 1]) << "sector " << k;
     }
     // The three tables keep their distances (3, 5, 6 from the source's 3, 5, 6 less 3, plus 4).
-    EXPECT_EQ(Get32(out, 0xCC), 4u);
-    EXPECT_EQ(Get32(out, 0xD0), 6u);
-    EXPECT_EQ(Get32(out, 0xD4), 7u);
-    EXPECT_EQ(Get32(out, 0xD8), 9u);
-    EXPECT_EQ(Get32(out, 0xDC), 11u);
-    EXPECT_EQ(Get32(out, 0x1C), 11u);
-    EXPECT_EQ(Get32(out, 0xC8), 2u);
-    EXPECT_EQ(Get32(out, 0xC4), 1u);
+    EXPECT_EQ(GetU32(out, 0xCC), 4u);
+    EXPECT_EQ(GetU32(out, 0xD0), 6u);
+    EXPECT_EQ(GetU32(out, 0xD4), 7u);
+    EXPECT_EQ(GetU32(out, 0xD8), 9u);
+    EXPECT_EQ(GetU32(out, 0xDC), 11u);
+    EXPECT_EQ(GetU32(out, 0x1C), 11u);
+    EXPECT_EQ(GetU32(out, 0xC8), 2u);
+    EXPECT_EQ(GetU32(out, 0xC4), 1u);
 }
 
 TEST_F(IfoCorrectionTest, TitleSetsWithoutTimeMapTables) {
@@ -212,7 +212,7 @@ TEST_F(IfoCorrectionTest, TitleSetsWithoutTimeMapTables) {
             EXPECT_EQ(out[k * testing::kSectorBytes], c.tags[k - 1]) << "sector " << k;
         }
         for (const auto& [offset, value] : c.pointers) {
-            EXPECT_EQ(Get32(out, offset), value) << std::hex << offset;
+            EXPECT_EQ(GetU32(out, offset), value) << std::hex << offset;
         }
     }
 }
@@ -315,34 +315,25 @@ TEST_F(IfoCorrectionTest, AnIfoThatCannotBeJoinedEndsTheProgramBeforeAnythingIsW
         const char* what;
         std::function<void()> damage;
     };
+    // Table pointers of a copied IFO set to other values.
+    auto patch = [](const fs::path& ifo,
+                    std::vector<std::pair<std::size_t, std::uint32_t>> pointers) {
+        return [=] {
+            Bytes b = LoadBytes(ifo);
+            for (const auto& [offset, value] : pointers)
+                PutU32(b, offset, value);
+            SaveBytes(ifo, b);
+        };
+    };
+    const fs::path src = source / "VTS_01_0.IFO";
+    const fs::path auth = authored / "VTS_01_0.IFO";
     const std::vector<Case> cases = {
-        {"a pointer beyond sector 32767",
-         [&] {
-             Bytes b = LoadBytes(source / "VTS_01_0.IFO");
-             Put32(b, 0xE0, 40000);
-             SaveBytes(source / "VTS_01_0.IFO", b);
-         }},
-        {"menu program chains after the time maps",
-         [&] {
-             Bytes b = LoadBytes(source / "VTS_01_0.IFO");
-             Put32(b, 0xD0, 5);
-             SaveBytes(source / "VTS_01_0.IFO", b);
-         }},
-        {"an authored IFO without menus",
-         [&] {
-             Bytes b = LoadBytes(authored / "VTS_01_0.IFO");
-             Put32(b, 0xD0, 0);
-             SaveBytes(authored / "VTS_01_0.IFO", b);
-         }},
-        {"an authored menu cell table beyond the file",
-         [&] {
-             Bytes b = LoadBytes(authored / "VTS_01_0.IFO");
-             Put32(b, 0xE0, 30);
-             Put32(b, 0xE4, 31);
-             SaveBytes(authored / "VTS_01_0.IFO", b);
-         }},
-        {"an empty source IFO", [&] { SaveBytes(source / "VTS_01_0.IFO", {}); }},
-        {"no authored IFO", [&] { fs::remove(authored / "VTS_01_0.IFO"); }},
+        {"a pointer beyond sector 32767", patch(src, {{0xE0, 40000}})},
+        {"menu program chains after the time maps", patch(src, {{0xD0, 5}})},
+        {"an authored IFO without menus", patch(auth, {{0xD0, 0}})},
+        {"an authored menu cell table beyond the file", patch(auth, {{0xE0, 30}, {0xE4, 31}})},
+        {"an empty source IFO", [&] { SaveBytes(src, {}); }},
+        {"no authored IFO", [&] { fs::remove(auth); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,36 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace velundra::testing {
 
-using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::size_t kSectorBytes = 2048;
-
-inline Bytes LoadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void SaveBytes(const std::filesystem::path& file, const Bytes& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::uint32_t Get32(const Bytes& b, std::size_t at) {
-    return (std::uint32_t{b.at(at)} << 24) | (std::uint32_t{b.at(at + 1)} << 16) |
-           (std::uint32_t{b.at(at + 2)} << 8) | b.at(at + 3);
-}
-
-inline void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.at(at + i) = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-inline void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
-    b.at(at) = static_cast<std::uint8_t>(v >> 8);
-    b.at(at + 1) = static_cast<std::uint8_t>(v);
-}
 
 // Sector s of the image.
 inline Bytes SectorOf(const Bytes& b, std::size_t s) {
@@ -57,7 +32,7 @@ inline Bytes TaggedIfo(std::size_t sectors, std::uint8_t tag,
                     static_cast<std::uint8_t>(tag + s));
     }
     for (const auto& [offset, sector] : pointers)
-        Put32(b, offset, sector);
+        PutU32(b, offset, sector);
     return b;
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 using testing::Bytes;
 using testing::PipelineTest;
-using testing::Put16;
-using testing::Put32;
+using testing::PutU16;
+using testing::PutU32;
 
 constexpr std::size_t kPgcSize = 0xEC;
 
@@ -28,20 +28,20 @@ struct MenuImage {
 
     MenuImage(bool videoManager, const std::vector<std::vector<int>>& units) {
         bytes.assign(2 * testing::kSectorBytes, 0x55);
-        Put32(bytes, 0xC8, 0);
-        Put32(bytes, 0xD0, 0);
-        Put32(bytes, videoManager ? 0xC8 : 0xD0, 1);
+        PutU32(bytes, 0xC8, 0);
+        PutU32(bytes, 0xD0, 0);
+        PutU32(bytes, videoManager ? 0xC8 : 0xD0, 1);
         const std::size_t table = testing::kSectorBytes;
-        Put16(bytes, table, static_cast<std::uint16_t>(units.size()));
+        PutU16(bytes, table, static_cast<std::uint16_t>(units.size()));
         std::size_t at = 8 + 8 * units.size();
         for (std::size_t i = 0; i < units.size(); ++i) {
-            Put32(bytes, table + 8 + 8 * i + 4, static_cast<std::uint32_t>(at));
+            PutU32(bytes, table + 8 + 8 * i + 4, static_cast<std::uint32_t>(at));
             const std::size_t unit = table + at;
-            Put16(bytes, unit, static_cast<std::uint16_t>(units[i].size()));
+            PutU16(bytes, unit, static_cast<std::uint16_t>(units[i].size()));
             std::size_t pgcAt = 8 + 8 * units[i].size();
             pgcs.emplace_back();
             for (std::size_t j = 0; j < units[i].size(); ++j) {
-                Put32(bytes, unit + 8 + 8 * j + 4, static_cast<std::uint32_t>(pgcAt));
+                PutU32(bytes, unit + 8 + 8 * j + 4, static_cast<std::uint32_t>(pgcAt));
                 const std::size_t pgc = unit + pgcAt;
                 bytes[pgc + 3] = static_cast<std::uint8_t>(units[i][j]);
                 for (std::size_t k = 0; k < 16; ++k) {
@@ -188,7 +188,7 @@ TEST_F(PaletteReplacementTest, AColourOutsideAByteOrATableOutsideTheImageEndsThe
 
     Model(2, {{true}});
     MenuImage image(false, {{1}});
-    Put16(image.bytes, testing::kSectorBytes, 500);  // language units beyond the image
+    PutU16(image.bytes, testing::kSectorBytes, 500);  // language units beyond the image
     EXPECT_THROW(ReplacePalette("/d/VIDEO_TS/VTS_01_0.IFO", image.bytes), ProgramEnded);
     EXPECT_THROW(ReplacePalette("/d/VIDEO_TS/VTS_01_1.VOB", image.bytes), ProgramEnded);
 }

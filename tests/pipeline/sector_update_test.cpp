@@ -17,11 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
-using testing::Get32;
+using testing::GetU32;
 using testing::LoadBytes;
 using testing::PipelineTest;
-using testing::Put16;
-using testing::Put32;
+using testing::PutU16;
+using testing::PutU32;
 using testing::SaveBytes;
 using testing::SizedFile;
 using testing::TestDisc;
@@ -31,19 +31,19 @@ using testing::TestDisc;
 Bytes SizedIfo(std::size_t sectors, const std::vector<int>& titleSets = {}) {
     Bytes b(sectors * testing::kSectorBytes, 0);
     if (!titleSets.empty()) {
-        Put32(b, 0xC4, 1);
+        PutU32(b, 0xC4, 1);
         const std::size_t table = testing::kSectorBytes;
-        Put16(b, table, static_cast<std::uint16_t>(titleSets.size()));
+        PutU16(b, table, static_cast<std::uint16_t>(titleSets.size()));
         for (std::size_t t = 0; t < titleSets.size(); ++t) {
             b[table + 8 + 12 * t + 6] = static_cast<std::uint8_t>(titleSets[t]);
-            Put32(b, table + 8 + 12 * t + 8, 0xDEAD);
+            PutU32(b, table + 8 + 12 * t + 8, 0xDEAD);
         }
     }
     return b;
 }
 
 std::uint32_t TitleStart(const Bytes& vmg, std::size_t title) {
-    return Get32(vmg, testing::kSectorBytes + 8 + 12 * (title - 1) + 8);
+    return GetU32(vmg, testing::kSectorBytes + 8 + 12 * (title - 1) + 8);
 }
 
 // The bytes of every file of a folder, by name.
@@ -95,27 +95,27 @@ TEST_F(SectorUpdateTest, EveryIfoGetsTheSectorsOfItsSetAndEveryTitleItsTitleSets
     ASSERT_TRUE(GetVTSSectors(folder.string()));
 
     const Bytes vmg = LoadBytes(folder / "VIDEO_TS.IFO");
-    EXPECT_EQ(Get32(vmg, 0x0C), 523u);
-    EXPECT_EQ(Get32(vmg, 0x1C), 11u);
-    EXPECT_EQ(Get32(vmg, 0xC0), 12u);
-    EXPECT_EQ(Get32(vmg, 0xC4), 1u) << "the title search table pointer is only read";
+    EXPECT_EQ(GetU32(vmg, 0x0C), 523u);
+    EXPECT_EQ(GetU32(vmg, 0x1C), 11u);
+    EXPECT_EQ(GetU32(vmg, 0xC0), 12u);
+    EXPECT_EQ(GetU32(vmg, 0xC4), 1u) << "the title search table pointer is only read";
     EXPECT_EQ(TitleStart(vmg, 1), 524u);
     EXPECT_EQ(TitleStart(vmg, 2), 524u) << "titles of one title set share its start";
     EXPECT_EQ(TitleStart(vmg, 3), 524u + 4040u);
 
     const Bytes vts1 = LoadBytes(folder / "VTS_01_0.IFO");
-    EXPECT_EQ(Get32(vts1, 0x0C), 4039u);
-    EXPECT_EQ(Get32(vts1, 0x1C), 19u);
-    EXPECT_EQ(Get32(vts1, 0xC0), 20u);
-    EXPECT_EQ(Get32(vts1, 0xC4), 1020u);
+    EXPECT_EQ(GetU32(vts1, 0x0C), 4039u);
+    EXPECT_EQ(GetU32(vts1, 0x1C), 19u);
+    EXPECT_EQ(GetU32(vts1, 0xC0), 20u);
+    EXPECT_EQ(GetU32(vts1, 0xC4), 1020u);
 
     // No menus: the menu VOB start stays 0, as the disc format has it for a set without
     // menus (and as dvdauthor writes it); the title VOBs follow the IFO.
     const Bytes vts2 = LoadBytes(folder / "VTS_02_0.IFO");
-    EXPECT_EQ(Get32(vts2, 0x0C), 119u);
-    EXPECT_EQ(Get32(vts2, 0x1C), 9u);
-    EXPECT_EQ(Get32(vts2, 0xC0), 0u);
-    EXPECT_EQ(Get32(vts2, 0xC4), 10u);
+    EXPECT_EQ(GetU32(vts2, 0x0C), 119u);
+    EXPECT_EQ(GetU32(vts2, 0x1C), 9u);
+    EXPECT_EQ(GetU32(vts2, 0xC0), 0u);
+    EXPECT_EQ(GetU32(vts2, 0xC4), 10u);
 
     for (const char* name : {"VIDEO_TS", "VTS_01_0", "VTS_02_0"}) {
         EXPECT_EQ(LoadBytes(folder / (std::string(name) + ".BUP")),
@@ -172,8 +172,8 @@ TEST_F(SectorUpdateTest, AMissingBackupIsWrittenAndCounted) {
     ASSERT_TRUE(GetVTSSectors(folder.string()));
 
     EXPECT_EQ(LoadBytes(folder / "VTS_01_0.BUP"), LoadBytes(folder / "VTS_01_0.IFO"));
-    EXPECT_EQ(Get32(LoadBytes(folder / "VTS_01_0.IFO"), 0x0C), 4039u);
-    EXPECT_EQ(Get32(LoadBytes(folder / "VIDEO_TS.IFO"), 0x0C), 523u);
+    EXPECT_EQ(GetU32(LoadBytes(folder / "VTS_01_0.IFO"), 0x0C), 4039u);
+    EXPECT_EQ(GetU32(LoadBytes(folder / "VIDEO_TS.IFO"), 0x0C), 523u);
     EXPECT_EQ(TitleStart(LoadBytes(folder / "VIDEO_TS.IFO"), 3), 524u + 4040u);
 }
 
@@ -182,7 +182,7 @@ TEST_F(SectorUpdateTest, APartSectorCountsAsAWholeOne) {
     ExampleFolder();
     fs::resize_file(folder / "VTS_01_1.VOB", 3000 * testing::kSectorBytes + 1);
     ASSERT_TRUE(GetVTSSectors(folder.string()));
-    EXPECT_EQ(Get32(LoadBytes(folder / "VTS_01_0.IFO"), 0x0C), 4040u);
+    EXPECT_EQ(GetU32(LoadBytes(folder / "VTS_01_0.IFO"), 0x0C), 4040u);
     EXPECT_EQ(TitleStart(LoadBytes(folder / "VIDEO_TS.IFO"), 3), 524u + 4041u);
 }
 
@@ -208,7 +208,7 @@ TEST_F(SectorUpdateTest, AMissingIfoOrADamagedTitleTableEndsTheProgramBeforeAnyt
         {"a title table beyond the IFO",
          [&] {
              Bytes b = SizedIfo(12, {1});
-             Put16(b, testing::kSectorBytes, 2000);
+             PutU16(b, testing::kSectorBytes, 2000);
              SaveBytes(folder / "VIDEO_TS.IFO", b);
          }},
     };
@@ -244,14 +244,14 @@ TEST_F(SectorUpdateTest, TheTestDiscsGetBackWhatDvdauthorWrote) {
             if (file.ends_with(".VOB"))
                 continue;
             for (std::size_t offset : {0x0C, 0x1C, 0xC0})
-                Put32(bytes, offset, 0);
+                PutU32(bytes, offset, 0);
             if (file.starts_with("VTS")) {
-                Put32(bytes, 0xC4, 0);
+                PutU32(bytes, 0xC4, 0);
             } else {
-                const std::size_t table = Get32(bytes, 0xC4) * testing::kSectorBytes;
+                const std::size_t table = GetU32(bytes, 0xC4) * testing::kSectorBytes;
                 const std::size_t titles = std::size_t{bytes[table]} << 8 | bytes[table + 1];
                 for (std::size_t t = 0; t < titles; ++t) {
-                    Put32(bytes, table + 8 + 12 * t + 8, 0);
+                    PutU32(bytes, table + 8 + 12 * t + 8, 0);
                 }
             }
             SaveBytes(folder / file, bytes);

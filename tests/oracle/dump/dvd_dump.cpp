@@ -528,17 +528,22 @@ void Collect(void* messages, dvd_logger_level_t level, const char* format, va_li
     text += line;
 }
 
+// The disc or image, with libdvdread's messages collected into `messages`, which must live as
+// long as the reader. The logger too must outlive the reader, hence static.
+Reader Open(const std::filesystem::path& disc, std::string& messages, std::string& error) {
+    static const dvd_logger_cb logger{Collect};
+    Reader dvd(DVDOpen2(&messages, &logger, disc.c_str()));
+    if (!dvd) error = "libdvdread cannot open " + disc.string() + (messages.empty() ? "" : ": " + messages);
+    return dvd;
+}
+
 }  // namespace
 
 bool DumpDisc(const std::filesystem::path& disc_folder, std::ostream& out, std::string& error,
               std::string& warnings) {
     std::string messages;
-    const dvd_logger_cb logger{Collect};
-    Reader dvd(DVDOpen2(&messages, &logger, disc_folder.c_str()));
-    if (!dvd) {
-        error = "libdvdread cannot open " + disc_folder.string() + (messages.empty() ? "" : ": " + messages);
-        return false;
-    }
+    Reader dvd = Open(disc_folder, messages, error);
+    if (!dvd) return false;
     // What the open said (no decryption library, no device name) is the same for every disc.
     messages.clear();
     Dump dump(out, dvd.get());
@@ -557,12 +562,8 @@ bool DumpDisc(const std::filesystem::path& disc_folder, std::ostream& out, std::
 
 bool ImageFiles(const std::filesystem::path& image, std::vector<ImageFile>& files, std::string& error) {
     std::string messages;
-    const dvd_logger_cb logger{Collect};
-    Reader dvd(DVDOpen2(&messages, &logger, image.c_str()));
-    if (!dvd) {
-        error = "libdvdread cannot open " + image.string() + (messages.empty() ? "" : ": " + messages);
-        return false;
-    }
+    Reader dvd = Open(image, messages, error);
+    if (!dvd) return false;
     for (ImageFile& file : files) {
         file.size = 0;
         file.sector = UDFFindFile(dvd.get(), file.name.c_str(), &file.size);
