@@ -218,27 +218,14 @@ TEST_F(IfoCorrectionTest, TitleSetsWithoutTimeMapTables) {
 }
 
 TEST_F(IfoCorrectionTest, MenuAttributesArePatchedOnlyWhereTheJobChangedThem) {
+    // Head 0-2, menu program chains 3, time maps 4, menu cell tables 5, title cell tables 6-7.
+    const testing::Pointers layout = {{0xC8, 1}, {0xCC, 2}, {0xD0, 3}, {0xD4, 4},
+                                      {0xD8, 5}, {0xDC, 5}, {0xE0, 6}, {0xE4, 7}};
     auto write = [&] {
-        Bytes s = TaggedIfo(8, 0x10,
-                            {{0xC8, 1},
-                             {0xCC, 2},
-                             {0xD0, 3},
-                             {0xD4, 4},
-                             {0xD8, 5},
-                             {0xDC, 5},
-                             {0xE0, 6},
-                             {0xE4, 7}});
+        Bytes s = TaggedIfo(8, 0x10, layout);
         s[0x100] = 0x40, s[0x101] = 0x01;  // NTSC 4:3
         s[0x104] = 0x62, s[0x105] = 0x15;  // DTS, 96 kHz, six channels
-        Bytes a = TaggedIfo(8, 0x80,
-                            {{0xC8, 1},
-                             {0xCC, 2},
-                             {0xD0, 3},
-                             {0xD4, 4},
-                             {0xD8, 5},
-                             {0xDC, 5},
-                             {0xE0, 6},
-                             {0xE4, 7}});
+        Bytes a = TaggedIfo(8, 0x80, layout);
         a[0x100] = 0x5C, a[0x101] = 0x00;  // PAL 16:9
         a[0x104] = 0x40, a[0x105] = 0x00;
         SaveBytes(source / "VTS_01_0.IFO", s);

@@ -24,8 +24,8 @@ inline Bytes SectorOf(const Bytes& b, std::size_t s) {
 // An IFO of `sectors` sectors whose sector s is filled with the byte tag + s (the header
 // sector with zeros), with the table pointers given as {offset, sector}. The tag tells in a
 // joined image which file and sector each part came from.
-inline Bytes TaggedIfo(std::size_t sectors, std::uint8_t tag,
-                       std::initializer_list<std::pair<std::size_t, std::uint32_t>> pointers) {
+using Pointers = std::vector<std::pair<std::size_t, std::uint32_t>>;
+inline Bytes TaggedIfo(std::size_t sectors, std::uint8_t tag, const Pointers& pointers) {
     Bytes b(sectors * kSectorBytes, 0);
     for (std::size_t s = 1; s < sectors; ++s) {
         std::fill_n(b.begin() + static_cast<long>(s * kSectorBytes), kSectorBytes,
