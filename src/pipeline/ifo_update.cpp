@@ -10,6 +10,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "model/model.h"
+#include "pipeline/disc_file_names.h"
 #include "pipeline/ifo_correction.h"
 #include "pipeline/pipeline_state.h"
 #include "pipeline/working_folders.h"
@@ -50,8 +51,9 @@ std::string ForBatchFile(const std::string& line) {
     return out;
 }
 
+// The authored IFO bears the DVD name in capitals, whatever the case of the source's.
 std::string IfoName(const std::string& originalIfo) {
-    return originalIfo.substr(originalIfo.find_last_of('/') + 1);
+    return DiscFileNameText({IfoTitleSet(originalIfo), DiscFileKind::Ifo, 0});
 }
 
 bool RepairsDirectly() {
