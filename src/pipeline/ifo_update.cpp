@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/batch_line.h"
 #include "core/error_numbers.h"
 #include "core/language_messages.h"
 #include "core/log_writers.h"
@@ -17,8 +18,6 @@
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"
-#include "platform/process_runner.h"
-#include "platform/text.h"
 #include "platform/tracer.h"
 #include "scenarist/script_run_values.h"
 
@@ -29,26 +28,13 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kTool = "MenuIfoUpdate.exe";
 
-// A path in the tool's form and in quotes, so that a blank or an & in a folder name cannot
-// split the line for cmd.exe. A quote or a line break cannot be carried in a batch line.
-std::string QuotedPath(const std::string& path) {
-    const std::string tool = platform::ToolPath(path);
-    if (tool.find_first_of("\"\r\n") != std::string::npos) {
+// A path goes into the batch line quoted (BatchLine); a line break in it would start a second
+// command there, and no Windows path holds a quote.
+const std::string& Carried(const std::string& path) {
+    if (path.find_first_of("\"\r\n") != std::string::npos) {
         throw VError(kErrInvalidCall, "A batch line cannot carry the path " + path);
     }
-    return "\"" + tool + "\"";
-}
-
-// cmd.exe expands %...% in a batch file; a doubled % stands for one.
-std::string ForBatchFile(const std::string& line) {
-    std::string out;
-    for (char c : line) {
-        out += c;
-        if (c == '%') {
-            out += '%';
-        }
-    }
-    return out;
+    return path;
 }
 
 // The authored IFO bears the DVD name in capitals, whatever the case of the source's.
@@ -67,8 +53,7 @@ void Update(std::int16_t lastBatch, bool compileFailed) {
     WLF("Update IFO");
     const std::string root = DiscVTS().Item(1).Root;
     const fs::path batchFile = workdir::InWorkingDirectory(root, workdir::kUpdateMenuIfoBat);
-    const std::string program = QuotedPath((platform::ProgramFolder() / kTool).string());
-    const std::string rootPath = QuotedPath(root);
+    const fs::path program = platform::ProgramFolder() / kTool;
     if (lastBatch >= static_cast<std::int16_t>(ScriptBatches.size())) {
         throw VError(kErrSubscript, "Subscript out of range: batch " + std::to_string(lastBatch) +
                                         " of " + std::to_string(ScriptBatches.size()));
@@ -93,16 +78,15 @@ void Update(std::int16_t lastBatch, bool compileFailed) {
             }
             const std::string audio = AnyAudioTranscoded(titleSet) ? " -transcoded" : "";
             const std::string palette = titleSet.VTS_Type == "Default" ? " -palette" : "";
-            const std::string line =
-                ForBatchFile(program + " -batch_" + std::to_string(b + 1) + " -input_" +
-                             QuotedPath(titleSet.OriginalIfo) + " -root_" + rootPath + audio +
-                             palette + conversion);
-            WLOG("CL: " + line);
-            if (platform::FromAnsi(platform::ToAnsi(line)) != line) {
-                throw VError(kErrInvalidCall,
-                             "The batch line holds a character Windows-1252 has not got: " + line);
-            }
-            platform::AppendAnsiLine(batchFile, line);
+            BatchLine line = BatchLine::Program(Carried(program.string()));
+            line.Text(" -batch_" + std::to_string(b + 1))
+                .Text(" -input_")
+                .Path(Carried(titleSet.OriginalIfo))
+                .Text(" -root_")
+                .Path(Carried(root))
+                .Text(audio + palette + conversion);
+            WLOG("CL: " + line.ForBatchFile());
+            AppendBatchLine(batchFile, line);
 
             if (!RepairsDirectly() || stopped) {
                 continue;

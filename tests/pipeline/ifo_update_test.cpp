@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/batch_file.h"
+#include "core/batch_run.h"
 #include "ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
@@ -11,6 +13,7 @@
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "scenarist/script_run_values.h"
+#include "support/processes.h"
 
 namespace velundra {
 namespace {
@@ -113,6 +116,32 @@ TEST_F(IfoUpdateTest, APathTheBatchLineCannotCarryEndsTheProgramWithoutALine) {
         EXPECT_THROW(EnableUpdateIFO(1, false), ProgramEnded);
         EXPECT_EQ(Count(BatchFile(), "VTS_01_0"), 0);
     }
+}
+
+// The batch file as the user would run it: the interpreter takes every line, and the tool
+// (its stand-in, through the launcher's) gets each path as one word.
+TEST_F(IfoUpdateTest, TheBatchFileRunsAndTheToolGetsOneWordPerPath) {
+    ScopedEnv standinLauncher{"VELUNDRA_LAUNCHER", testing::Standin("launcher")};
+    ScopedEnv calls{"STANDIN_CALLS", (dir / "calls.txt").string()};
+    fs::create_symlink(testing::Standin("MenuIfoUpdate.exe"), install / "MenuIfoUpdate.exe");
+    DiscVTS().Item(2).Vob_Id().Add()->Audio_Transcoded = true;
+    DiscVTS().Item(2).VTS_Type = "Default";
+    Options().Sce_Compile_Option = 2;
+    EnableUpdateIFO(1, false);
+    const fs::path bat = work / "Update_Menu_Ifo.bat";
+    EXPECT_EQ(CheckBatchFile(bat), std::vector<std::string>{});
+
+    RunBatchFile(bat, {});
+
+    const std::string root = "-root_" + testing::Windows(work);
+    auto call = [&](int batch, const char* ifo, const std::string& flags) {
+        return "MenuIfoUpdate.exe|-batch_" + std::to_string(batch) + "|-input_" +
+               testing::Windows(source / ifo) + "|" + root + flags;
+    };
+    EXPECT_EQ(testing::ReadLines(dir / "calls.txt"),
+              (std::vector<std::string>{call(1, "VIDEO_TS.IFO", ""),
+                                        call(1, "VTS_01_0.IFO", "|-transcoded|-palette"),
+                                        call(2, "VTS_02_0.IFO", "")}));
 }
 
 TEST_F(IfoUpdateTest, UnauthoredBatchesAddNothing) {
