@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__has_feature)
@@ -13,7 +14,8 @@
 #define VELUNDRA_HEAP_FROM_SANITIZER 1
 #endif
 #if defined(VELUNDRA_HEAP_FROM_SANITIZER)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace velundra::testing {
