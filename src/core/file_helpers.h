@@ -14,7 +14,8 @@ extern std::int32_t InfoFileSize;
 
 // True when a find-first on the path finds something, a file or a folder: names match
 // whatever their case, and "*" and "?" in the last name are patterns ("/x/*.IFO"). False
-// for an empty path and for one that ends in a separator (a bare drive root included).
+// for an empty path. A path that ends in a separator names a folder; unlike on Windows a
+// drive's root is found (the output folder checks tell roots apart themselves).
 bool FileExists(const std::string& path);
 
 // The form of a path to hand to outside programs. Linux has no short names: the path as

@@ -161,8 +161,14 @@ std::string ActualPath(const std::string& path) {
 
 std::optional<std::filesystem::path> FindFirst(const std::filesystem::path& path) {
     const std::string& text = path.native();
-    if (text.empty() || text.back() == '/') {
+    if (text.empty()) {
         return std::nullopt;
+    }
+    if (text.back() == '/') {
+        // A folder only; callers on Linux tell drive roots apart themselves.
+        std::optional<std::filesystem::path> found = FindIgnoringCase(path);
+        std::error_code ec;
+        return found && std::filesystem::is_directory(*found, ec) ? found : std::nullopt;
     }
     const std::string name = path.filename().string();
     if (name.find_first_of("*?") == std::string::npos) {

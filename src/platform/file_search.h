@@ -42,8 +42,8 @@ std::string ActualPath(const std::string& path);
 
 // What a Windows find-first on the path finds: the folders on the way whatever their case,
 // and in the last one the first entry (in NameLess order) whose name matches the last name
-// of the path as a pattern (MatchesPattern). Nothing for an empty path or one that ends in
-// a separator (a bare drive root included); "." and ".." are no entries.
+// of the path as a pattern (MatchesPattern). Nothing for an empty path; a path that ends in
+// a separator finds the folder it names. "." and ".." are no entries.
 std::optional<std::filesystem::path> FindFirst(const std::filesystem::path& path);
 
 }  // namespace velundra::platform

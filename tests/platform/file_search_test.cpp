@@ -143,7 +143,8 @@ TEST(FindFirst, GivesTheFirstMatchInNameOrder) {
     EXPECT_EQ(FindFirst(dir / "video_ts" / "vts_02_0.IFO"), dir / "VIDEO_TS" / "vts_02_0.ifo");
     EXPECT_FALSE(FindFirst(dir / "video_ts" / "*.VOB").has_value());
     EXPECT_FALSE(FindFirst(dir / "missing" / "*").has_value());
-    EXPECT_FALSE(FindFirst((dir / "VIDEO_TS").string() + "/").has_value());
+    EXPECT_EQ(FindFirst((dir / "video_ts").string() + "/"), dir / "VIDEO_TS");
+    EXPECT_FALSE(FindFirst((dir / "VIDEO_TS" / "VTS_01_0.IFO").string() + "/").has_value());
     EXPECT_FALSE(FindFirst("").has_value());
 }
 
