@@ -20,11 +20,15 @@ void WriteDummyColourSet(ScriptFile& script, int k) {
     script.Open(7);
     for (const char* set : {"Selection", "Action"}) {
         script.Node(8, std::string(set) + " Color", "Color");
-        script.Lines({{9, "Color 1(E2)=1"}, {9, "Color 2(E1)=1"}, {9, "Color 3(P)=1"},
+        script.Lines({{9, "Color 1(E2)=1"},
+                      {9, "Color 2(E1)=1"},
+                      {9, "Color 3(P)=1"},
                       {9, "Color 4(Bg)=1"}});
         script.Close(8);
         script.Node(8, std::string(set) + " Contrast", "Contrast");
-        script.Lines({{9, "Color 1(E2)=0 %"}, {9, "Color 2(E1)=0 %"}, {9, "Color 3(P)=0 %"},
+        script.Lines({{9, "Color 1(E2)=0 %"},
+                      {9, "Color 2(E1)=0 %"},
+                      {9, "Color 3(P)=0 %"},
                       {9, "Color 4(Bg)=0 %"}});
         script.Close(8);
     }
@@ -72,7 +76,8 @@ void GenerateDummyHighLight(ScriptFile& script, const BitmapPlace& place) {
         script.Lines({{9, "Button Number=1"}, {9, "Color Index=1"}, {9, "Auto Action Mode=No"}});
         for (int r = 1; r <= 3; ++r) {
             script.Line(9, "Highlight Area No." + std::to_string(r) + "=Rectangle");
-            script.Lines({{9, "{"}, {10, "X1=3"}, {10, "Y1=3"}, {10, "X2=5"}, {10, "Y2=5"}, {9, "}"}});
+            script.Lines(
+                {{9, "{"}, {10, "X1=3"}, {10, "Y1=3"}, {10, "X2=5"}, {10, "Y2=5"}, {9, "}"}});
         }
         for (const char* key : {"Left Button", "Right Button", "Up Button", "Down Button"}) {
             script.Key(9, key, name);

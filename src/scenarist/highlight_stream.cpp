@@ -93,12 +93,11 @@ void WriteColourSet(ScriptFile& script, std::int16_t k, const COLOR_GROUP_Proper
                  g.Selection_Color_Bg);
     script.Close(8);
     script.Node(8, "Selection Contrast", "Contrast");
-    WriteContrasts(script, g.Selection_Contrast_E2, g.Selection_Contrast_E1,
-                   g.Selection_Contrast_P, g.Selection_Contrast_Bg);
+    WriteContrasts(script, g.Selection_Contrast_E2, g.Selection_Contrast_E1, g.Selection_Contrast_P,
+                   g.Selection_Contrast_Bg);
     script.Close(8);
     script.Node(8, "Action Color", "Color");
-    WriteColours(script, g.Action_Color_E2, g.Action_Color_E1, g.Action_Color_P,
-                 g.Action_Color_Bg);
+    WriteColours(script, g.Action_Color_E2, g.Action_Color_E1, g.Action_Color_P, g.Action_Color_Bg);
     script.Close(8);
     script.Node(8, "Action Contrast", "Contrast");
     WriteContrasts(script, g.Action_Contrast_E2, g.Action_Contrast_E1, g.Action_Contrast_P,

@@ -42,6 +42,7 @@ DiscHighlight FromPack(const pci_t& pci, const dsi_t& dsi) {
     h.cellId = dsi.dsi_gi.vobu_c_idn;
     h.vobuStart = pci.pci_gi.vobu_s_ptm;
     h.vobuEnd = pci.pci_gi.vobu_e_ptm;
+    h.start = gi.hli_s_ptm;
     h.groups = gi.btngr_ns;
     h.displayTypes = {static_cast<int>(gi.btngr1_dsp_ty), static_cast<int>(gi.btngr2_dsp_ty),
                       static_cast<int>(gi.btngr3_dsp_ty)};
@@ -70,8 +71,9 @@ DiscHighlight FromPack(const pci_t& pci, const dsi_t& dsi) {
         }
         for (int g = 0; g < h.groups; ++g) {
             const btni_t& entry = pci.hli.btnit[g * perGroup + b];
-            button.areas.push_back({static_cast<int>(entry.x_start), static_cast<int>(entry.y_start),
-                                    static_cast<int>(entry.x_end), static_cast<int>(entry.y_end)});
+            button.areas.push_back({static_cast<int>(entry.x_start),
+                                    static_cast<int>(entry.y_start), static_cast<int>(entry.x_end),
+                                    static_cast<int>(entry.y_end)});
         }
         h.buttons.push_back(std::move(button));
     }
@@ -90,8 +92,7 @@ std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc,
     if (!dvd) {
         throw std::runtime_error("libdvdread cannot open " + disc.string());
     }
-    std::unique_ptr<dvd_file_t, FileClose> vobs(
-        DVDOpenFile(dvd.get(), v - 1, DVD_READ_MENU_VOBS));
+    std::unique_ptr<dvd_file_t, FileClose> vobs(DVDOpenFile(dvd.get(), v - 1, DVD_READ_MENU_VOBS));
     std::vector<DiscHighlight> highlights;
     if (!vobs) {
         return highlights;
@@ -110,17 +111,25 @@ std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc,
         dsi_t dsi{};
         navRead_PCI(&pci, block.data() + 0x2D);
         navRead_DSI(&dsi, block.data() + 0x407);
-        if (pci.hli.hl_gi.hli_ss == 1) {
-            highlights.push_back(FromPack(pci, dsi));
+        // dvdauthor marks every VOBU of a menu cell as bringing new highlight information,
+        // repeating the one highlight: a highlight is new when its start time or its cell is.
+        if (pci.hli.hl_gi.hli_ss != 1) {
+            continue;
+        }
+        DiscHighlight highlight = FromPack(pci, dsi);
+        const bool repeated = !highlights.empty() && highlights.back().vobId == highlight.vobId &&
+                              highlights.back().cellId == highlight.cellId &&
+                              highlights.back().start == highlight.start;
+        if (!repeated) {
+            highlights.push_back(std::move(highlight));
         }
     }
     return highlights;
 }
 
 std::string DisplayModeText(int displayType) {
-    static const char* const kTexts[] = {"Normal",         "Wide",        "Letter",
-                                         "Wide, Letter",   "Pan",         "Wide, Pan",
-                                         "Letter, Pan",    "Wide, Letter, Pan"};
+    static const char* const kTexts[] = {"Normal", "Wide",      "Letter",      "Wide, Letter",
+                                         "Pan",    "Wide, Pan", "Letter, Pan", "Wide, Letter, Pan"};
     return kTexts[displayType & 7];
 }
 

@@ -31,8 +31,9 @@ struct DiscButton {
     std::array<std::uint8_t, 8> command{};
 };
 
-// The highlight information of one navigation pack that brings new highlight information
-// (HLI_SS 1); the packs that carry an earlier one on are left out.
+// The highlight information of a navigation pack that brings new highlight information
+// (HLI_SS 1), taken from the first pack of the highlight: the packs that carry an earlier
+// one on, or repeat it with its start time in the same cell, are left out.
 struct DiscHighlight {
     // The pack's VOB ID and cell ID (VOBU_VOB_IDN, VOBU_C_IDN) and its VOBU's presentation
     // times in 90 kHz units.
@@ -40,15 +41,17 @@ struct DiscHighlight {
     int cellId{0};
     std::uint32_t vobuStart{0};
     std::uint32_t vobuEnd{0};
+    // HLI_S_PTM: when the highlight begins.
+    std::uint32_t start{0};
     // BTNGR_Ns and the display types of the three groups (bit 0 wide, 1 letterbox, 2 pan-scan),
     // all three as the pack holds them whatever the count.
     int groups{0};
     std::array<int, 3> displayTypes{};
-    int buttonOffset{0};   // BTN_OFN
-    int buttonCount{0};    // BTN_Ns
-    int numerical{0};      // NSL_BTN_Ns
-    int forcedSelect{0};   // FOSL_BTNN, 0 none
-    int forcedAction{0};   // FOAC_BTNN, 0 none
+    int buttonOffset{0};  // BTN_OFN
+    int buttonCount{0};   // BTN_Ns
+    int numerical{0};     // NSL_BTN_Ns
+    int forcedSelect{0};  // FOSL_BTNN, 0 none
+    int forcedAction{0};  // FOAC_BTNN, 0 none
     // Colour groups 1 to 3: selection and action, eight nibbles each, high nibble first:
     // E2, E1, P, Bg colours, then E2, E1, P, Bg contrasts.
     std::array<std::array<std::uint32_t, 2>, 3> colours{};
