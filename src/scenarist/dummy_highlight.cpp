@@ -43,16 +43,7 @@ void WriteDummyColourSet(ScriptFile& script, int k) {
 // under a standard conversion.
 void GenerateDummyHighLight(ScriptFile& script, const BitmapPlace& place) {
     OnErrorEnd(kGenerateDummyHighLight, [&] {
-        BMP_Properties& bitmap = DiscVTS()
-                                     .Item(place.vts)
-                                     .Vob_Id()
-                                     .Item(place.vob)
-                                     .SUB_STREAM()
-                                     .Item(place.stream)
-                                     .CELL_DETAILS()
-                                     .Item(place.cell)
-                                     .bmp()
-                                     .Item(place.bitmap);
+        BMP_Properties& bitmap = BitmapAt(place);
         std::string start = bitmap.Track_Start_Time_To_Video;
         if (start.empty()) {
             return;

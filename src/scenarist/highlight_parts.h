@@ -24,6 +24,11 @@ struct BitmapPlace {
     std::int16_t bitmap{0};
 };
 
+struct BMP_Properties;
+
+// The bitmap at that place.
+BMP_Properties& BitmapAt(const BitmapPlace& place);
+
 // "Buttons=List" of a highlight item of the bitmap at `place`: every button of the highlight
 // with its number, colour set, auto action, three rectangles (vertical positions scaled for
 // the target standard) and the names of its four neighbours.

@@ -17,19 +17,6 @@ namespace {
 
 constexpr Proc kConvertButtonMode{"Scenarist_Build", "ConvertButtonMode"};
 
-BMP_Properties& BitmapAt(const BitmapPlace& place) {
-    return DiscVTS()
-        .Item(place.vts)
-        .Vob_Id()
-        .Item(place.vob)
-        .SUB_STREAM()
-        .Item(place.stream)
-        .CELL_DETAILS()
-        .Item(place.cell)
-        .bmp()
-        .Item(place.bitmap);
-}
-
 // "Wide, Letter, Pan" as the authoring application lists display modes: Wide/Letter/Pan.
 std::string SlashedModes(std::string_view modes) {
     std::string text;
@@ -211,15 +198,24 @@ private:
 
 }  // namespace
 
+BMP_Properties& BitmapAt(const BitmapPlace& place) {
+    return DiscVTS()
+        .Item(place.vts)
+        .Vob_Id()
+        .Item(place.vob)
+        .SUB_STREAM()
+        .Item(place.stream)
+        .CELL_DETAILS()
+        .Item(place.cell)
+        .bmp()
+        .Item(place.bitmap);
+}
+
 // The track's highlight stream: for each bitmap of the stream that carries the menu's
 // highlights (every cell's for a "Video" track, the track's own cell's otherwise), its
 // highlight plays with their button modes, colour sets, buttons and display fields, or a
 // dummy highlight; the stream is left out when there is nothing to write in it.
 void WriteHighlightStream(ScriptFile& script, const TrackContext& track) {
-    VOB_ID_Properties& vob = track.Vob();
-    if (vob.SUB_STREAM().Count() == 0 || vob.SubStreamUsed <= 0) {
-        return;
-    }
     HighlightStream(script, track).Write();
 }
 
