@@ -263,7 +263,10 @@ std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoNa
                 vobList = b + ".VOB ";
             }
             if (demuxerMode) {
-                RunDemuxer(sourceFolder, ifoList + bupList + vobList);
+                // Nothing to fetch: DVD Decrypter is not started on an empty list.
+                if (!(ifoList + bupList + vobList).empty()) {
+                    RunDemuxer(sourceFolder, ifoList + bupList + vobList);
+                }
                 RenameMenuVobs(s6);
             }
         }
