@@ -60,16 +60,12 @@ TEST_F(CleanUpTest, EveryTemporaryFolderAndFileGoesAndTheResultStays) {
     EXPECT_EQ(testing::ReadFile(sentinel / "keep.txt"), "keep");
 
     // One line per title set folder that was there; the sentinel's is refused, not deleted.
-    std::vector<std::string> texts;
-    for (const std::string& line : view.logLines) {
-        texts.push_back(line.substr(line.find(' ') + 1));
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Deleting Temporary Files",
-                         "     *Deleting " + (root / "D_VIDEO_TS").string(),
-                         "     *Deleting " + (root / "D_VTS_01_0").string(),
-                         "     *Deleting " + sentinel.string(),
-                     }));
+    EXPECT_EQ(LogTexts(), (std::vector<std::string>{
+                              "Deleting Temporary Files",
+                              "     *Deleting " + (root / "D_VIDEO_TS").string(),
+                              "     *Deleting " + (root / "D_VTS_01_0").string(),
+                              "     *Deleting " + sentinel.string(),
+                          }));
     EXPECT_NE(MainLogText().find("Delete of " + sentinel.string() + " refused"), std::string::npos);
 }
 

@@ -26,19 +26,6 @@ using testing::ScopedEnv;
 using testing::Standin;
 using testing::WaitUntil;
 
-// The text of a log-list line after its time.
-std::string Text(const std::string& line) {
-    return line.substr(line.find(' ') + 1);
-}
-
-std::vector<std::string> Texts(const std::vector<std::string>& lines) {
-    std::vector<std::string> texts;
-    for (const std::string& line : lines) {
-        texts.push_back(Text(line));
-    }
-    return texts;
-}
-
 // The outside programs are the argument-recording stand-in under their own names, started
 // through the launcher stand-in; the front end is found through wine's registry.
 class HandOverTest : public testing::PipelineTest {
@@ -78,7 +65,7 @@ TEST_F(HandOverTest, TheFrontEndStartsOnTheWorkingFolder) {
     EXPECT_FALSE(StartKolmu());
     EXPECT_EQ(StartedWith(1), std::vector<std::string>{"kolmuvaro2.exe|/DRV|E:|/NOMENUFILES|/DIR|" +
                                                        platform::ToolPath(root.string())});
-    EXPECT_EQ(Texts(view.logLines), std::vector<std::string>{"Executing Kolmuvaro!"});
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Executing Kolmuvaro!"});
     EXPECT_NE(MainLogText().find("/NOMENUFILES /DIR \"" + platform::ToolPath(root.string()) + "\""),
               std::string::npos);
     ASSERT_EQ(view.messages.size(), 1u);
@@ -99,7 +86,7 @@ TEST_F(HandOverTest, TheFrontEndIsLookedForOnTheSourcesDrive) {
 TEST_F(HandOverTest, AMissingFrontEndIsToldAndTheJobEndsAsUsual) {
     Options().Default_Kolmu = 1;
     EXPECT_FALSE(StartKolmu());
-    EXPECT_EQ(Texts(view.logLines), std::vector<std::string>{"Kolmuvaro! not found"});
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Kolmuvaro! not found"});
     EXPECT_NE(MainLogText().find("Kolmuvaro! not found"), std::string::npos);
     EXPECT_EQ(view.messages.size(), 1u);
     EXPECT_FALSE(fs::exists(calls));
@@ -235,10 +222,9 @@ TEST_F(FrontEndWindowTest, OnlyTheFrontEndsWindowIsAskedToClose) {
     ASSERT_TRUE(WaitUntil([&] { return !testing::Running(frontEnd.pid()); }));
     EXPECT_EQ(frontEnd.Wait(), 0);  // it ended because it was asked to
     EXPECT_TRUE(testing::Running(other.pid()));
-    ASSERT_EQ(view.logLines.size(), 4u);
-    EXPECT_EQ(Text(view.logLines[0]), "Searching For Kolmu Window");
-    EXPECT_EQ(Text(view.logLines[1]), "Shutting Down Kolmu");
-    EXPECT_EQ(Text(view.logLines[2]), "Shutting Down Kolmu is complete");
+    EXPECT_EQ(LogTexts(),
+              (std::vector<std::string>{"Searching For Kolmu Window", "Shutting Down Kolmu",
+                                        "Shutting Down Kolmu is complete", ""}));
 }
 
 TEST_F(FrontEndWindowTest, TheSearchEndsWithoutTheWindow) {
@@ -249,14 +235,14 @@ TEST_F(FrontEndWindowTest, TheSearchEndsWithoutTheWindow) {
     const auto start = std::chrono::steady_clock::now();
     CloseFrontEndWindow(std::chrono::milliseconds(300));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-    EXPECT_EQ(Texts(view.logLines),
+    EXPECT_EQ(LogTexts(),
               (std::vector<std::string>{"Searching For Kolmu Window", "Kolmu Window not found"}));
     EXPECT_TRUE(testing::Running(other.pid()));
     // The stop button works while it waits.
     view.logLines.clear();
     view.onEvents = [] { StopFlag = true; };
     CloseFrontEndWindow();
-    EXPECT_EQ(Texts(view.logLines), std::vector<std::string>{"Searching For Kolmu Window"});
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Searching For Kolmu Window"});
 }
 
 TEST_F(FrontEndWindowTest, WithoutADisplayNothingIsSearched) {
@@ -264,7 +250,7 @@ TEST_F(FrontEndWindowTest, WithoutADisplayNothingIsSearched) {
     const auto start = std::chrono::steady_clock::now();
     CloseFrontEndWindow();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(Texts(view.logLines),
+    EXPECT_EQ(LogTexts(),
               (std::vector<std::string>{"Searching For Kolmu Window", "Kolmu Window not found"}));
 }
 
@@ -275,7 +261,7 @@ TEST_F(FrontEndWindowTest, AStopBeforeTheSearchClosesNothing) {
     ASSERT_TRUE(WaitUntil([] { return !platform::TopLevelWindows().empty(); }));
     StopFlag = true;
     CloseFrontEndWindow();
-    EXPECT_EQ(Texts(view.logLines), std::vector<std::string>{"Searching For Kolmu Window"});
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Searching For Kolmu Window"});
     EXPECT_TRUE(testing::Running(frontEnd.pid()));
 }
 

@@ -89,14 +89,6 @@ protected:
         fs::copy(TestDisc(disc).VideoTs(), videoTs);
     }
 
-    std::vector<std::string> LogTexts() const {
-        std::vector<std::string> texts;
-        for (const std::string& line : view.logLines) {
-            texts.push_back(line.substr(line.find(' ') + 1));
-        }
-        return texts;
-    }
-
     fs::path root{dir / "work folder"};
     fs::path videoTs{root / "VIDEO_TS"};
     fs::path moved{root / "FULLDVD" / "VIDEO_TS"};
