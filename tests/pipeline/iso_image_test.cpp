@@ -185,6 +185,35 @@ TEST_F(IsoImageTest, OnlyADiscBelowASingleLayerGetsAnImage) {
     }
 }
 
+TEST_F(IsoImageTest, TheFolderMeasuredIsTheOneImaged) {
+    StandinTool tool("small");
+    // On the road that writes the menus back into the source, the source's folder was
+    // measured while the working folder was imaged.
+    fs::create_directories(dir / "disc" / "VIDEO_TS");
+    SparseFile(videoTs / "VTS_01_1.VOB", 4'700'000'000);
+    EXPECT_FALSE(GenerateImage((dir / "disc" / "VIDEO_TS").string(), true));
+    EXPECT_TRUE(fs::exists(videoTs / "VTS_01_1.VOB"));
+    EXPECT_FALSE(fs::exists(root / "Velundra.iso"));
+}
+
+TEST_F(IsoImageTest, NoImageIsMadeOnSectorsThatCouldNotBeUpdated) {
+    StandinTool tool("small");
+    RebuiltDisc("ntsc");
+    // A file that is no disc file stops the sector update.
+    std::ofstream(videoTs / "notes.txt") << "not a disc file";
+    view.SetText(platform::ViewText::SourceFolder, TestDisc("ntsc").VideoTs().string());
+    EXPECT_FALSE(GenerateImage(videoTs.string(), false));
+    EXPECT_TRUE(fs::exists(videoTs / "notes.txt"));
+    EXPECT_FALSE(fs::exists(root / "FULLDVD"));
+    EXPECT_FALSE(fs::exists(root / "Velundra.iso"));
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [](const std::string& t) {
+                               return t.starts_with("No ISO image made: the sector fields");
+                           }),
+              texts.end());
+}
+
 TEST_F(IsoImageTest, TheOptionsCanRuleTheImageOut) {
     StandinTool tool("small");
     struct Case {
