@@ -7,7 +7,7 @@
 #include "scenarist/highlight_parts.h"
 #include "scenarist/script_names.h"
 #include "scenarist/script_run_values.h"
-#include "scenarist/script_time.h"
+#include "scenarist/track_parts.h"
 
 namespace velundra {
 namespace {
@@ -38,26 +38,22 @@ void WriteDummyColourSet(ScriptFile& script, int k) {
 }  // namespace
 
 // The bitmap is read in the stream that carries the VOB ID's highlights, the one the caller
-// walks: the first stream may have fewer cells or bitmaps, or time another bitmap. Its times
-// are converted as the bitmap's sub-picture play converts them, so that the two stay together
-// under a standard conversion.
+// walks: the first stream may have fewer cells or bitmaps, or time another bitmap.
 void GenerateDummyHighLight(ScriptFile& script, const BitmapPlace& place) {
     OnErrorEnd(kGenerateDummyHighLight, [&] {
         BMP_Properties& bitmap = BitmapAt(place);
-        std::string start = bitmap.Track_Start_Time_To_Video;
-        if (start.empty()) {
+        if (bitmap.Track_Start_Time_To_Video.empty()) {
             return;
         }
         WLOG("Generating Dummy Highlight");
         const bool ntsc = TargetStandard == "NTSC";
         const std::string name = DummyButtonName(place.vts, place.vob, place.cell, place.bitmap);
-        std::string duration = bitmap.Track_Duration;
         script.Lines({{6, "Item=Highlight Play"}, {6, "{"}, {7, "Data="}});
-        script.Key(7, "Start Time To Video", CorrectTime(start, "SUB"));
+        script.Key(7, "Start Time To Video", BitmapStartTime(bitmap));
         script.Key(7, "Resolution", TargetStandard);
         script.Line(7, ntsc ? "Drop Type=Drop frame" : "Drop Type=Non-drop frame");
         script.Key(7, "Start Time", FixedTime("00"));
-        script.Key(7, "Duration", CorrectTime(duration, "FRAMEPAD"));
+        script.Key(7, "Duration", BitmapDuration(bitmap));
         script.Lines({{7, "Button Mode 1="}, {7, "Button Mode 2="}, {7, "Button Mode 3="}});
         for (int k = 1; k <= 3; ++k) {
             WriteDummyColourSet(script, k);

@@ -9,7 +9,6 @@
 #include "scenarist/data_folder.h"
 #include "scenarist/highlight_parts.h"
 #include "scenarist/script_run_values.h"
-#include "scenarist/script_time.h"
 #include "scenarist/track_parts.h"
 
 namespace velundra {
@@ -169,16 +168,14 @@ private:
         if (still) {
             script_.Key(7, "Start Time To Video", FixedTime("00"));
         } else {
-            std::string start = bitmap.Track_Start_Time_To_Video;
-            script_.Key(7, "Start Time To Video", CorrectTime(start, "SUB"));
+            script_.Key(7, "Start Time To Video", BitmapStartTime(bitmap));
         }
         script_.Key(7, "Resolution", TargetStandard);
         script_.Line(7, track_.DropTypeLine);
         if (still) {
             script_.Key(7, "Duration", FixedTime("01"));
         } else {
-            std::string duration = bitmap.Track_Duration;
-            script_.Key(7, "Duration", CorrectTime(duration, "FRAMEPAD"));
+            script_.Key(7, "Duration", BitmapDuration(bitmap));
         }
         script_.Key(7, "Start Time", FixedTime("00"));
         ConvertButtonMode(script_, place);

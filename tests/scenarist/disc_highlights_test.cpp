@@ -16,12 +16,6 @@
 namespace velundra::testing {
 namespace {
 
-std::string Three(std::int64_t n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", static_cast<int>(n % 1000));
-    return text;
-}
-
 std::string Prefix(std::int16_t v) {
     return v == 1 ? std::string("VID_") : "VTS_" + std::to_string(v - 1) + "_";
 }
