@@ -54,7 +54,7 @@ std::vector<std::string> DemuxList(VTS_Properties& titleSet) {
 
 // The folder path a Windows tool is given, joined the way its folder value is written.
 std::string JoinToolFolder(const std::string& folder, const std::string& name) {
-    const bool windows = folder.find('\\') != std::string::npos ||
+    const bool windows = folder.empty() || folder.find('\\') != std::string::npos ||
                          (folder.size() >= 2 && folder[1] == ':');
     return folder + (windows ? "\\" : "/") + name;
 }
