@@ -36,15 +36,14 @@ std::string Between(const std::string& text, std::string_view open, std::string_
 }
 
 bool AllDigits(const std::string& text) {
-    return !text.empty() &&
-           text.find_first_not_of("0123456789") == std::string::npos;
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // The demux folder a procedure writes into: DEMUXED_CELLID when the folder it was given
 // names it, else DEMUXED; with a closing separator.
 std::string DemuxTarget(const std::string& folder) {
     return (ContainsIgnoringCase(folder, interim::kDemuxedCellId) ? interim::DemuxedCellFolder()
-                                                                   : interim::DemuxedFolder()) +
+                                                                  : interim::DemuxedFolder()) +
            "/";
 }
 
@@ -133,7 +132,8 @@ void AudioRename(const std::string& folder, bool afterDelayFix) {
         ResetFileList();
         GetFileCount(folder, "AUDIORENAME");
         const Settings_Properties& options = Options();
-        const bool plain = options.Conversion == 0 || (options.Conversion == 1 && !Run().ConvertAudio);
+        const bool plain =
+            options.Conversion == 0 || (options.Conversion == 1 && !Run().ConvertAudio);
         for (std::size_t i = 1; i < FileList.size(); ++i) {
             const std::string name = FileList[i];
             if (name.empty()) {

@@ -8,9 +8,9 @@ namespace velundra {
 
 // What a name DVD Decrypter gave a demuxed file becomes.
 struct DecrypterRename {
-    std::string name;     // the demux name: "001.M2V", "001_002-80-DELAY[-24].AC3", ...
-    std::int16_t vobId;   // the VOB id the name carries
-    bool audio;           // a WAV, AC3 or MP2 stream
+    std::string name;    // the demux name: "001.M2V", "001_002-80-DELAY[-24].AC3", ...
+    std::int16_t vobId;  // the VOB id the name carries
+    bool audio;          // a WAV, AC3 or MP2 stream
 };
 
 // The demux name of a file DVD Decrypter left, read from the markers in its name: the VOB id

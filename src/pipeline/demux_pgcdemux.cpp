@@ -59,11 +59,11 @@ bool EnablePGCDemuxing(const std::string& sourcePath, const std::string& /*vobFi
                 continue;
             }
             if (!byCellId) {
-                ShellAndWait(std::vector<std::string>{program->string(), "-m2v", "-vid",
-                                                      std::to_string(k), "-aud", "-nosub",
-                                                      "-nolog", "-menu", "-nocellt", "-customvob",
-                                                      "nsvi", ifo, platform::ToolPath(folder)},
-                             kHidden);
+                ShellAndWait(
+                    std::vector<std::string>{program->string(), "-m2v", "-vid", std::to_string(k),
+                                             "-aud", "-nosub", "-nolog", "-menu", "-nocellt",
+                                             "-customvob", "nsvi", ifo, platform::ToolPath(folder)},
+                    kHidden);
                 RenamePgcDemuxFiles(k, folder, 0);
                 ProgressBar1.Value(k);
                 continue;
@@ -71,11 +71,11 @@ bool EnablePGCDemuxing(const std::string& sourcePath, const std::string& /*vobFi
             std::int16_t c = 0;
             for ([[maybe_unused]] CELL_ID_Properties& cell : vob.CELL_ID()) {
                 ++c;
-                ShellAndWait(std::vector<std::string>{program->string(), "-m2v", "-cid",
-                                                      std::to_string(k), std::to_string(c),
-                                                      "-aud", "-nolog", "-nosub", "-menu",
-                                                      "-nocellt", ifo, platform::ToolPath(folder)},
-                             kHidden);
+                ShellAndWait(
+                    std::vector<std::string>{program->string(), "-m2v", "-cid", std::to_string(k),
+                                             std::to_string(c), "-aud", "-nolog", "-nosub", "-menu",
+                                             "-nocellt", ifo, platform::ToolPath(folder)},
+                    kHidden);
                 RenamePgcDemuxFiles(k, folder, c);
             }
         }

@@ -40,9 +40,9 @@ TEST_F(MoveCellAudioTest, StillMenusAndSlideShowsGetTheStreamsOfTheirFirstCell) 
     EXPECT_EQ(FilesIn(Demuxed()), (Names{"001.M2V", "001-80-DELAY[0].AC3", "001.VOB", "002.VOB",
                                          "004.M2V", "004DELAY[0].MP2"}));
     EXPECT_EQ(FilesIn(DemuxedCells()),
-              (Names{"002_001.M2V", "002_001-80-DELAY[0].AC3", "003_001.M2V",
-                     "003_001DELAY[0].mpa", "003_001DELAY[0].wav", "004_001.m2v",
-                     "004_001delay[0].mp2", "005_001DELAY[0].WAV"}));
+              (Names{"002_001.M2V", "002_001-80-DELAY[0].AC3", "003_001.M2V", "003_001DELAY[0].mpa",
+                     "003_001DELAY[0].wav", "004_001.m2v", "004_001delay[0].mp2",
+                     "005_001DELAY[0].WAV"}));
     EXPECT_EQ(ReadFile(DemuxedCells() / "003_001.M2V"), "003.m2v");
     EXPECT_EQ(ReadFile(DemuxedCells() / "004_001.m2v"), "older");
     EXPECT_TRUE(MainLogHas("\tNo video to move for VOB 005"));

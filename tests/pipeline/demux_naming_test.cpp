@@ -33,8 +33,8 @@ TEST(DecrypterDemuxName, ReadsTheMarkersOfDvdDecryptersNames) {
          "001-80-DELAY[-24].AC3", 1, true},
         {"VTS_01_0 - VOBID_001 - CELLID_002 - 0x80 - Audio - AC3 - 48kHz - DELAY -24ms.AC3",
          "001_002-80-DELAY[-24].AC3", 1, true},
-        {"VTS_01_0 - VOBID_003 - 0xA0 - Audio - LPCM - 48kHz - DELAY 0ms.WAV", "003DELAY[0].WAV",
-         3, true},
+        {"VTS_01_0 - VOBID_003 - 0xA0 - Audio - LPCM - 48kHz - DELAY 0ms.WAV", "003DELAY[0].WAV", 3,
+         true},
         // MPEG audio without a delay text is taken as starting with the video.
         {"VTS_01_0 - VOBID_003 - 0xC0 - Audio - MPEG.MP2", "003DELAY[0].MP2", 3, true},
         {"VIDEO_TS - VOBID_012 - 0xE0 - Video - MPEG-2.M2V", "012.M2V", 12, false},
@@ -98,7 +98,8 @@ TEST_F(FileRenameTest, GivesDemuxNamesDeletesEmptyStreamsAndMarksVobIdsWithAudio
 
 TEST_F(FileRenameTest, CellFolderNamesCarryTheCell) {
     MadeTitleSet(1, 2, "LPCM");
-    WriteFile(DemuxedCells() / "VTS_01_0 - VOBID_001 - CELLID_002 - 0xE0 - Video - MPEG-2.M2V", "v");
+    WriteFile(DemuxedCells() / "VTS_01_0 - VOBID_001 - CELLID_002 - 0xE0 - Video - MPEG-2.M2V",
+              "v");
     WriteFile(DemuxedCells() / "VTS_01_0 - VOBID_001 - CELLID_002 - 0xA0 - LPCM - DELAY 8ms.WAV",
               "a");
     EnableFileRename(DemuxedCells().string());
@@ -166,16 +167,16 @@ TEST_P(AudioRenameTest, GivesTheAc3FilesTheirNamesAfterConversion) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioRenameTest,
     ::testing::Values(
-        AudioRenameCase{"delay fix, VOB ids",
-                        false,
-                        true,
-                        0,
-                        false,
-                        {"001-80-DELAY[-24]_fixed.ac3", "002-81-DELAY[0]_FIXED.ac3",
-                         "003-80-DELAY[5].AC3", "004-82-DELAY[0]_fixed.ac3"},
-                        // Only streams 80 and 81 are provided for.
-                        {"1-001.ac3", "2-002.ac3", "003-80-DELAY[5].AC3",
-                         "004-82-DELAY[0]_fixed.ac3"}},
+        AudioRenameCase{
+            "delay fix, VOB ids",
+            false,
+            true,
+            0,
+            false,
+            {"001-80-DELAY[-24]_fixed.ac3", "002-81-DELAY[0]_FIXED.ac3", "003-80-DELAY[5].AC3",
+             "004-82-DELAY[0]_fixed.ac3"},
+            // Only streams 80 and 81 are provided for.
+            {"1-001.ac3", "2-002.ac3", "003-80-DELAY[5].AC3", "004-82-DELAY[0]_fixed.ac3"}},
         AudioRenameCase{"delay fix, cells, replacing an older result",
                         true,
                         true,

@@ -28,7 +28,7 @@ using testing::TestDisc;
 // drive D:. The working folder, the program's install folder and DVD Decrypter's have
 // blanks in their names.
 class DemuxRunTest : public testing::DemuxTest {
-  protected:
+protected:
     void SetUp() override {
         DemuxTest::SetUp();
         UseLauncher();
@@ -100,9 +100,10 @@ TEST_F(DemuxRunTest, DecrypterCommandLineFollowsTheFirstAudioStream) {
         EXPECT_FALSE(EnableDemuxing(source, vobFile, c.byCellId));
 
         const std::filesystem::path target = c.byCellId ? DemuxedCells() : Demuxed();
-        Args expected = {"/MODE", "FILE", "/SRC", "D:", "/FILES", vobFile, "/DEST",
-                         platform::ToolPath(target.string()), "/START", "/CLOSE", "/SPLIT",
-                         c.byCellId ? "CELLID" : "VOBID", "/DEMUX"};
+        Args expected = {"/MODE",  "FILE",   "/SRC",   "D:",
+                         "/FILES", vobFile,  "/DEST",  platform::ToolPath(target.string()),
+                         "/START", "/CLOSE", "/SPLIT", c.byCellId ? "CELLID" : "VOBID",
+                         "/DEMUX"};
         expected.insert(expected.end(), c.streams.begin(), c.streams.end());
         if (!c.byCellId) {
             expected.insert(expected.end(), {"/DIRECT", "2?", "3?", "/CCVOB"});
@@ -116,8 +117,9 @@ TEST_F(DemuxRunTest, DecrypterCommandLineFollowsTheFirstAudioStream) {
     EXPECT_EQ(Launched(), Args(5, program));
     EXPECT_TRUE(MainLogHas("Demuxing by VOB ID"));
     EXPECT_TRUE(MainLogHas("Demuxing by CELL ID"));
-    EXPECT_TRUE(MainLogHas("DvdDecrypter path : " + platform::ToolPath((dir / "DVD Decrypter").string()) +
-                           "\\DVDDecrypter.exe"));
+    EXPECT_TRUE(
+        MainLogHas("DvdDecrypter path : " + platform::ToolPath((dir / "DVD Decrypter").string()) +
+                   "\\DVDDecrypter.exe"));
     ASSERT_GE(view.logLines.size(), 2u);
     EXPECT_NE(view.logLines[view.logLines.size() - 2].find("Demuxing by CELL ID is complete"),
               std::string::npos);
@@ -174,10 +176,9 @@ TEST_F(DemuxRunTest, PgcDemuxSkipsDummiesAndKeepsCountingTheirPositions) {
     EXPECT_FALSE(EnablePGCDemuxing(source, "VTS_01_0.VOB", false));
 
     const std::string ifo = platform::ToolPath((disc.VideoTs() / "VTS_01_0.IFO").string());
-    EXPECT_EQ(DemuxerRuns(),
-              (std::vector<Args>{{"-m2v", "-vid", "2", "-aud", "-nosub", "-nolog", "-menu",
-                                  "-nocellt", "-customvob", "nsvi", ifo,
-                                  platform::ToolPath(Demuxed().string())}}));
+    EXPECT_EQ(DemuxerRuns(), (std::vector<Args>{{"-m2v", "-vid", "2", "-aud", "-nosub", "-nolog",
+                                                 "-menu", "-nocellt", "-customvob", "nsvi", ifo,
+                                                 platform::ToolPath(Demuxed().string())}}));
     EXPECT_EQ(Launched(), Args{(install / "PgcDemux.exe").string()});
     EXPECT_EQ(FilesIn(Demuxed()), (Names{"002.m2v", "002DELAY[0].wav", "002.VOB"}));
     EXPECT_FALSE(vobs.Item(1).Audio_Present);

@@ -44,7 +44,7 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& text
 // blank) for the program and one for DVD Decrypter, a registry store and a wine prefix of
 // the test's own, and the launcher stand-in.
 class DemuxTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         StartJobModel();
         AppSettings.Clear();
@@ -149,7 +149,8 @@ class DemuxTest : public ::testing::Test {
         for (const std::string& line : ReadLines(dir / "demux_args.txt")) {
             std::vector<std::string> args;
             std::size_t from = 0;
-            for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+            for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos;
+                 from = tab + 1) {
                 args.push_back(line.substr(from, tab - from));
             }
             args.push_back(line.substr(from));
@@ -183,7 +184,7 @@ class DemuxTest : public ::testing::Test {
     FakeView view;
     CatchProgramEnd ends;
 
-  private:
+private:
     std::list<ScopedEnv> launcher_;
 };
 
