@@ -8,8 +8,9 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libblkid-dev
-    # disc fixtures for the tests, and the reference reader they are checked against
-    ffmpeg dvdauthor libdvdread-dev
+    # disc fixtures for the tests, and the reference reader they are checked against;
+    # python3 runs the fixtures' stream joiner and the demuxer stand-ins
+    ffmpeg dvdauthor libdvdread-dev python3
     # the IFO reader's fuzz target (fuzz/run_fuzz.sh): clang with libFuzzer; clang 16, as
     # the code's std::source_location needs a clang newer than Debian's default 14
     clang-16 libclang-rt-16-dev
