@@ -46,25 +46,28 @@ std::string NativePath(const std::string& toolPath) {
         }
         root = "/";
     }
-    std::filesystem::path rest;
+    // Each name is looked up in the folder found so far, as wine does; from the first one
+    // missing on, the names stay as written (a file about to be made, say).
+    std::filesystem::path path = root;
+    bool finding = true;
     std::string name;
     for (std::size_t k = 2; k <= toolPath.size(); ++k) {
-        if (k == toolPath.size() || toolPath[k] == '\\' || toolPath[k] == '/') {
-            if (!name.empty()) {
-                rest /= name;
-            }
-            name.clear();
-        } else {
+        if (k < toolPath.size() && toolPath[k] != '\\' && toolPath[k] != '/') {
             name += toolPath[k];
+            continue;
         }
+        if (name.empty()) {
+            continue;
+        }
+        std::optional<std::filesystem::path> found;
+        if (finding) {
+            found = FindIgnoringCase(path, name);
+        }
+        finding = found.has_value();
+        path = found ? *found : path / name;
+        name.clear();
     }
-    if (rest.empty()) {
-        return root.string();
-    }
-    if (std::optional<std::filesystem::path> found = FindIgnoringCase(root, rest)) {
-        return found->string();
-    }
-    return (root / rest).string();
+    return path.string();
 }
 
 std::string WineDriveOf(const std::filesystem::path& folder) {
