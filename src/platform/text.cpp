@@ -12,7 +12,8 @@
 namespace velundra::platform {
 namespace {
 
-std::string Convert(std::string_view in, const char* to, const char* from, char replacement) {
+std::string Convert(std::string_view in, const char* to, const char* from, char replacement,
+                    std::size_t* replaced = nullptr) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         throw std::system_error(errno, std::generic_category(), "iconv_open");
@@ -35,6 +36,9 @@ std::string Convert(std::string_view in, const char* to, const char* from, char 
             // A character the target cannot hold, or a broken sequence: skip one whole
             // character of the input and mark the gap.
             out.push_back(replacement);
+            if (replaced != nullptr) {
+                ++*replaced;
+            }
             std::size_t skip = 1;
             if (std::string_view(from) == "UTF-8") {
                 while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) {
@@ -51,6 +55,10 @@ std::string Convert(std::string_view in, const char* to, const char* from, char 
 }  // namespace
 
 std::string ToAnsi(std::string_view utf8) { return Convert(utf8, "WINDOWS-1252", "UTF-8", '?'); }
+
+std::string ToAnsi(std::string_view utf8, std::size_t& replaced) {
+    return Convert(utf8, "WINDOWS-1252", "UTF-8", '?', &replaced);
+}
 
 std::string FromAnsi(std::string_view ansi) { return Convert(ansi, "UTF-8", "WINDOWS-1252", '?'); }
 

@@ -12,6 +12,8 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // The program works in UTF-8; text that outside programs read as ANSI is Windows-1252.
 // Characters that Windows-1252 cannot hold become '?'.
 std::string ToAnsi(std::string_view utf8);
+// The same, counting into replaced the characters that became '?'.
+std::string ToAnsi(std::string_view utf8, std::size_t& replaced);
 std::string FromAnsi(std::string_view ansi);
 
 // Upper case of letters in the Latin-1 range (what Windows-1252 can hold); other

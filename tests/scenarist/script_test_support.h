@@ -1,0 +1,108 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/job_state.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "core/timecode.h"
+#include "model/model.h"
+#include "scenarist/create_scp.h"
+#include "scenarist/script_run_values.h"
+#include "support/fake_view.h"
+#include "support/script_checker.h"
+#include "support/test_env.h"
+
+namespace velundra::testing {
+
+// One menu VOB of a hand-made title set.
+struct VobSpec {
+    std::string type;  // Vob_Type
+    int cells{1};
+    bool dummy{false};
+};
+
+// Every test starts from an empty job model with the options and run state in place, the
+// main log on into the test's folder, a working directory DiscVTS item 1 can name, Windows
+// paths as wine shows them, and the program's end turned into an exception.
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartJobModel();
+        VideoStandard.clear();
+        DiscFrameRate = 0;
+        CurrentTitleSetIndex = 0;
+        AppSettings.Clear();
+        AppSettings.Add();
+        RunState.Clear();
+        RunState.Add();
+        MainLog.File((dir / "Velundra.LOG").string());
+        MainLog.Options(0);
+        MainLog.SeverityLevel(1);
+        Options().Default_Enable_Log = 1;
+        RecoveryLog.Active(false);
+        TargetStandard.clear();
+        FrameSeparator.clear();
+        ScriptBatches.clear();
+        LastScriptBatch = 0;
+        BatchFirstTitleSet = 0;
+        BatchLastTitleSet = 0;
+        ScriptBatchNumber = 0;
+        std::filesystem::create_directories(work);
+    }
+    void TearDown() override {
+        ReleaseModelAtProgramEnd();
+        VideoStandard.clear();
+        CurrentTitleSetIndex = 0;
+        AppSettings.Clear();
+        RunState.Clear();
+        MainLog.Active(false);
+    }
+
+    std::string MainLogText() const { return ReadFile(dir / "Velundra.LOG"); }
+
+    // A title set (the video manager first) with its menu video attributes and VOBs, every
+    // cell with one frame; marked authored, the first one holding the working directory.
+    VTS_Properties& AddTitleSet(const std::vector<VobSpec>& vobs,
+                                const std::string& aspect = "4 : 3", bool panScan = false) {
+        const bool first = DiscVTS().Count() == 0;
+        VTS_Properties& titleSet = *DiscVTS().Add(0, "", first ? work.string() : "", "");
+        titleSet.Authored = true;
+        Video_Properties& video = *titleSet.Video().Add();
+        video.Aspect_Ratio = aspect;
+        video.Display_Pan_Scan = panScan;
+        for (const VobSpec& spec : vobs) {
+            VOB_ID_Properties& vob = *titleSet.Vob_Id().Add();
+            vob.Vob_Type = spec.type;
+            vob.Dummy = spec.dummy;
+            for (int c = 0; c < spec.cells; ++c) {
+                titleSet.Vob_Id().Item(titleSet.Vob_Id().Count()).CELL_ID().Add()->Frames = 1;
+            }
+        }
+        return titleSet;
+    }
+
+    // The script of batch n (from 1) for the version setting of the test.
+    std::filesystem::path Script(int n) const {
+        return work / ("Batch_" + std::to_string(n)) /
+               ScriptFileName(Options().ScenaristVersion, static_cast<std::int16_t>(n));
+    }
+
+    TempDir dir;
+    std::filesystem::path work = dir / "work";
+    FakeView view;
+    CatchProgramEnd ends;
+    ScopedEnv launcher{"VELUNDRA_LAUNCHER", "wine"};
+};
+
+// The golden files beside the tests.
+inline std::filesystem::path GoldenFile(const std::string& name) {
+    const char* data = std::getenv("VELUNDRA_TEST_DATA");
+    return std::filesystem::path(data != nullptr ? data : "tests") / "scenarist" / "golden" / name;
+}
+
+}  // namespace velundra::testing
