@@ -3,6 +3,7 @@
 namespace velundra {
 
 bool StopFlag = false;
+bool LoopAbortFlag = false;
 std::string WorkingDirectory;
 std::string TitleFolder;
 std::int16_t CurrentTitleSetIndex = 0;

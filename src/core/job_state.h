@@ -9,6 +9,9 @@ namespace velundra {
 
 // The user's stop request; set by the main window's stop commands, cleared when a job starts.
 extern bool StopFlag;
+// The second stop signal that the long loops of the sub-picture, highlight and splice stages
+// test; set with StopFlag, cleared when a job starts.
+extern bool LoopAbortFlag;
 // The job's root output folder.
 extern std::string WorkingDirectory;
 // The working folder of the title set being processed (inside the working directory).

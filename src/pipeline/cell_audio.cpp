@@ -8,7 +8,6 @@
 #include "core/progress.h"
 #include "model/model.h"
 #include "pipeline/demux_files.h"
-#include "pipeline/interim_title_folders.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -17,8 +16,8 @@ void MoveCellAudio() {
     OnErrorEnd(Proc{"ReplacementFile", "MoveCellAudio"}, [] {
         FileList.assign(2, std::string());
         LogWindow("Moving Audio if Required", false);
-        const std::string demuxed = interim::DemuxedFolder();
-        const std::string cells = interim::DemuxedCellFolder();
+        const std::string demuxed = DemuxedFolder();
+        const std::string cells = DemuxedCellFolder();
         GetFileCount(demuxed, "MOVEAUDIO");
         Vob_Id& vobs = CurrentTitleSet().Vob_Id();
         const std::int32_t vobCount = static_cast<std::int32_t>(vobs.Count());

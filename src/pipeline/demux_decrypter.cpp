@@ -14,7 +14,6 @@
 #include "core/shell_and_wait.h"
 #include "model/model.h"
 #include "pipeline/demux_files.h"
-#include "pipeline/interim_title_folders.h"
 #include "platform/file_search.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"
@@ -103,8 +102,7 @@ bool EnableDemuxing(const std::string& sourcePath, const std::string& vobFile, b
             return true;
         }
 
-        const std::string target =
-            byCellId ? interim::DemuxedCellFolder() : interim::DemuxedFolder();
+        const std::string target = byCellId ? DemuxedCellFolder() : DemuxedFolder();
         // Every path is an argument of its own, so a folder with a blank stays whole.
         std::vector<std::string> args = {GetShortPath(NativeProgram(install)),
                                          "/MODE",

@@ -11,6 +11,7 @@
 
 #include "core/job_state.h"
 #include "model/model.h"
+#include "pipeline/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 
@@ -23,6 +24,14 @@ constexpr long kErrFileAlreadyExists = 58;
 
 VTS_Properties& CurrentTitleSet() {
     return DiscVTS().Item(CurrentTitleSetIndex);
+}
+
+std::string DemuxedFolder() {
+    return workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Demuxed);
+}
+
+std::string DemuxedCellFolder() {
+    return workdir::InTitleFolder(TitleFolder, workdir::TitleSub::DemuxedCellId);
 }
 
 std::string FindDemuxFile(const std::string& folder, const std::string& name) {

@@ -9,6 +9,10 @@ namespace velundra {
 // The title set being processed: the DiscVTS item at the current title-set index.
 VTS_Properties& CurrentTitleSet();
 
+// The demux folders of the title folder in hand: by VOB id and by cell id.
+std::string DemuxedFolder();
+std::string DemuxedCellFolder();
+
 // The full path of the file `name` in folder, found whatever the case of its name, as the
 // Windows tools and the renames made for them see the demux folders; empty when there is
 // none.

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "model/model.h"
 #include "pipeline/demux_files.h"
-#include "pipeline/interim_title_folders.h"
+#include "pipeline/working_folders.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -42,8 +42,9 @@ bool AllDigits(const std::string& text) {
 // The demux folder a procedure writes into: DEMUXED_CELLID when the folder it was given
 // names it, else DEMUXED; with a closing separator.
 std::string DemuxTarget(const std::string& folder) {
-    return (ContainsIgnoringCase(folder, interim::kDemuxedCellId) ? interim::DemuxedCellFolder()
-                                                                  : interim::DemuxedFolder()) +
+    return (ContainsIgnoringCase(folder, workdir::Name(workdir::TitleSub::DemuxedCellId))
+                ? DemuxedCellFolder()
+                : DemuxedFolder()) +
            "/";
 }
 
@@ -127,7 +128,8 @@ void EnableFileRename(const std::string& folder) {
 
 void AudioRename(const std::string& folder, bool afterDelayFix) {
     OnErrorEnd(Proc{kModule, "AudioRename"}, [&] {
-        const bool cellForm = ContainsIgnoringCase(folder, interim::kDemuxedCellId);
+        const bool cellForm =
+            ContainsIgnoringCase(folder, workdir::Name(workdir::TitleSub::DemuxedCellId));
         const std::string d = DemuxTarget(folder);
         ResetFileList();
         GetFileCount(folder, "AUDIORENAME");
@@ -174,7 +176,7 @@ void AudioRename(const std::string& folder, bool afterDelayFix) {
 void RenameDummy() {
     OnErrorEnd(Proc{kModule, "RenameDummy"}, [] {
         WLF("Checking for Dummy VOBs");
-        const std::string folder = interim::DemuxedFolder();
+        const std::string folder = DemuxedFolder();
         std::int16_t j = 0;
         for (VOB_ID_Properties& vob : CurrentTitleSet().Vob_Id()) {
             ++j;

@@ -12,7 +12,6 @@
 #include "core/shell_and_wait.h"
 #include "model/model.h"
 #include "pipeline/demux_files.h"
-#include "pipeline/interim_title_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"
@@ -50,8 +49,7 @@ bool EnablePGCDemuxing(const std::string& sourcePath, const std::string& /*vobFi
         LogWindow("Demuxing with PGCDemux", false);
 
         const std::string ifo = platform::ToolPath(IfoOf(sourcePath));
-        const std::string folder =
-            byCellId ? interim::DemuxedCellFolder() : interim::DemuxedFolder();
+        const std::string folder = byCellId ? DemuxedCellFolder() : DemuxedFolder();
         std::int16_t k = 0;
         for (VOB_ID_Properties& vob : vobs) {
             ++k;

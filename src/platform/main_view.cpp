@@ -28,6 +28,18 @@ public:
         std::cerr << message << '\n';
         return 0;
     }
+    MessageAnswer ShowMessage(const MessageRequest& request) override {
+        std::cerr << request.text << '\n';
+        return SafeAnswer(request.buttons);
+    }
+    void ShowMainWindow(WindowShow) override {}
+    WindowShow MainWindowShow() const override { return WindowShow::Normal; }
+    void SetEnabled(ViewControl, bool) override {}
+    bool Enabled(ViewControl) const override { return false; }
+    void ShowPreviewModal() override {}
+    void ShowScenaristPause() override {}
+    void CloseHelpViewer() override {}
+    void UnloadAllWindows() override {}
 
 private:
     MemoryTree tree_;
@@ -46,10 +58,32 @@ MainView*& Current() {
 
 }  // namespace
 
-MainView& View() { return Current() != nullptr ? *Current() : DefaultView(); }
+MessageAnswer SafeAnswer(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::AbortRetryIgnore:
+            return MessageAnswer::Abort;
+        case MessageButtons::YesNo:
+            return MessageAnswer::No;
+        case MessageButtons::OkCancel:
+        case MessageButtons::YesNoCancel:
+        case MessageButtons::RetryCancel:
+            break;
+    }
+    return MessageAnswer::Cancel;
+}
 
-void SetView(MainView* view) { Current() = view; }
+MainView& View() {
+    return Current() != nullptr ? *Current() : DefaultView();
+}
 
-bool HasView() { return Current() != nullptr; }
+void SetView(MainView* view) {
+    Current() = view;
+}
+
+bool HasView() {
+    return Current() != nullptr;
+}
 
 }  // namespace velundra::platform

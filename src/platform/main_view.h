@@ -16,6 +16,8 @@ enum class ViewText {
     Vob,           // current VOB
     Cell,          // current cell
     Go,            // caption of the start button
+    Finished,      // caption of the stop / close button ("Stop" while a job runs, else "GoodBye")
+    MainCaption,   // the main window's title
     // The general settings dialog's lists, read as texts. Reading one loads the dialog
     // (hidden) first when it is not loaded yet.
     SettingsThreshold,     // the smallest menu size to preselect, in megabytes
@@ -30,6 +32,52 @@ enum class DriveListId {
     SettingsSource,     // the general settings' default source drive
     SettingsDestination,  // the general settings' default destination drive
     Wizard,             // the set-up wizard's drive list
+};
+
+// The buttons and icon of a message box, and the button the user pressed.
+enum class MessageButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MessageIcon { None, Critical, Question, Exclamation, Information };
+enum class MessageAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+
+struct MessageRequest {
+    std::string text;
+    std::string title;  // empty: the program's own title
+    MessageButtons buttons{MessageButtons::Ok};
+    MessageIcon icon{MessageIcon::None};
+};
+
+// The answer that lets nothing happen (No, Cancel, Abort; Ok for a lone Ok): what a box
+// gets when nobody can answer it, so that an unattended run never waits on one.
+MessageAnswer SafeAnswer(MessageButtons buttons);
+
+// How the main window is shown.
+enum class WindowShow {
+    Normal,
+    Minimised,
+    Hidden,  // in the notification area, or hidden while an outside tool has the screen
+};
+
+// Controls and menus that the engine enables and disables while a job runs.
+enum class ViewControl {
+    OutputPath,   // the output folder button
+    Go,           // the start button
+    ReLoad,       // the reload button
+    SourceDrive,  // the source drive list
+    SourceTree,   // the source tree
+    WizardMenu,
+    EncoderMenu,
+    AuthorMenu,
+    AudioMenu,
+    AvisynthMenu,
+    SettingsMenu,
+    HelpMenu,
+    RecoveryMenu,
+    AdvancedMenu,
+    Option1,  // the two output-location option buttons
+    Option2,
+    ToolButtons,  // the button bar
+    SubsMenu,
+    GuiLanguage,  // the interface language menu
 };
 
 // The engine's only way to the main window. The window implements it; tests use a fake.
@@ -67,6 +115,26 @@ public:
     // Shows an unexpected error to the user. With retry offered, a non-zero answer asks
     // for the failing step to be run again.
     virtual int ShowError(const std::string& message, bool retryOffered) = 0;
+
+    // A modal message box; returns the button pressed. A window that cannot ask gives
+    // SafeAnswer(request.buttons).
+    virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
+
+    virtual void ShowMainWindow(WindowShow state) = 0;
+    virtual WindowShow MainWindowShow() const = 0;
+
+    virtual void SetEnabled(ViewControl control, bool enabled) = 0;
+    virtual bool Enabled(ViewControl control) const = 0;
+
+    // The menu preview window, modal: returns when the user has closed it.
+    virtual void ShowPreviewModal() = 0;
+    // The authoring pause window, modal: returns when the user has closed it.
+    virtual void ShowScenaristPause() = 0;
+    // Closes the help viewer when one was opened.
+    virtual void CloseHelpViewer() = 0;
+    // Unloads every window of the program, the main window last; with none left the
+    // program ends once control returns to the event loop.
+    virtual void UnloadAllWindows() = 0;
 };
 
 // The window in use; a do-nothing view until the main window installs itself.

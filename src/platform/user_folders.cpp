@@ -11,16 +11,6 @@
 namespace velundra::platform {
 namespace {
 
-std::string Home() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-        return pw->pw_dir;
-    }
-    return {};
-}
-
 // The file is a shell fragment: a value is "$HOME/rest" or "/absolute", in double quotes,
 // with backslash escapes.
 std::string Unquote(std::string_view value) {
@@ -39,6 +29,16 @@ std::string Unquote(std::string_view value) {
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        return pw->pw_dir;
+    }
+    return {};
+}
 
 std::string DocumentsFolderFrom(std::string_view userDirsText, const std::string& home) {
     if (home.empty()) {
@@ -70,7 +70,7 @@ std::string DocumentsFolderFrom(std::string_view userDirsText, const std::string
 }
 
 std::string DocumentsFolder() {
-    std::string home = Home();
+    std::string home = HomeFolder();
     std::string config;
     if (const char* c = std::getenv("XDG_CONFIG_HOME"); c != nullptr && c[0] == '/') {
         config = c;

@@ -5,6 +5,9 @@
 
 namespace velundra::platform {
 
+// The user's home folder: $HOME, else the password database's entry; empty when neither.
+std::string HomeFolder();
+
 // The user's documents folder as `xdg-user-dir DOCUMENTS` gives it: XDG_DOCUMENTS_DIR of
 // $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs), else ~/Documents.
 // Empty when there is no home folder.

@@ -21,7 +21,7 @@ namespace {
 using testing::KeyValues;
 using testing::TestDisc;
 
-const std::vector<std::string> kDiscs = {"ntsc", "pal"};
+const std::vector<std::string> kDiscs = {"ntsc", "pal", "partial"};
 
 // "vts[1].menu.lu[2].pgc[1].button[2].src" -> "vts[1]"
 std::string IfoPrefix(const std::string& key) { return key.substr(0, key.find('.')); }
@@ -203,6 +203,26 @@ TEST(TestDiscs, PalettesAndStillTimesAreTheOnesAsked) {
             EXPECT_EQ(dump.Number(m[1] + ".cell[1].still_time"), still(manifest.Get(m[0]))) << m[0];
         }
     }
+}
+
+// A clip made of a known number of frames plays for that many frames: its cell's playback
+// time (hours, minutes, seconds, and a frame byte whose top bits give the rate) adds up.
+TEST(TestDiscs, ClipsOfAKnownLengthPlayForTheirFrames) {
+    int clips = 0;
+    for (const std::string& name : kDiscs) {
+        SCOPED_TRACE(name);
+        const KeyValues manifest = TestDisc(name).Manifest();
+        const KeyValues dump = TestDisc(name).Oracle();
+        for (const auto& m : Matching(manifest, std::regex(R"((.*\.pgc\[\d+\])\.vob\[1\]\.frames)"))) {
+            unsigned h = 0, mi = 0, se = 0, f = 0;
+            ASSERT_EQ(std::sscanf(dump.Get(m[1] + ".cell[1].playback_time").c_str(), "%x %x %x %x", &h, &mi, &se, &f), 4);
+            auto bcd = [](unsigned b) { return static_cast<long>((b >> 4) * 10 + (b & 15)); };
+            const long rate = (f >> 6) == 3 ? 30 : 25;
+            EXPECT_EQ(((bcd(h) * 60 + bcd(mi)) * 60 + bcd(se)) * rate + bcd(f & 0x3F), manifest.Number(m[0])) << m[0];
+            ++clips;
+        }
+    }
+    EXPECT_GT(clips, 0);
 }
 
 // Statements given to dvdauthor and the commands it wrote for them, as libdvdread reads them.

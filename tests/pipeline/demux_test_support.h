@@ -17,7 +17,8 @@
 #include "model/model.h"
 #include "oracle/key_values.h"
 #include "platform/process_runner.h"
-#include "reader/ifo_reader.h"
+#include "pipeline/ifo_details.h"
+#include "pipeline/pipeline_state.h"
 #include "support/fake_view.h"
 #include "support/processes.h"
 #include "support/test_env.h"
@@ -74,6 +75,8 @@ protected:
         MainLog.Active(false);
         WorkingDirectory.clear();
         TitleFolder.clear();
+        SelectedIfoFlags.clear();
+        SelectedIfoLanguages.clear();
         CurrentTitleSetIndex = 0;
     }
 
@@ -106,15 +109,12 @@ protected:
         return titleSet;
     }
 
-    // Every IFO of a test disc read into DiscVTS, as the IFO scan reads them.
+    // Every IFO of a test disc read into DiscVTS by the job's IFO scan, all menus selected.
     void ReadDisc(const TestDisc& disc) {
-        const long titleSets = disc.Manifest().Number("title_sets");
-        for (long position = 1; position <= titleSets + 1; ++position) {
-            GetIFOParams((disc.VideoTs() / IfoName(position)).string(), true, "ALL", position == 1);
-        }
-    }
-    static std::string IfoName(long position) {
-        return position == 1 ? "VIDEO_TS.IFO" : "VTS_0" + std::to_string(position - 1) + "_0.IFO";
+        const std::size_t ifos = static_cast<std::size_t>(disc.Manifest().Number("title_sets")) + 1;
+        SelectedIfoFlags.assign(ifos, true);
+        SelectedIfoLanguages.assign(ifos, "ALL");
+        GetIFODetails(disc.VideoTs().string());
     }
     static std::string MenuVobName(long position) {
         return position == 1 ? "VIDEO_TS.VOB" : "VTS_0" + std::to_string(position - 1) + "_0.VOB";

@@ -20,7 +20,9 @@ public:
     void AddLogLine(const std::string& line) override { logLines.push_back(line); }
     int LogLineCount() const override { return static_cast<int>(logLines.size()); }
     void SelectLogLine(int index) override { selectedLogLine = index; }
-    void SetText(platform::ViewText which, const std::string& text) override { texts[which] = text; }
+    void SetText(platform::ViewText which, const std::string& text) override {
+        texts[which] = text;
+    }
     std::string Text(platform::ViewText which) const override {
         auto it = texts.find(which);
         return it == texts.end() ? std::string() : it->second;
@@ -37,7 +39,9 @@ public:
         auto it = drives.find(list);
         return it == drives.end() ? 0 : static_cast<int>(it->second.size());
     }
-    void SelectDrive(platform::DriveListId list, int index) override { selectedDrive[list] = index; }
+    void SelectDrive(platform::DriveListId list, int index) override {
+        selectedDrive[list] = index;
+    }
     std::string SelectedDrive(platform::DriveListId list) const override {
         auto d = drives.find(list);
         auto s = selectedDrive.find(list);
@@ -69,8 +73,67 @@ public:
         return answer;
     }
 
+    // Answers from the script in turn; once it is used up, the safe answer. Nothing waits.
+    platform::MessageAnswer ShowMessage(const platform::MessageRequest& request) override {
+        platform::MessageAnswer answer = platform::SafeAnswer(request.buttons);
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.erase(answers.begin());
+        }
+        messages.push_back({request, answer});
+        if (onMessage) {
+            onMessage(request);
+        }
+        return answer;
+    }
+    void ShowMainWindow(platform::WindowShow state) override {
+        windowShow = state;
+        showChanges.push_back(state);
+    }
+    platform::WindowShow MainWindowShow() const override { return windowShow; }
+    void SetEnabled(platform::ViewControl control, bool on) override {
+        enabled[control] = on;
+        enableOrder.push_back(control);
+    }
+    bool Enabled(platform::ViewControl control) const override {
+        auto it = enabled.find(control);
+        return it == enabled.end() || it->second;
+    }
+    void ShowPreviewModal() override {
+        ++previewShown;
+        if (onPreview) {
+            onPreview();
+        }
+    }
+    void ShowScenaristPause() override {
+        ++pauseShown;
+        if (onPause) {
+            onPause();
+        }
+    }
+    void CloseHelpViewer() override { ++helpClosed; }
+    void UnloadAllWindows() override {
+        ++windowsUnloaded;
+        if (onUnload) {
+            onUnload();
+        }
+    }
+
+    // The texts of the message boxes shown, in order.
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const Shown& m : messages) {
+            texts.push_back(m.request.text);
+        }
+        return texts;
+    }
+
     struct Bar {
         double min{0}, max{0}, value{0};
+    };
+    struct Shown {
+        platform::MessageRequest request;
+        platform::MessageAnswer answer;
     };
 
     std::vector<std::string> logLines;
@@ -82,9 +145,23 @@ public:
     std::map<platform::DriveListId, int> selectedDrive;
     platform::MemoryTree tree;  // the source tree
     int eventPumps{0};
-    std::function<void()> onEvents;       // runs inside each event pump (a click, say)
-    std::vector<std::string> errors;      // every error shown
-    std::vector<int> retryAnswers;        // answers given to errors in turn; then 0
+    std::function<void()> onEvents;                // runs inside each event pump (a click, say)
+    std::vector<std::string> errors;               // every error shown
+    std::vector<int> retryAnswers;                 // answers given to errors in turn; then 0
+    std::vector<Shown> messages;                   // every message box shown, with its answer
+    std::vector<platform::MessageAnswer> answers;  // the script of answers to message boxes
+    std::function<void(const platform::MessageRequest&)> onMessage;  // runs inside each box
+    platform::WindowShow windowShow{platform::WindowShow::Normal};
+    std::vector<platform::WindowShow> showChanges;   // every change of the show state
+    std::map<platform::ViewControl, bool> enabled;   // controls not listed are enabled
+    std::vector<platform::ViewControl> enableOrder;  // every SetEnabled call, in order
+    int previewShown{0};
+    int pauseShown{0};
+    int helpClosed{0};
+    int windowsUnloaded{0};
+    std::function<void()> onPreview;  // runs while the preview window is "open"
+    std::function<void()> onPause;
+    std::function<void()> onUnload;  // runs while the windows unload
 };
 
 }  // namespace velundra::testing

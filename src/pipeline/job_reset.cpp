@@ -1,0 +1,50 @@
+#include "pipeline/job_reset.h"
+
+#include "core/job_state.h"
+#include "core/settings.h"
+#include "model/model.h"
+#include "pipeline/pipeline_state.h"
+
+namespace velundra {
+namespace {
+
+// Whether a recovery point waits for the next job.
+bool recoveryArmed = false;
+
+}  // namespace
+
+void ArmRecovery(std::int16_t titleSetIndex, std::int16_t stage) {
+    Temp_Settings_Properties& run = Run();
+    run.Recover = true;
+    run.RecoveryVTS = titleSetIndex;
+    run.RecoveryModule = stage;
+    recoveryArmed = true;
+}
+
+void DisarmRecovery() {
+    Run().Recover = false;
+    recoveryArmed = false;
+}
+
+void ResetJobState() {
+    StopFlag = false;
+    LoopAbortFlag = false;
+    CloseWhenDone = false;
+    SelectedMenuList = {""};
+    SelectedIfoFlags.clear();
+    SelectedIfoLanguages.clear();
+
+    Temp_Settings_Properties& run = Run();
+    run.StreamReduction = 0;
+    run.ResumePGC = false;
+    run.Files_Encoded = false;
+    run.ScriptFailure = false;
+    if (!recoveryArmed) {
+        run.Recover = false;
+    }
+    recoveryArmed = false;
+
+    StartJobModel();
+}
+
+}  // namespace velundra

@@ -1,0 +1,35 @@
+#pragma once
+
+namespace velundra {
+
+// The services around a job that the run driver and the windows that start and stop jobs
+// call. A job is started by one protocol: DisableEjectTray (main window and recovery dialog),
+// CheckEncoder, SetSave, the run driver, RestoreEjectTray, ProgramUse(false); then a set
+// stop flag releases the model (ReleaseJobModel) and clears the flag, and a set
+// CloseWhenDone (or the option Default_Close_Velundra at 1) ends the program through
+// SetSave and TerminateProgram.
+
+// Switches the main window between running (the stop button reads "Stop", the controls that
+// could change the job are disabled) and idle (it reads "GoodBye", they are enabled, the
+// window is shown normally and JobRunning is cleared).
+void ProgramUse(bool running);
+
+// Ends a failed job: tells the user, puts the window back to idle, releases DiscVTS and
+// sets CloseWhenDone. encodingFailure picks the encoder's message.
+void AbortRun(bool encodingFailure);
+
+// Closes the windows of the outside tools a job may have open (the subtitle ripper, the
+// indexer, the encoder front end); not the demuxer. Safe to call at any time, and again.
+void StopProcess();
+
+// Turns the demuxer's eject-after-reading setting off for the job, remembering (the run
+// state's ResetDVDDEC) to turn it back on; RestoreEjectTray does that.
+void DisableEjectTray();
+void RestoreEjectTray();
+
+// The program's end: saves the options, sets ShutdownFlag, releases the model and the two
+// records, closes the help viewer and unloads every window. Only the first call does
+// anything: a window's unload that calls it again returns at once.
+void TerminateProgram();
+
+}  // namespace velundra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velundra {
+
+// The recovery log of a job (RecoveryLog, one bare line per RLOG) and the stage gate that
+// lets a restarted job skip what the interrupted one finished.
+//
+// Layout: the header ("#LANGUAGE: ", "#ROOT FOLDER: ", "#VOLUME NAME: ", optional
+// "#CONVERSION", "#MUXMAN" or "#SCENARIST", "#FOLDER: "), one "#" + menu VOB line per IFO
+// whose menus are read (the IFO reader writes them), then per title set "-----", its marker
+// ("VID", or "VTS" and the title-set number) and the tags of the stages it finished, and
+// "MPV ENCODED" once after the last title.
+
+// The restartable stages, numbered as the recovery dialog and the gate number them.
+enum RecoveryStage : std::int16_t {
+    kStageDemuxVobId = 0,      // demux by VOB ID and renaming: "DEMUXED VOB ID"
+    kStageSubpictureRip = 1,   // "VOBSUB"
+    kStageSubpictureConv = 2,  // "VSCONV"
+    kStageVobTypes = 3,        // VOB-type analysis by the indexer: "DVD2AVI"
+    kStageDemuxCellId = 4,     // demux by cell ID or move of the cell audio: "DEMUXED CELL ID"
+    kStageProcessAssets = 5,   // indexing, scripts, control lists, audio: "PROCESSASSETS"
+    kStageEncoded = 6,         // encoding, confirmation, pulldown, hand-back: "MPV ENCODED"
+};
+inline constexpr std::int16_t kLastStage = kStageEncoded;
+
+// The tag a stage writes when it ends; empty for a number outside 0..6.
+std::string_view StageTag(std::int16_t stage);
+// The stage of a tag (exact text); none for any other line.
+std::optional<std::int16_t> StageOfTag(std::string_view tag);
+
+struct RecoveryHeader {
+    std::string language;    // the run state's CurrentLanguage
+    std::string rootFolder;  // the working directory
+    std::string volumeName;  // the source's volume name
+    bool conversion{false};  // the job converts between PAL and NTSC
+    bool muxman{false};      // the job authors with Muxman, else with Scenarist
+    std::string folder;      // the source folder
+};
+void WriteRecoveryHeader(const RecoveryHeader& header);
+
+// "VID" for title-set index 1 (the video manager), else "VTS" and index - 1.
+std::string TitleMarker(std::int16_t titleSetIndex);
+// The separator "-----" and the title's marker.
+void WriteTitleStart(std::int16_t titleSetIndex);
+// The stage's tag.
+void WriteStageTag(std::int16_t stage);
+
+// Whether the stage was already done for the title set being processed
+// (CurrentTitleSetIndex) by the job being resumed: only while the run state's Recover is
+// set, for every stage of an earlier title set and for the stages up to RecoveryModule of
+// the title set RecoveryVTS. Writes and logs nothing.
+bool StageAlreadyDone(std::int16_t stage);
+
+}  // namespace velundra

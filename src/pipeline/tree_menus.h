@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velundra {
+
+// Collects the checked title-set menus of the source tree: their menu VOB paths into
+// SelectedMenuList (entries 1 to n, tree order) and, for every title-set node, whether its
+// menus are read and in which language into SelectedIfoFlags and SelectedIfoLanguages (one
+// entry per node, from 0, so that entry i stays paired with the i-th IFO of the folder).
+// The last checked language node of a selected title set also becomes the run state's
+// CurrentLanguage. Returns n; with none checked SelectedMenuList is left as it was.
+std::int16_t GetTreeMenus();
+
+}  // namespace velundra

@@ -1,0 +1,77 @@
+#include "pipeline/vob_checks.h"
+
+#include "core/job_state.h"
+#include "core/language_messages.h"
+#include "core/log.h"
+#include "core/log_writers.h"
+#include "core/settings.h"
+#include "model/model.h"
+#include "pipeline/install_files.h"
+#include "pipeline/pipeline_state.h"
+#include "platform/main_view.h"
+#include "platform/tracer.h"
+
+namespace velundra {
+
+bool CheckVOB(std::int16_t position) {
+    return OnErrorEnd(Proc{"ExecuteProgram", "CheckVOB"}, [&] {
+        Settings_Properties& options = Options();
+        if (options.Muxman == 1) {
+            return false;
+        }
+        const std::string question = MessageText(msg::kTooManyVobs);
+        if (DiscVTS().Item(CurrentTitleSetIndex).Vob_Id().Count() <= kScenaristVobLimit) {
+            return false;
+        }
+        if (InstallFileExists("Muxman.exe")) {
+            const platform::MessageAnswer answer = platform::View().ShowMessage(
+                {question, "Vob Count Error", platform::MessageButtons::YesNo,
+                 platform::MessageIcon::Critical});
+            if (answer == platform::MessageAnswer::Yes) {
+                options.Muxman = 1;
+                return false;
+            }
+        }
+        ReportTooManyVobs(position);
+        return true;
+    });
+}
+
+void ReportTooManyVobs(std::int16_t position) {
+    OnErrorEnd(Proc{"ExecuteProgram", "ReportTooManyVobs"}, [&] {
+        LogWindow("THERE ARE MORE VOBID'S THAN SCENARIST CAN HANDLE - SKIPPING VTS", false);
+        VTS_Properties& titleSet = DiscVTS().Item(CurrentTitleSetIndex);
+        Vob_Id& vobs = titleSet.Vob_Id();
+        for (std::int64_t v = vobs.Count(); v >= 1; --v) {
+            vobs.Item(v).Dummy = true;
+        }
+        if (position >= 0 && static_cast<std::size_t>(position) < SelectedMenuList.size()) {
+            SelectedMenuList[static_cast<std::size_t>(position)].clear();
+        }
+        WLOG("TOO MANY VOBS");
+        titleSet.Abort = true;
+    });
+}
+
+void EnablePause() {
+    OnErrorEnd(Proc{"ExecuteProgram", "EnablePause"}, [] {
+        const std::string text =
+            MessageText(msg::kPausedForScripts) + "\r\n" + MessageText(msg::kPressOkToResume);
+        const bool minimise = !Run().WindowState;
+        if (!Run().Pause && Options().Default_Pause != 1) {
+            return;
+        }
+        platform::MainView& view = platform::View();
+        if (minimise) {
+            view.ShowMainWindow(platform::WindowShow::Minimised);
+        }
+        view.ShowMessage({text, "Velundra is Paused", platform::MessageButtons::Ok,
+                          platform::MessageIcon::Information});
+        MainLog.output("Velundra is paused", 9);
+        if (minimise) {
+            view.ShowMainWindow(platform::WindowShow::Normal);
+        }
+    });
+}
+
+}  // namespace velundra
