@@ -15,15 +15,6 @@
 namespace velundra::testing {
 namespace {
 
-std::string IfoName(long position) {
-    if (position == 1) {
-        return "VIDEO_TS.IFO";
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "VTS_%02ld_0.IFO", position - 1);
-    return name;
-}
-
 // Whole thousandths to the nearest whole number, halves to even, kept in a byte.
 int Component(long thousandths) {
     long q = thousandths >= 0 ? thousandths / 1000 : -((-thousandths + 999) / 1000);
@@ -56,19 +47,7 @@ std::vector<std::array<int, 3>> ScriptColours(const ScriptNode& palette) {
 
 class DiscScriptsTest : public ScriptTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    void ReadDisc() {
-        const TestDisc disc(GetParam());
-        const long sets = disc.Manifest().Number("title_sets");
-        for (long position = 1; position <= sets + 1; ++position) {
-            GetIFOParams((disc.VideoTs() / IfoName(position)).string(), true, "ALL", position == 1);
-        }
-        for (VTS_Properties& titleSet : DiscVTS()) {
-            titleSet.Authored = true;
-        }
-        DiscVTS().Item(1).Root = work.string();
-        // The run driver leaves the last title set it worked on.
-        CurrentTitleSetIndex = static_cast<std::int16_t>(DiscVTS().Count());
-    }
+    void ReadDisc() { ReadTestDisc(GetParam()); }
 
     std::string Golden(const std::string& name) const { return ReadFile(GoldenFile(name)); }
 };

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velundra::testing {
@@ -248,6 +250,169 @@ TEST(ScriptChecker, EachFaultIsFoundAtItsLine) {
         EXPECT_TRUE(found) << "expected at line " << fault.line << ": " << fault.message
                            << "\nfound:\n"
                            << check.Report();
+    }
+}
+
+// A scenario whose chains link one another, whose cells play scenes of the track folder
+// (two cells may play one scene, and share its name) and whose menu track list names a
+// track: the whole script passes, and each broken link is found.
+std::vector<std::string> ScenarioScript() {
+    const std::vector<std::pair<int, std::string>> scenario = {
+        {0, "Object=Scenario"},
+        {0, "{"},
+        {1, "First PGC=First PGC"},
+        {1, "{"},
+        {2, "Name=First PGC"},
+        {2, "Pre Command=List"},
+        {2, "{"},
+        {3, "Item=Command"},
+        {3, "{"},
+        {4, "Name=First PGC_cmd_1"},
+        {4, "To Action=VTS_1_T_1"},
+        {3, "}"},
+        {2, "}"},
+        {2, "Next PGC="},
+        {1, "}"},
+        {1, "Video Manager=Video Manager"},
+        {1, "{"},
+        {2, "Name=VideoManager"},
+        {2, "Language List=List"},
+        {2, "{"},
+        {3, "Item=Language"},
+        {3, "{"},
+        {4, "Name=en"},
+        {4, "PGC List=List"},
+        {4, "{"},
+        {5, "Item=PGC"},
+        {5, "{"},
+        {6, "Name=VID_en_P_1"},
+        {6, "Pre Command=List"},
+        {6, "{"},
+        {7, "Item=Command"},
+        {7, "{"},
+        {8, "Name=VM_en_P_1_Pr_1"},
+        {8, "To Action=VID_en_P_2"},
+        {7, "}"},
+        {7, "Item=Command"},
+        {7, "{"},
+        {8, "Name=VM_en_P_1_Pr_2"},
+        {8, "To Action="},
+        {7, "}"},
+        {6, "}"},
+        {6, "Next PGC=VID_en_P_2"},
+        {6, "Goup PGC="},
+        {6, "Program List=List"},
+        {6, "{"},
+        {7, "Item=Program"},
+        {7, "{"},
+        {8, "Name=VID_en_P_1_G_1"},
+        {8, "Cell List=List"},
+        {8, "{"},
+        {9, "Item=Cell"},
+        {9, "{"},
+        {10, "Name=VTS_1_001_t_scn_1_c"},
+        {10, "Linked Scene=VTS_1_001_t_scn_1"},
+        {9, "}"},
+        {9, "Item=Cell"},
+        {9, "{"},
+        {10, "Name=VTS_1_001_t_scn_1_c"},
+        {10, "Linked Scene=VTS_1_001_t_scn_1"},
+        {9, "}"},
+        {8, "}"},
+        {7, "}"},
+        {6, "}"},
+        {5, "}"},
+        {5, "Item=PGC"},
+        {5, "{"},
+        {6, "Name=VID_en_P_2"},
+        {6, "Prev PGC=VID_en_P_1"},
+        {5, "}"},
+        {4, "}"},
+        {3, "}"},
+        {2, "}"},
+        {2, "Menu Track List=Reference List"},
+        {2, "{"},
+        {3, "Item=VTS_1_001_t"},
+        {2, "}"},
+        {1, "}"},
+        {0, "}"},
+    };
+    std::vector<std::string> lines = GoodScript();
+    lines.erase(lines.begin() + 83, lines.begin() + 86);  // the empty scenario, lines 84-86
+    std::vector<std::string> written;
+    for (const auto& [depth, text] : scenario) {
+        written.push_back(std::string(static_cast<std::size_t>(depth), '\t') + text);
+    }
+    lines.insert(lines.begin() + 83, written.begin(), written.end());
+    return lines;
+}
+
+// The line (from 1) of the scenario script that holds the text after its indent.
+std::size_t LineOf(const std::vector<std::string>& lines, const std::string& text) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].substr(lines[i].find_first_not_of('\t')) == text) {
+            return i + 1;
+        }
+    }
+    throw std::out_of_range(text);
+}
+
+// The line with its text replaced, keeping its indent.
+std::vector<std::string> Replaced(std::vector<std::string> lines, const std::string& text,
+                                  const std::string& by) {
+    const std::size_t n = LineOf(lines, text);
+    std::string& line = lines.at(n - 1);
+    line = line.substr(0, line.find_first_not_of('\t')) + by;
+    return lines;
+}
+
+TEST(ScriptChecker, TheScenarioLinksItsChainsAndTheTrackFoldersScenesAndTracks) {
+    const std::vector<std::string> good = ScenarioScript();
+    const ScriptCheck check = CheckScript(Join(good));
+    EXPECT_TRUE(check.Ok()) << check.Report();
+    EXPECT_EQ(check.names.at("program chain"),
+              (std::vector<std::string>{"First PGC", "VID_en_P_1", "VID_en_P_2"}));
+    EXPECT_EQ(check.names.at("cell").size(), 2u);
+    // The first-play chain leads to a title, which no writer declares yet.
+    ASSERT_EQ(check.deferred.size(), 1u);
+    EXPECT_EQ(check.deferred[0].line,
+              static_cast<std::int64_t>(LineOf(good, "To Action=VTS_1_T_1")));
+    EXPECT_EQ(check.deferred[0].message, "command target: \"VTS_1_T_1\"");
+
+    struct ScenarioFault {
+        const char* name;
+        std::string line;  // the text replaced
+        std::string by;
+        const char* message;
+    };
+    const std::vector<ScenarioFault> faults = {
+        {"command to a chain the unit lacks", "To Action=VID_en_P_2", "To Action=VID_en_P_3",
+         "command target: \"VID_en_P_3\" is no declared program chain or program or cell or title"},
+        {"next link to a missing chain", "Next PGC=VID_en_P_2", "Next PGC=VID_en_P_9",
+         "next program chain"},
+        {"a title is no chain", "Next PGC=VID_en_P_2", "Next PGC=VTS_1_T_1", "next program chain"},
+        {"previous link to a program", "Prev PGC=VID_en_P_1", "Prev PGC=VID_en_P_1_G_1",
+         "(declared as program)"},
+        {"go-up link to the resume chain the scenario lacks", "Goup PGC=", "Goup PGC=_Resume_",
+         "go-up program chain"},
+        {"cell without its scene", "Linked Scene=VTS_1_001_t_scn_1",
+         "Linked Scene=VTS_1_001_t_scn_2", "cell scene"},
+        {"cell without a scene", "Linked Scene=VTS_1_001_t_scn_1",
+         "Linked Scene=", "cell scene: empty reference"},
+        {"menu track the track folder lacks", "Item=VTS_1_001_t", "Item=VTS_1_002_t", "menu track"},
+        {"two chains of one name", "Name=VID_en_P_2", "Name=VID_en_P_1", "duplicate name"},
+    };
+    for (const ScenarioFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const std::vector<std::string> lines = Replaced(good, fault.line, fault.by);
+        const std::int64_t at = static_cast<std::int64_t>(LineOf(good, fault.line));
+        const ScriptCheck broken = CheckScript(Join(lines));
+        bool found = false;
+        for (const ScriptProblem& p : broken.problems) {
+            found = found || (p.line == at && p.message.find(fault.message) != std::string::npos);
+        }
+        EXPECT_TRUE(found) << "expected at line " << at << ": " << fault.message << "\nfound:\n"
+                           << broken.Report();
     }
 }
 

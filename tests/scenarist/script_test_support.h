@@ -11,6 +11,8 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
+#include "oracle/key_values.h"
+#include "reader/ifo_reader.h"
 #include "scenarist/create_scp.h"
 #include "scenarist/script_run_values.h"
 #include "support/fake_view.h"
@@ -84,6 +86,27 @@ protected:
             }
         }
         return titleSet;
+    }
+
+    // A test disc read by the IFO reader as a job reads it, every title set authored, and
+    // the run driver's title-set index left at the last one.
+    void ReadTestDisc(const std::string& name) {
+        const TestDisc disc(name);
+        const long sets = disc.Manifest().Number("title_sets");
+        for (long position = 1; position <= sets + 1; ++position) {
+            char ifo[32];
+            if (position == 1) {
+                std::snprintf(ifo, sizeof ifo, "VIDEO_TS.IFO");
+            } else {
+                std::snprintf(ifo, sizeof ifo, "VTS_%02ld_0.IFO", position - 1);
+            }
+            GetIFOParams((disc.VideoTs() / ifo).string(), true, "ALL", position == 1);
+        }
+        for (VTS_Properties& titleSet : DiscVTS()) {
+            titleSet.Authored = true;
+        }
+        DiscVTS().Item(1).Root = work.string();
+        CurrentTitleSetIndex = static_cast<std::int16_t>(DiscVTS().Count());
     }
 
     // The script of batch n (from 1) for the version setting of the test.

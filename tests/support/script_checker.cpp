@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -295,7 +296,9 @@ private:
                 // One name for one thing: two assets, or a track and a scene, of one name
                 // would leave the authoring application to guess.
                 auto [it, added] =
-                    unique_.emplace(NameKey{section, scope, name->value}, name->line);
+                    rule.mayRepeat
+                        ? std::pair{unique_.end(), true}
+                        : unique_.emplace(NameKey{section, scope, name->value}, name->line);
                 if (!added) {
                     Problem(name->line, "duplicate name \"" + name->value +
                                             "\" in \"Object=" + section + "\" (first at line " +
@@ -319,6 +322,24 @@ private:
             text += (text.empty() ? "" : ", ") + k;
         }
         return text;
+    }
+
+    // The name has the shape of a kind the rule admits and whose writer has not landed.
+    static bool Pending(const ReferenceRule& rule, const std::string& name) {
+        static const std::vector<std::pair<std::string_view, std::regex>> shapes = [] {
+            std::vector<std::pair<std::string_view, std::regex>> compiled;
+            for (const PendingKind& pending : PendingKinds()) {
+                compiled.emplace_back(pending.kind, std::regex(std::string(pending.shape)));
+            }
+            return compiled;
+        }();
+        for (const auto& [kind, shape] : shapes) {
+            if (std::find(rule.kinds.begin(), rule.kinds.end(), kind) != rule.kinds.end() &&
+                std::regex_match(name, shape)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void CheckReferences() {
@@ -347,6 +368,11 @@ private:
                     wanted += (wanted.empty() ? "" : " or ") + std::string(kind);
                 }
                 if (found) {
+                    continue;
+                }
+                if (Pending(rule, node.value)) {
+                    c_.deferred.push_back(
+                        {node.line, std::string(rule.what) + ": \"" + node.value + "\""});
                     continue;
                 }
                 std::string message =

@@ -45,6 +45,9 @@ struct ScriptNode {
 struct ScriptCheck {
     std::string bytes;
     std::vector<ScriptProblem> problems;
+    // References to names of a pending kind (PendingKinds in script_checker_rules.h): what
+    // a writer still to come must declare. Not problems.
+    std::vector<ScriptProblem> deferred;
     // The depth-0 "Object=" lines with their blocks, in file order.
     std::vector<std::unique_ptr<ScriptNode>> sections;
     // Every declared name by kind ("video asset", "track", "button", ...) in file order.

@@ -23,6 +23,12 @@ const std::vector<NameRule>& NameRules() {
         {"scene", "Track Folder", "Item", "Scene", ""},
         {"button", "Track Folder", "Item", "Button", "Highlight Play"},
         {"palette", "List", "Item", "Color Palette", ""},
+        {"program chain", "Scenario", "First PGC", "First PGC", ""},
+        {"program chain", "Scenario", "Resume PGC", "Resume PGC", ""},
+        {"program chain", "Scenario", "Item", "PGC", ""},
+        {"program", "Scenario", "Item", "Program", ""},
+        {"cell", "Scenario", "Item", "Cell", "", true},
+        {"title", "Scenario", "Item", "Title", ""},
     };
     return rules;
 }
@@ -95,8 +101,55 @@ const std::vector<ReferenceRule>& ReferenceRules() {
          {"button"},
          "Highlight Play",
          false},
+        {"command target",
+         "Scenario",
+         "Item",
+         "Command",
+         "To Action",
+         {"program chain", "program", "cell", "title"},
+         "",
+         true},
+        {"next program chain", "Scenario", "", "", "Next PGC", {"program chain"}, "", true},
+        {"previous program chain", "Scenario", "", "", "Prev PGC", {"program chain"}, "", true},
+        {"go-up program chain", "Scenario", "", "", "Goup PGC", {"program chain"}, "", true},
+        {"cell scene", "Scenario", "Item", "Cell", "Linked Scene", {"scene"}, "", false},
+        {"menu track",
+         "Scenario",
+         "Menu Track List",
+         "Reference List",
+         "Item",
+         {"track"},
+         "",
+         false},
+        {"title track",
+         "Scenario",
+         "Title Track List",
+         "Reference List",
+         "Item",
+         {"track"},
+         "",
+         false},
+        {"part of title",
+         "Scenario",
+         "Part of Title",
+         "Reference List",
+         "Item",
+         {"program"},
+         "",
+         false},
     };
     return rules;
+}
+
+const std::vector<PendingKind>& PendingKinds() {
+    static const std::vector<PendingKind> kinds = {
+        // Menu programs and title programs.
+        {"program", R"((VID|VTS_\d+)_[^_]+_P_\d+_G_\d+|VTS_\d+_T_\d+_P_\d+_G_\d+)"},
+        // Menu cells: the scene of a menu track, and "_c".
+        {"cell", R"((VID|VTS_\d+)_\d*(_\d{3})?_t_scn_\d+_c)"},
+        {"title", R"(VTS_\d+_T_\d+)"},
+    };
+    return kinds;
 }
 
 }  // namespace velundra::testing

@@ -19,13 +19,16 @@ const std::vector<SectionRule>& SectionRules();
 // A block "itemKey=itemValue" inside the section declares its "Name=" line's value as a
 // name of the kind. With a scope the name belongs to the nearest enclosing block whose
 // value is the scope ("Highlight Play" for buttons) and must be unique only there;
-// otherwise it is unique in its section, whatever its kind.
+// otherwise it is unique in its section, whatever its kind. Names that may repeat
+// (scenario cells are named after the scene they play, and two cells may play one scene)
+// are exempt from uniqueness.
 struct NameRule {
     std::string_view kind;
     std::string_view section;
     std::string_view itemKey;
     std::string_view itemValue;
     std::string_view scope;
+    bool mayRepeat{false};
 };
 const std::vector<NameRule>& NameRules();
 
@@ -44,5 +47,16 @@ struct ReferenceRule {
     bool mayBeEmpty{false};
 };
 const std::vector<ReferenceRule>& ReferenceRules();
+
+// Kinds of name whose writers have not landed yet, each with the shape (a regular
+// expression over the whole name) that the program gives those names. A reference of a
+// rule that admits the kind, naming nothing declared but having that shape, is set aside in
+// ScriptCheck::deferred rather than reported: the script is as complete as the program
+// makes it today. A row goes when the writer of its kind lands.
+struct PendingKind {
+    std::string_view kind;
+    std::string_view shape;
+};
+const std::vector<PendingKind>& PendingKinds();
 
 }  // namespace velundra::testing
