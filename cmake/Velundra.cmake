@@ -17,6 +17,11 @@ endfunction()
 
 # Where the build makes the DVD-Video test discs (tests/CMakeLists.txt).
 set(VELUNDRA_DISCS_DIR "${PROJECT_BINARY_DIR}/tests/discs")
+# Where the build makes the media behind test models (tests/fixtures/make_media.sh).
+set(VELUNDRA_MEDIA_DIR "${PROJECT_BINARY_DIR}/tests/media")
+
+# Where the build puts the stand-ins that are compiled (tests/CMakeLists.txt).
+set(VELUNDRA_STANDIN_BIN_DIR "${PROJECT_BINARY_DIR}/tests/standins")
 
 # One test program per test folder; every .cpp in it is part of the program.
 function(velundra_tests target folder)
@@ -36,7 +41,9 @@ function(velundra_tests target folder)
     set(environment
         "VELUNDRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests"
         "VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins"
-        "VELUNDRA_DISCS=${VELUNDRA_DISCS_DIR}")
+        "VELUNDRA_DISCS=${VELUNDRA_DISCS_DIR}"
+        "VELUNDRA_MEDIA=${VELUNDRA_MEDIA_DIR}"
+        "VELUNDRA_STANDIN_WINDOW=${VELUNDRA_STANDIN_BIN_DIR}/standin_window")
     set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
     file(WRITE "${environment_file}"
         "if(${target}_TESTS)\n"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Velundra need.
-# Usage: scripts/setup.sh [--run]   (--run adds the Windows-program launcher, wine)
+# Usage: scripts/setup.sh [--run] [--stress]
+#   --run     adds the Windows-program launcher, wine
+#   --stress  adds stress-ng, the load of scripts/stress_runner.sh
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,8 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libblkid-dev
+    # windows of the Windows tools on the X display; Xvfb gives the tests a display of their own
+    libxcb1-dev xvfb
     # disc fixtures for the tests, and the reference reader they are checked against;
     # python3 runs the fixtures' stream joiner and the demuxer stand-ins
     ffmpeg dvdauthor libdvdread-dev python3
@@ -21,9 +25,13 @@ packages=(
     # the 32-bit one, as most of the outside tools are 32-bit programs
     binutils-mingw-w64-i686 gcc-mingw-w64-i686
 )
-if [[ "${1:-}" == "--run" ]]; then
-    packages+=(wine)
-fi
+for option in "$@"; do
+    case "$option" in
+        --run) packages+=(wine) ;;
+        --stress) packages+=(stress-ng) ;;
+        *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,8 +4,10 @@
 
 #include "core/log.h"
 #include "platform/folders.h"
+#include "platform/process_runner.h"
 #include "platform/registry_store.h"
 #include "platform/tracer.h"
+#include "platform/wine_registry.h"
 
 namespace velundra {
 namespace {
@@ -32,11 +34,47 @@ platform::RegistryStore& Store() {
     return *store;
 }
 
+// Our own keys live under Software\Velundra; the explorer verbs of the classes root are
+// ours too. Every other key belongs to an outside program (its install folder, its options)
+// and must be where that program, run by the launcher, reads it.
+bool IsOwnKey(std::uint32_t root, std::string_view keyPath) {
+    if (root == platform::kClassesRoot) {
+        return true;
+    }
+    const std::vector<std::string> path = platform::SplitKeyPath(keyPath);
+    return path.size() >= 2 && platform::SameRegName(path[0], "Software") &&
+           platform::SameRegName(path[1], "Velundra");
+}
+
+// Where a value lives: nullptr for our store, else the launcher's registry. Without a
+// launcher there is no other registry, which each main log is told once.
+platform::WineRegistry* OutsideRegistry(std::uint32_t root, std::string_view keyPath) {
+    if (IsOwnKey(root, keyPath)) {
+        return nullptr;
+    }
+    if (platform::Launcher().empty()) {
+        static std::string toldIn;
+        if (toldIn != MainLog.File()) {
+            toldIn = MainLog.File();
+            ReportToMainLog(
+                "Registry: no launcher for Windows programs, so the values of "
+                "their keys (" +
+                platform::DescribeRegistryKey(root, keyPath) +
+                " and others) are kept in Velundra's own settings");
+        }
+        return nullptr;
+    }
+    static platform::WineRegistry wine(ReportToMainLog);
+    return &wine;
+}
+
 }  // namespace
 
 std::string getstring(std::uint32_t root, std::string_view keyPath, std::string_view valueName) {
     return OnErrorEnd(Proc{kModule, "getstring"}, [&] {
-        auto value = Store().Read(root, keyPath, valueName);
+        auto* outside = OutsideRegistry(root, keyPath);
+        auto value = outside != nullptr ? outside->Read(root, keyPath, valueName)
+                                        : Store().Read(root, keyPath, valueName);
         if (!value || value->type != platform::RegType::String) {
             return std::string();
         }
@@ -46,7 +84,9 @@ std::string getstring(std::uint32_t root, std::string_view keyPath, std::string_
 
 std::int32_t getdword(std::uint32_t root, std::string_view keyPath, std::string_view valueName) {
     return OnErrorEnd(Proc{kModule, "getdword"}, [&] {
-        auto value = Store().Read(root, keyPath, valueName);
+        auto* outside = OutsideRegistry(root, keyPath);
+        auto value = outside != nullptr ? outside->Read(root, keyPath, valueName)
+                                        : Store().Read(root, keyPath, valueName);
         if (!value || value->type != platform::RegType::Dword) {
             return std::int32_t{0};
         }
@@ -56,19 +96,29 @@ std::int32_t getdword(std::uint32_t root, std::string_view keyPath, std::string_
 
 bool savestring(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
                 std::string_view text) {
-    return OnErrorEnd(Proc{kModule, "savestring"},
-                      [&] { return Store().WriteString(root, keyPath, valueName, text); });
+    return OnErrorEnd(Proc{kModule, "savestring"}, [&] {
+        auto* outside = OutsideRegistry(root, keyPath);
+        return outside != nullptr ? outside->WriteString(root, keyPath, valueName, text)
+                                  : Store().WriteString(root, keyPath, valueName, text);
+    });
 }
 
 bool SaveDword(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
                std::int32_t number) {
     return OnErrorEnd(Proc{kModule, "SaveDword"}, [&] {
-        return Store().WriteDword(root, keyPath, valueName, static_cast<std::uint32_t>(number));
+        const auto data = static_cast<std::uint32_t>(number);
+        auto* outside = OutsideRegistry(root, keyPath);
+        return outside != nullptr ? outside->WriteDword(root, keyPath, valueName, data)
+                                  : Store().WriteDword(root, keyPath, valueName, data);
     });
 }
 
 bool DeleteKey(std::uint32_t root, std::string_view keyPath) {
-    return OnErrorEnd(Proc{kModule, "DeleteKey"}, [&] { return Store().DeleteKey(root, keyPath); });
+    return OnErrorEnd(Proc{kModule, "DeleteKey"}, [&] {
+        auto* outside = OutsideRegistry(root, keyPath);
+        return outside != nullptr ? outside->DeleteKey(root, keyPath)
+                                  : Store().DeleteKey(root, keyPath);
+    });
 }
 
 }  // namespace velundra

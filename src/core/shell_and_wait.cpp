@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "core/batch_file.h"
+#include "core/batch_run.h"
 #include "core/demux_progress.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
@@ -12,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
+#include "platform/top_windows.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -53,9 +57,8 @@ void RefreshWhileWaiting() {
     if (run.Encoding) {
         VideoConversionProgress();
     }
-    // A hung SoftEncode is looked for only among the programs started here and what they
-    // started, never among the user's other programs.
-    if (run.SoftTest && platform::CloseStartedProgramNamed("Sftencdd.exe")) {
+    // Only a SoftEncode that hangs leaves this window open; a healthy run shows none.
+    if (run.SoftTest && platform::CloseWindowsTitled("Sftencdd.exe")) {
         SoftEncodeClosed = true;
     }
 }
@@ -104,18 +107,53 @@ void RunAndWait(const std::vector<std::string>& args) {
     WLOG(exitText);
 }
 
+// A program or batch file named the way the tool sees it (as a command line built for the
+// tool names it), or as we do.
+std::filesystem::path NamedPath(const std::string& name) {
+    const std::string native = platform::NativePath(name);
+    return native.empty() ? std::filesystem::path(name) : std::filesystem::path(native);
+}
+
+void RunBatchAndWait(const std::filesystem::path& file, const std::vector<std::string>& arguments) {
+    const auto start = std::chrono::steady_clock::now();
+    RunBatchFile(file, arguments);
+    platform::View().ProcessPendingEvents();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    WLOG(std::string("ShellandWait batch file done after ") + seconds + " s");
+}
+
 }  // namespace
 
 void ShellAndWait(const std::string& commandLine, std::int32_t /*windowStyle*/) {
     OnErrorEnd(Proc{"GlobalFunctions", "ShellAndWait"}, [&] {
         WLOG("ShellandWait commandline: " + commandLine);
-        RunAndWait(platform::SplitWindowsCommandLine(commandLine));
+        auto [program, rest] = SplitProgramWord(commandLine);
+        if (IsBatchFileName(program)) {
+            RunBatchAndWait(NamedPath(program), SplitBatchArguments(rest));
+            return;
+        }
+        std::vector<std::string> args = platform::SplitWindowsCommandLine(commandLine);
+        if (!args.empty()) {
+            args.front() = NamedPath(args.front()).string();
+        }
+        RunAndWait(args);
     });
 }
 
 void ShellAndWait(const std::vector<std::string>& args, std::int32_t /*windowStyle*/) {
     OnErrorEnd(Proc{"GlobalFunctions", "ShellAndWait"}, [&] {
         WLOG("ShellandWait commandline: " + platform::JoinWindowsCommandLine(args));
+        if (!args.empty() && IsBatchFileName(args.front())) {
+            // The file's %1..%9 take the arguments as the command line would show them.
+            std::vector<std::string> arguments;
+            for (std::size_t k = 1; k < args.size(); ++k) {
+                arguments.push_back(platform::QuoteWindowsArgument(args[k]));
+            }
+            RunBatchAndWait(NamedPath(args.front()), arguments);
+            return;
+        }
         RunAndWait(args);
     });
 }

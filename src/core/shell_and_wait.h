@@ -22,7 +22,10 @@ inline constexpr std::int32_t kWaitFailed = -1;
 // Starts an outside program and returns once it has ended, keeping the main window
 // responsive meanwhile. The command line is split by the Windows rules for command lines;
 // the window style (0 hidden, 1 normal, 2 minimised, ...) has no effect here. A program that
-// cannot be started is an unexpected error: it is reported and the program ends.
+// cannot be started is an unexpected error: it is reported and the program ends. A .bat
+// (named as the tool sees it or as we do) runs through the batch interpreter
+// (batch_run.h), the words after it as its %1..%9; one that cannot be read or holds a line
+// outside its forms is such an error too, while a line that fails is only logged.
 void ShellAndWait(const std::string& commandLine, std::int32_t windowStyle);
 // The same for an argument list, which reaches the program unchanged.
 void ShellAndWait(const std::vector<std::string>& args, std::int32_t windowStyle);

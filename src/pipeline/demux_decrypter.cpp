@@ -60,7 +60,7 @@ std::string JoinToolFolder(const std::string& folder, const std::string& name) {
 
 // The program in the install folder, found whatever the case of its name.
 std::string NativeProgram(const std::string& install) {
-    const std::string folder = platform::NativePath(install);
+    const std::string folder = platform::WineNativePath(install);
     if (std::optional<std::filesystem::path> found =
             platform::FindIgnoringCase(folder, kDecrypterProgram)) {
         return found->string();

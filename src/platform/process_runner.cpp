@@ -1,6 +1,5 @@
 #include "platform/process_runner.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,12 +12,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
+
+#include "platform/process_table.h"
 
 extern char** environ;
 
@@ -66,110 +64,14 @@ std::vector<Process*>& Started() {
     return list;
 }
 
-void Forget(Process* p) {
+void Forget(Process* p) noexcept {
     auto& list = Started();
     list.erase(std::remove(list.begin(), list.end(), p), list.end());
 }
 
-struct ProcInfo {
-    pid_t pid{0};
-    pid_t ppid{0};
-    pid_t pgid{0};
-    char state{'?'};
-    unsigned long long startTime{0};  // distinguishes a process from a later one with its id
-    std::string comm;
-};
-
-std::optional<ProcInfo> ReadStat(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t open = text.find('(');
-    std::size_t close = text.rfind(')');  // the name itself may hold parentheses
-    if (open == std::string::npos || close == std::string::npos || close < open) {
-        return std::nullopt;
-    }
-    ProcInfo info;
-    info.pid = pid;
-    info.comm = text.substr(open + 1, close - open - 1);
-    std::istringstream rest(text.substr(close + 1));
-    std::vector<std::string> fields{std::istream_iterator<std::string>(rest),
-                                    std::istream_iterator<std::string>()};
-    if (fields.size() < 20 || fields[0].empty()) {
-        return std::nullopt;
-    }
-    info.state = fields[0][0];
-    info.ppid = static_cast<pid_t>(std::strtol(fields[1].c_str(), nullptr, 10));
-    info.pgid = static_cast<pid_t>(std::strtol(fields[2].c_str(), nullptr, 10));
-    info.startTime = std::strtoull(fields[19].c_str(), nullptr, 10);
-    return info;
-}
-
-std::vector<std::string> ReadCmdline(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\0', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        args.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return args;
-}
-
-std::vector<ProcInfo> ReadProcessTable() {
-    std::vector<ProcInfo> table;
-    DIR* dir = opendir("/proc");
-    if (dir == nullptr) {
-        return table;
-    }
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid > 0 && end != nullptr && *end == '\0') {
-            if (auto info = ReadStat(static_cast<pid_t>(pid))) {
-                table.push_back(*info);
-            }
-        }
-    }
-    closedir(dir);
-    return table;
-}
-
-bool IsGone(const ProcInfo& p) {
-    return p.state == 'Z' || p.state == 'X';
-}
-
-// The given (unreaped) started programs and every process descending from them: by parent
-// link, and by membership of their process groups, which keeps descendants whose parent
-// has already gone.
-std::vector<ProcInfo> TreeOf(const std::set<pid_t>& roots) {
-    std::vector<ProcInfo> table = ReadProcessTable();
-    std::set<pid_t> members;
-    for (const ProcInfo& p : table) {
-        if (roots.count(p.pid) != 0 || roots.count(p.pgid) != 0) {
-            members.insert(p.pid);
-        }
-    }
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const ProcInfo& p : table) {
-            if (members.count(p.pid) == 0 && members.count(p.ppid) != 0) {
-                members.insert(p.pid);
-                grew = true;
-            }
-        }
-    }
-    std::vector<ProcInfo> tree;
-    for (const ProcInfo& p : table) {
-        if (members.count(p.pid) != 0) {
-            tree.push_back(p);
-        }
-    }
-    return tree;
+std::uint64_t& StopRequests() {
+    static std::uint64_t count = 0;
+    return count;
 }
 
 std::set<pid_t> RunningRoots() {
@@ -180,25 +82,34 @@ std::set<pid_t> RunningRoots() {
     return roots;
 }
 
-// A pidfd for the process seen in the table, or -1 when it has gone or its id now belongs
-// to another process. Signals then go through the pidfd, so they cannot reach a newcomer.
-int OpenChecked(const ProcInfo& p) {
-    int fd = PidfdOpen(p.pid);
-    if (fd < 0) {
-        return -1;
-    }
-    auto now = ReadStat(p.pid);
-    if (!now || now->startTime != p.startTime || IsGone(*now)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+// A process to signal: through its pidfd, which cannot reach a newcomer with the same id,
+// or, where the kernel offers no pidfd, by its id once its start time has been checked.
+struct Target {
+    UniqueFd fd;
+    pid_t pid{0};
+    unsigned long long startTime{0};
+};
+
+bool StillThere(const Target& t) {
+    auto now = ReadStat(t.pid);
+    return now && now->startTime == t.startTime && !IsGone(*now);
 }
 
-struct Target {
-    int fd;
-    pid_t pid;
-};
+// The process seen in the table, if it is still that process and still running.
+std::optional<Target> OpenChecked(const ProcInfo& p) {
+    Target target;
+    target.pid = p.pid;
+    target.startTime = p.startTime;
+    const int fd = PidfdOpen(p.pid);
+    if (fd < 0 && errno != ENOSYS) {
+        return std::nullopt;  // gone already
+    }
+    target.fd = UniqueFd(fd);
+    if (!StillThere(target)) {
+        return std::nullopt;
+    }
+    return target;
+}
 
 std::vector<Target> OpenTargets(const std::vector<ProcInfo>& tree) {
     std::vector<Target> targets;
@@ -206,49 +117,58 @@ std::vector<Target> OpenTargets(const std::vector<ProcInfo>& tree) {
         if (IsGone(p)) {
             continue;
         }
-        int fd = OpenChecked(p);
-        if (fd >= 0) {
-            targets.push_back({fd, p.pid});
+        if (auto t = OpenChecked(p)) {
+            targets.push_back(std::move(*t));
         }
     }
     return targets;
 }
 
-void CloseTargets(std::vector<Target>& targets) {
-    for (Target& t : targets) {
-        close(t.fd);
-    }
-    targets.clear();
-}
-
 void Signal(const std::vector<Target>& targets, int sig) {
     for (const Target& t : targets) {
-        PidfdSignal(t.fd, sig);
+        if (t.fd.Valid()) {
+            PidfdSignal(t.fd.Get(), sig);
+        } else {
+            kill(t.pid, sig);
+        }
     }
 }
 
-// Waits until every target has ended (a pidfd turns readable) or the time is up.
+// Waits until every target has ended (its pidfd turns readable, or without one it is seen
+// gone in /proc) or the time is up.
 void WaitForTargets(const std::vector<Target>& targets, milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
-    std::vector<pollfd> fds;
+    std::vector<const Target*> left;
     for (const Target& t : targets) {
-        fds.push_back({t.fd, POLLIN, 0});
+        left.push_back(&t);
     }
-    while (!fds.empty()) {
-        auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
+    while (!left.empty()) {
+        auto remaining = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (remaining <= 0) {
             return;
         }
-        int n = poll(fds.data(), fds.size(), static_cast<int>(left));
-        if (n < 0 && errno != EINTR) {
+        std::vector<pollfd> fds;
+        bool polling = false;  // some target has no pidfd and is looked at in short steps
+        for (const Target* t : left) {
+            if (t->fd.Valid()) {
+                fds.push_back({t->fd.Get(), POLLIN, 0});
+            } else {
+                polling = true;
+            }
+        }
+        const int wait = static_cast<int>(polling ? std::min<long long>(remaining, 10) : remaining);
+        if (poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) {
             return;
         }
-        fds.erase(
-            std::remove_if(fds.begin(), fds.end(), [](const pollfd& f) { return f.revents != 0; }),
-            fds.end());
-        for (pollfd& f : fds) {
-            f.revents = 0;
+        std::size_t k = 0;
+        std::vector<const Target*> still;
+        for (const Target* t : left) {
+            const bool ended = t->fd.Valid() ? fds[k++].revents != 0 : !StillThere(*t);
+            if (!ended) {
+                still.push_back(t);
+            }
         }
+        left = std::move(still);
     }
 }
 
@@ -259,7 +179,6 @@ void EndTrees(const std::set<pid_t>& roots, milliseconds grace) {
     std::vector<Target> targets = OpenTargets(TreeOf(roots));
     Signal(targets, SIGTERM);
     WaitForTargets(targets, grace);
-    CloseTargets(targets);
     // A process may start another while it winds down, so look again until nothing is left.
     for (int round = 0; round < 5; ++round) {
         targets = OpenTargets(TreeOf(roots));
@@ -268,7 +187,6 @@ void EndTrees(const std::set<pid_t>& roots, milliseconds grace) {
         }
         Signal(targets, SIGKILL);
         WaitForTargets(targets, milliseconds(500));
-        CloseTargets(targets);
     }
 }
 
@@ -352,6 +270,27 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view text) {
     return args;
 }
 
+std::string QuoteWindowsArgument(std::string_view arg) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            quoted.append(backslashes * 2 + 1, '\\');
+        } else {
+            quoted.append(backslashes, '\\');
+        }
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');  // the closing quote must stay a quote
+    quoted += '"';
+    return quoted;
+}
+
 std::string JoinWindowsCommandLine(const std::vector<std::string>& args) {
     std::string line;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -369,23 +308,7 @@ std::string JoinWindowsCommandLine(const std::vector<std::string>& args) {
             line += arg;
             continue;
         }
-        line += '"';
-        std::size_t backslashes = 0;
-        for (char c : arg) {
-            if (c == '\\') {
-                ++backslashes;
-                continue;
-            }
-            if (c == '"') {
-                line.append(backslashes * 2 + 1, '\\');
-            } else {
-                line.append(backslashes, '\\');
-            }
-            backslashes = 0;
-            line += c;
-        }
-        line.append(backslashes * 2, '\\');  // the closing quote must stay a quote
-        line += '"';
+        line += QuoteWindowsArgument(arg);
     }
     return line;
 }
@@ -404,21 +327,60 @@ std::string ToolPath(const std::string& path) {
     return !path.empty() && path.front() == '/' ? "Z:" + windows : windows;
 }
 
+std::string NativePath(const std::string& toolPath) {
+    if (Launcher().empty() || toolPath.empty() || toolPath.front() == '/') {
+        return toolPath;
+    }
+    std::string native = toolPath;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    if (native.size() >= 2 && native[1] == ':') {
+        // Wine maps the root of our file system to the drive Z: and nothing else to it.
+        if (native[0] != 'Z' && native[0] != 'z') {
+            return {};
+        }
+        native.erase(0, 2);
+        if (native.empty() || native.front() != '/') {
+            native.insert(native.begin(), '/');
+        }
+    }
+    return native;
+}
+
 ProgramStartError::ProgramStartError(std::string program, int error, const std::string& how)
     : std::system_error(error, std::generic_category(), "Cannot start \"" + program + "\"" + how),
       program_(std::move(program)) {}
 
+Process::Process(pid_t pid, std::vector<std::string> args, Clock::time_point started)
+    : pid_(pid), pidfd_(PidfdOpen(pid)), args_(std::move(args)), started_(started) {}
+
 Process::~Process() {
-    if (!ended_) {
+    if (ended_) {
+        return;
+    }
+    try {
         EndTrees({pid_}, milliseconds(0));
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    } catch (...) {
+        // Reading the process table can only run out of memory; the program itself is
+        // still ended below.
+    }
+    // Not reaped yet, so the id is still the program's own.
+    if (pidfd_.Valid()) {
+        PidfdSignal(pidfd_.Get(), SIGKILL);
+    } else {
+        kill(pid_, SIGKILL);
+    }
+    // SIGKILL ends anything but a process stuck in the kernel; a handle is never held up
+    // longer than this for one.
+    const Clock::time_point deadline = Clock::now() + milliseconds(5000);
+    while (TryReap() == 0 && Clock::now() < deadline) {
+        if (pidfd_.Valid()) {
+            pollfd fd{pidfd_.Get(), POLLIN, 0};
+            poll(&fd, 1, 100);
+        } else {
+            std::this_thread::sleep_for(milliseconds(10));
         }
-        Forget(this);
     }
-    if (pidfd_ >= 0) {
-        close(pidfd_);
-    }
+    Forget(this);
 }
 
 int Process::TryReap() {
@@ -472,8 +434,8 @@ WaitOutcome Process::Wait(milliseconds timeout) {
             }
             slice = static_cast<int>(left);
         }
-        if (pidfd_ >= 0) {
-            pollfd fd{pidfd_, POLLIN, 0};
+        if (pidfd_.Valid()) {
+            pollfd fd{pidfd_.Get(), POLLIN, 0};
             if (poll(&fd, 1, slice) < 0 && errno != EINTR) {
                 return WaitOutcome::Failed;
             }
@@ -483,7 +445,40 @@ WaitOutcome Process::Wait(milliseconds timeout) {
     }
 }
 
-std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args) {
+namespace {
+
+// The spawn's attributes and file actions, released however the start ends.
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attr_);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attr_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+    posix_spawn_file_actions_t* Actions() { return &actions_; }
+    posix_spawnattr_t* Attr() { return &attr_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attr_;
+};
+
+void RedirectTo(posix_spawn_file_actions_t* actions, int fd, const std::filesystem::path& file) {
+    if (!file.empty()) {
+        posix_spawn_file_actions_addopen(actions, fd, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
+                                      const StartOptions& options) {
     if (args.empty() || args[0].empty()) {
         throw ProgramStartError("", ENOENT, " (the command line names no program)");
     }
@@ -506,11 +501,13 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args) {
     }
     cargv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
+    SpawnSetup setup;
+    posix_spawn_file_actions_addopen(setup.Actions(), 0, "/dev/null", O_RDONLY, 0);
+    RedirectTo(setup.Actions(), 1, options.output);
+    RedirectTo(setup.Actions(), 2, options.errors);
+    // Our own descriptors (the trace file, pipes of whoever started us) are not the
+    // program's business, and an open pipe would keep its reader waiting on the program.
+    posix_spawn_file_actions_addclosefrom_np(setup.Actions(), 3);
     sigset_t none;
     sigemptyset(&none);
     sigset_t defaults;
@@ -519,43 +516,56 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args) {
          {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM}) {
         sigaddset(&defaults, sig);
     }
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(setup.Attr(), &none);
+    posix_spawnattr_setsigdefault(setup.Attr(), &defaults);
     // A group of its own lets the stop request reach what the program starts in turn.
-    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setpgroup(setup.Attr(), 0);
     posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        setup.Attr(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::unique_ptr<Process> process(new Process());
-    process->args_ = argv;
-    process->started_ = Clock::now();
+    Started().reserve(Started().size() + 1);  // so that noting the program cannot fail
+    const Clock::time_point started = Clock::now();
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    int rc = posix_spawnp(&pid, cargv[0], setup.Actions(), setup.Attr(), cargv.data(), environ);
     if (rc != 0) {
         throw ProgramStartError(program, rc, how);
     }
-    process->pid_ = pid;
-    process->pidfd_ = PidfdOpen(pid);
+    std::unique_ptr<Process> process;
+    try {
+        process.reset(new Process(pid, std::move(argv), started));
+    } catch (...) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throw;
+    }
     Started().push_back(process.get());
     return process;
 }
 
 void StopStartedPrograms(milliseconds grace) {
+    ++StopRequests();
     EndTrees(RunningRoots(), grace);
+}
+
+std::uint64_t StopRequestCount() {
+    return StopRequests();
 }
 
 bool CloseStartedProgramNamed(std::string_view windowsName) {
     bool found = false;
     for (const ProcInfo& p : TreeOf(RunningRoots())) {
-        if (IsGone(p) || !IsProgramNamed(p.comm, ReadCmdline(p.pid), windowsName)) {
+        if (IsGone(p)) {
             continue;
         }
-        int fd = OpenChecked(p);
-        if (fd >= 0) {
-            PidfdSignal(fd, SIGTERM);
-            close(fd);
+        std::optional<std::string> comm = ReadComm(p.pid);
+        if (!comm || !IsProgramNamed(*comm, ReadCmdline(p.pid), windowsName)) {
+            continue;
+        }
+        if (auto target = OpenChecked(p)) {
+            std::vector<Target> one;
+            one.push_back(std::move(*target));
+            Signal(one, SIGTERM);
             found = true;
         }
     }

@@ -10,9 +10,8 @@
 #include "platform/clock.h"
 
 namespace velundra::platform {
-namespace {
 
-const char* RootName(std::uint32_t root) {
+const char* RegistryRootName(std::uint32_t root) {
     switch (root) {
         case kClassesRoot:
             return "HKEY_CLASSES_ROOT";
@@ -25,14 +24,20 @@ const char* RootName(std::uint32_t root) {
     }
 }
 
-std::string Describe(std::uint32_t root, std::string_view keyPath) {
-    const char* name = RootName(root);
+std::string DescribeRegistryKey(std::uint32_t root, std::string_view keyPath) {
+    const char* name = RegistryRootName(root);
     std::string out = name != nullptr ? name : "root " + std::to_string(root);
     if (!keyPath.empty()) {
         out += "\\";
         out += keyPath;
     }
     return out;
+}
+
+namespace {
+
+std::string Describe(std::uint32_t root, std::string_view keyPath) {
+    return DescribeRegistryKey(root, keyPath);
 }
 
 std::string DescribeValue(std::uint32_t root, std::string_view keyPath, std::string_view name) {
@@ -152,8 +157,8 @@ bool RegistryStore::Modify(std::uint32_t root, const std::string& what,
     try {
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
-        WriteFileAtomically(
-            file, RegistryText(loaded.root, std::string("Velundra registry: ") + RootName(root)));
+        WriteFileAtomically(file, RegistryText(loaded.root, std::string("Velundra registry: ") +
+                                                                RegistryRootName(root)));
         return true;
     } catch (const std::exception& e) {
         Report("Registry: could not " + what + ": " + e.what());

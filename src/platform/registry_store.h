@@ -18,6 +18,11 @@ inline constexpr std::uint32_t kClassesRoot = 0x80000000;
 inline constexpr std::uint32_t kCurrentUser = 0x80000001;
 inline constexpr std::uint32_t kLocalMachine = 0x80000002;
 
+// "HKEY_CURRENT_USER" and the like; nullptr for an unknown root.
+const char* RegistryRootName(std::uint32_t root);
+// The root's name and the key path joined by a backslash, as reg.exe names a key.
+std::string DescribeRegistryKey(std::uint32_t root, std::string_view keyPath);
+
 // Receives one line for every problem the store meets: a file it had to set aside, a file
 // it cannot read, a write that did not reach the disc.
 using RegistryReporter = std::function<void(const std::string&)>;

@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "platform/file_search.h"
+#include "platform/process_runner.h"
 
 namespace velundra::platform {
 namespace {
@@ -20,40 +22,13 @@ std::filesystem::path DriveLink(char letter) {
     return WinePrefix() / "dosdevices" / name;
 }
 
-}  // namespace
-
-std::filesystem::path WinePrefix() {
-    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
-        return prefix;
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "") / ".wine";
-}
-
-std::string NativePath(const std::string& toolPath) {
-    if (!IsWindowsPath(toolPath)) {
-        return toolPath;
-    }
-    std::error_code ec;
-    std::filesystem::path root;
-    const std::filesystem::path link = DriveLink(toolPath[0]);
-    if (std::filesystem::exists(link, ec)) {
-        root = std::filesystem::canonical(link, ec);
-    }
-    if (root.empty()) {
-        if (std::tolower(static_cast<unsigned char>(toolPath[0])) != 'z') {
-            return toolPath;
-        }
-        root = "/";
-    }
-    // Each name is looked up in the folder found so far, as wine does; from the first one
-    // missing on, the names stay as written (a file about to be made, say).
-    std::filesystem::path path = root;
+// The names of rest (separated by "/" or "\") below root, each found whatever its case.
+std::string FoundBelow(std::filesystem::path path, const std::string& rest) {
     bool finding = true;
     std::string name;
-    for (std::size_t k = 2; k <= toolPath.size(); ++k) {
-        if (k < toolPath.size() && toolPath[k] != '\\' && toolPath[k] != '/') {
-            name += toolPath[k];
+    for (std::size_t k = 0; k <= rest.size(); ++k) {
+        if (k < rest.size() && rest[k] != '\\' && rest[k] != '/') {
+            name += rest[k];
             continue;
         }
         if (name.empty()) {
@@ -68,6 +43,34 @@ std::string NativePath(const std::string& toolPath) {
         name.clear();
     }
     return path.string();
+}
+
+}  // namespace
+
+std::filesystem::path WinePrefix() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
+        return prefix;
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "") / ".wine";
+}
+
+std::string WineNativePath(const std::string& toolPath) {
+    if (IsWindowsPath(toolPath)) {
+        std::error_code ec;
+        const std::filesystem::path link = DriveLink(toolPath[0]);
+        if (std::filesystem::exists(link, ec)) {
+            const std::filesystem::path root = std::filesystem::canonical(link, ec);
+            if (!ec) {
+                return FoundBelow(root, toolPath.substr(2));
+            }
+        }
+    }
+    const std::string native = NativePath(toolPath);
+    if (native.empty() || native.front() != '/') {
+        return native;
+    }
+    return FoundBelow("/", native);
 }
 
 std::string WineDriveOf(const std::filesystem::path& folder) {

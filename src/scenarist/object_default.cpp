@@ -1,6 +1,7 @@
 #include "core/job_state.h"
 #include "model/model.h"
 #include "platform/tracer.h"
+#include "scenarist/conversion_rule.h"
 #include "scenarist/script_run_values.h"
 #include "scenarist/section_writers.h"
 
@@ -34,13 +35,6 @@ void ColourBlock(ScriptFile& script, std::int16_t depth, std::string_view key,
 void ContrastBlock(ScriptFile& script, std::int16_t depth, std::string_view key) {
     PixelTypeBlock(script, depth, key, "Contrast", {"100 %", "100 %", "100 %", "0 %"});
 }
-
-struct ConversionEntry {
-    const char* key;
-    const char* red;
-    const char* green;
-    const char* blue;
-};
 
 // Which bitmap colour stands for which pixel type when the data editor converts a picture:
 // blue the background, white the pattern, red emphasis 1, black emphasis 2.
@@ -103,22 +97,7 @@ void GenerateObjectDefault(ScriptFile& script) {
             {3, "Default Subpicture Conversion Rule=Conversion Rule"},
             {3, "{"},
         });
-        for (const ConversionEntry& entry : kConversionRule) {
-            script.Lines({
-                {4, entry.key},
-                {4, "{"},
-                {5, "Red=and"},
-                {5, "Green=and"},
-                {5, "Blue=and"},
-                {5, "RGB Color=RGB"},
-                {5, "{"},
-                {6, entry.red},
-                {6, entry.green},
-                {6, entry.blue},
-                {5, "}"},
-                {4, "}"},
-            });
-        }
+        ConversionEntries(script, 4, kConversionRule);
         script.Close(3);
         ColourBlock(script, 3, "Default Subpicture Color", {"1", "2", "3", "4"});
         ContrastBlock(script, 3, "Default Subpicture Contrast");

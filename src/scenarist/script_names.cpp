@@ -18,12 +18,34 @@ std::string TitleSetPrefix(std::int32_t titleSet) {
 
 }  // namespace
 
+std::string VideoAssetName(std::int16_t v, std::int16_t vobId) {
+    return MenuPrefix(v) + CreateVOBName(vobId);
+}
+
+std::string CellAssetName(std::int16_t v, std::int16_t vobId, std::int16_t cellId) {
+    return VideoAssetName(v, vobId) + "_" + PadThreeDigits(cellId);
+}
+
+std::string TitleSetDummyName(std::int16_t v) {
+    return v == 1 ? std::string("VID_Dummy") : "VTS" + to_string(v - 1) + "_Dummy";
+}
+
+std::string AudioAssetName(std::int16_t v, std::int16_t a, std::int16_t vobId) {
+    return MenuPrefix(v) + to_string(a) + "_" + CreateVOBName(vobId) + "_" + to_string(a + 79);
+}
+
+std::string AudioCellAssetName(std::int16_t v, std::int16_t a, std::int16_t vobId,
+                               std::int16_t cellId) {
+    return MenuPrefix(v) + to_string(a) + "_" + CreateVOBName(vobId) + "_" +
+           PadThreeDigits(cellId) + "_" + to_string(a + 79);
+}
+
 std::string MenuTrackName(std::int16_t v, std::int16_t vobId) {
-    return MenuPrefix(v) + CreateVOBName(vobId) + "_t";
+    return VideoAssetName(v, vobId) + "_t";
 }
 
 std::string MenuCellTrackName(std::int16_t v, std::int16_t vobId, std::int16_t cellId) {
-    return MenuPrefix(v) + CreateVOBName(vobId) + "_" + PadThreeDigits(cellId) + "_t";
+    return CellAssetName(v, vobId, cellId) + "_t";
 }
 
 std::string SceneName(std::string_view trackName, std::int32_t scene) {

@@ -16,8 +16,22 @@ namespace velundra {
 // cell IDs of track names in three digits (CreateVOBName, PadThreeDigits: empty from four
 // digits on, as the track folder has always named them).
 
+// Assets of the data folder. A VOB ID of type "Video" is one video asset; a VOB ID of any
+// other type has one asset per cell. Audio stream a (from 1) of a VOB ID or of one of its
+// cells ends in a + 79.
+std::string VideoAssetName(std::int16_t v, std::int16_t vobId);
+std::string CellAssetName(std::int16_t v, std::int16_t vobId, std::int16_t cellId);
+// The still of a domain's dummy menu ("VTS" and the number run together), and the one of
+// the dummy titles.
+std::string TitleSetDummyName(std::int16_t v);
+inline constexpr std::string_view kTitleDummyName = "Title_Dummy";
+std::string AudioAssetName(std::int16_t v, std::int16_t a, std::int16_t vobId);
+std::string AudioCellAssetName(std::int16_t v, std::int16_t a, std::int16_t vobId,
+                               std::int16_t cellId);
+
 // Menu tracks and scenes of the track folder. A VOB ID of type "Video" is one track with
-// one scene per cell; a VOB ID of any other type has one track per cell, with one scene.
+// one scene per cell; a VOB ID of any other type has one track per cell, with one scene. A
+// track bears its asset's name and "_t".
 std::string MenuTrackName(std::int16_t v, std::int16_t vobId);
 std::string MenuCellTrackName(std::int16_t v, std::int16_t vobId, std::int16_t cellId);
 std::string SceneName(std::string_view trackName, std::int32_t scene);

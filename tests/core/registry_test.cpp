@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "platform/registry_store.h"
 #include "support/fake_view.h"
+#include "support/processes.h"
 #include "support/test_env.h"
 
 namespace velundra {
@@ -28,9 +29,15 @@ class RegistryTest : public ::testing::Test {
     std::string Log() { return ReadFile(dir / "Velundra.LOG"); }
     platform::RegistryStore Raw() { return platform::RegistryStore(config.path()); }
 
+    std::vector<std::string> RegCalls() { return testing::ReadLines(dir / "reg_calls.txt"); }
+
     TempDir dir;
     TempDir config;
     testing::ScopedEnv env{"VELUNDRA_CONFIG_DIR", config.path().string()};
+    // The launcher's own registry is the stand-in's file.
+    testing::ScopedEnv launcher{"VELUNDRA_LAUNCHER", testing::Standin("launcher")};
+    testing::ScopedEnv wine{"STANDIN_REGISTRY", (dir / "wine_registry.txt").string()};
+    testing::ScopedEnv calls{"STANDIN_REG_CALLS", (dir / "reg_calls.txt").string()};
     testing::CatchProgramEnd ends;
     testing::FakeView view;
     const char* key = "software\\Velundra\\settings";
@@ -81,6 +88,7 @@ TEST_F(RegistryTest, DeleteKeyTakesTheWholeKey) {
 }
 
 TEST_F(RegistryTest, AFailedWriteIsLoggedAndReturnedAsFailure) {
+    testing::ScopedEnv direct("VELUNDRA_LAUNCHER", "");  // every key in our store
     const auto blocked = config / "blocked";
     { std::ofstream(blocked) << "a file, not a folder"; }
     testing::ScopedEnv elsewhere("VELUNDRA_CONFIG_DIR", blocked.string());
@@ -118,6 +126,83 @@ TEST_F(RegistryTest, ACorruptStoreFileIsReportedInTheMainLogAndKept) {
     EXPECT_TRUE(kept);
     EXPECT_TRUE(SaveDword(HKEY_CURRENT_USER, key, "Save_Settings", 1));
     EXPECT_EQ(getdword(HKEY_CURRENT_USER, key, "Save_Settings"), 1);
+}
+
+TEST_F(RegistryTest, KeysOfOutsideProgramsGoToTheLaunchersRegistry) {
+    const char* kolmu = "SOFTWARE\\Kolmuvaro";
+    const std::string folder = "C:\\Program Files\\Kolmu \"2\" & 50%\\";
+    ASSERT_TRUE(savestring(HKEY_LOCAL_MACHINE, kolmu, "InstallDirectory", folder));
+    ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray", -1));
+    ASSERT_TRUE(savestring(HKEY_LOCAL_MACHINE, "Software\\Sonic\\Scenarist\\Automate", "", "x"));
+    EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, "software\\kolmuvaro", "installdirectory"), folder);
+    EXPECT_EQ(getdword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray"), -1);
+    EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, "Software\\Sonic\\Scenarist\\Automate", ""), "x");
+    EXPECT_EQ(getdword(HKEY_LOCAL_MACHINE, kolmu, "InstallDirectory"), 0);  // not a DWORD
+    EXPECT_EQ(getstring(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray"), "");
+    EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, kolmu, "Missing"), "");
+    EXPECT_EQ(Raw().Read(platform::kLocalMachine, kolmu, "InstallDirectory"), std::nullopt);
+
+    // Each value reached the tool as one argument, never through a split command string.
+    ASSERT_FALSE(RegCalls().empty());
+    EXPECT_EQ(RegCalls()[0],
+              "reg.exe|add|HKEY_LOCAL_MACHINE\\SOFTWARE\\Kolmuvaro|/v|InstallDirectory|"
+              "/t|REG_SZ|/d|" +
+                  folder + "|/f");
+
+    EXPECT_TRUE(DeleteKey(HKEY_LOCAL_MACHINE, kolmu));
+    EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, kolmu, "InstallDirectory"), "");
+    EXPECT_TRUE(DeleteKey(HKEY_LOCAL_MACHINE, kolmu));  // gone already: still gone
+    EXPECT_TRUE(view.errors.empty());
+}
+
+TEST_F(RegistryTest, OurOwnKeysStayInOurStoreWhateverTheirSpelling) {
+    ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, "SOFTWARE\\VELUNDRA\\Settings", "Save_Settings", 2));
+    ASSERT_TRUE(savestring(HKEY_CURRENT_USER, "\\Software\\Velundra\\AVS", "Header", "x"));
+    ASSERT_TRUE(savestring(HKEY_CLASSES_ROOT, "Folder\\shell\\Velundra", "", "Open with Velundra"));
+    EXPECT_EQ(Raw().Read(platform::kCurrentUser, key, "Save_Settings"),
+              platform::RegValue::Dword(2));
+    EXPECT_EQ(getstring(HKEY_CURRENT_USER, "Software\\Velundra\\AVS", "Header"), "x");
+    EXPECT_TRUE(DeleteKey(HKEY_CURRENT_USER, "Software\\Velundra\\AVS"));
+    EXPECT_TRUE(RegCalls().empty());
+    // A key that only begins like ours is another program's.
+    ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, "Software\\VelundraTools", "x", 1));
+    EXPECT_EQ(RegCalls().size(), 1u);
+}
+
+TEST_F(RegistryTest, WithoutALauncherOutsideKeysStayHereAndTheLogSaysSoOnce) {
+    testing::ScopedEnv direct("VELUNDRA_LAUNCHER", "");
+    ASSERT_TRUE(
+        savestring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory", "/opt/k"));
+    ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray", 1));
+    EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory"), "/opt/k");
+    EXPECT_EQ(Raw().Read(platform::kCurrentUser, "Software\\DVD Decrypter", "EjectTray"),
+              platform::RegValue::Dword(1));
+    EXPECT_TRUE(RegCalls().empty());
+    const std::string log = Log();
+    const std::string told = "no launcher for Windows programs";
+    ASSERT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(log.find(told, log.find(told) + 1), std::string::npos) << log;
+}
+
+TEST_F(RegistryTest, ARegistryToolThatFailsIsLoggedNotFatal) {
+    {
+        testing::ScopedEnv fail("STANDIN_REG_FAIL", "1");
+        EXPECT_FALSE(
+            savestring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory", "x"));
+        EXPECT_FALSE(SaveDword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray", 1));
+        EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory"), "");
+    }
+    testing::ScopedEnv missing("VELUNDRA_LAUNCHER", (dir / "no-launcher").string());
+    EXPECT_FALSE(SaveDword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray", 1));
+    EXPECT_EQ(getdword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "EjectTray"), 0);
+    const std::string log = Log();
+    EXPECT_NE(
+        log.find(
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kolmuvaro value \"InstallDirectory\" through reg.exe"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Cannot start"), std::string::npos) << log;
+    EXPECT_TRUE(view.errors.empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/set_save.h"
 #include "platform/registry_store.h"
 #include "support/fake_view.h"
+#include "support/processes.h"
 #include "support/test_env.h"
 
 namespace velundra {
@@ -206,10 +207,16 @@ class SavedSettingsTest : public ::testing::Test {
     }
     // What another program (or this one, restarted) finds in the store.
     platform::RegistryStore Raw() { return platform::RegistryStore(config.path()); }
+    // What the authoring application, run by the launcher, finds in its registry.
+    std::vector<std::string> AuthoringValues() {
+        return testing::ReadLines(dir / "wine_registry.txt");
+    }
 
     TempDir dir;
     TempDir config;
     testing::ScopedEnv env{"VELUNDRA_CONFIG_DIR", config.path().string()};
+    testing::ScopedEnv launcher{"VELUNDRA_LAUNCHER", testing::Standin("launcher")};
+    testing::ScopedEnv wine{"STANDIN_REGISTRY", (dir / "wine_registry.txt").string()};
     testing::CatchProgramEnd ends;
     testing::FakeView view;
 };
@@ -241,10 +248,11 @@ TEST_F(SavedSettingsTest, SaveWritesEveryOptionUnderItsNameInOrder) {
             std::string_view(row.name) == "Encode_Setting" ? RegValue::String("") : Stored(s, row);
         EXPECT_EQ(stored, expected) << row.name;
     }
-    auto automate = Raw().Values(platform::kLocalMachine, kAutomate);
-    ASSERT_EQ(automate.size(), 1u);
-    EXPECT_EQ(automate[0].name, "Active");
-    EXPECT_EQ(automate[0].value, RegValue::String(s.ScenaristVersion));
+    // The authoring application reads its key in the launcher's registry, not in ours.
+    EXPECT_TRUE(Raw().Values(platform::kLocalMachine, kAutomate).empty());
+    EXPECT_EQ(AuthoringValues(),
+              std::vector<std::string>{"HKEY_LOCAL_MACHINE\\" + std::string(kAutomate) +
+                                       "\tActive\tREG_SZ\t" + s.ScenaristVersion});
     EXPECT_EQ(Raw().Read(platform::kCurrentUser, kSettings, "SourceDrive"),
               RegValue::Dword(0xFFFFFFFF));
     EXPECT_EQ(Raw().Read(platform::kCurrentUser, kSettings, "Minimize_Compile"),
@@ -402,8 +410,7 @@ TEST_F(SavedSettingsTest, SetSaveWithSavingOffLeavesOnlyTheSwitch) {
         // Other keys of the program and the authoring key are not the options.
         EXPECT_EQ(Raw().Read(platform::kCurrentUser, "Software\\Velundra\\AVS", "Version"),
                   RegValue::String("2.5"));
-        EXPECT_EQ(Raw().Read(platform::kLocalMachine, kAutomate, "Active"),
-                  RegValue::String(options.ScenaristVersion));
+        EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, kAutomate, "Active"), options.ScenaristVersion);
     }
 }
 

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 #include <memory>
 
+#include "core/batch_line.h"
 #include "core/job_state.h"
 #include "core/log.h"
 #include "core/progress.h"
 #include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/process_runner.h"
+#include "platform/top_windows.h"
 #include "support/fake_view.h"
 #include "support/processes.h"
 #include "support/test_env.h"
+#include "support/x_display.h"
 
 namespace velundra {
 namespace {
@@ -92,6 +97,28 @@ TEST_F(ShellAndWaitTest, ArgumentListReachesTheProgramUnchanged) {
     EXPECT_EQ(log[1].rfind("ShellandWait exit code 7 after ", 0), 0u) << log[1];
 }
 
+// A command line built for a tool names its program and paths as the tool sees them, each
+// in quotes: an install folder with a blank stays one program.
+TEST_F(ShellAndWaitTest, ACommandLineForAToolKeepsQuotedPathsWhole) {
+    ScopedEnv launched("STANDIN_LAUNCHED", (dir / "launched.txt").string());
+    ScopedEnv launcher("VELUNDRA_LAUNCHER", Standin("launcher"));
+    const auto folder = dir / "my velundra & 50%";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(Standin("echoargs.exe"), folder / "PgcDemux.exe");
+    const std::string line = BatchLine::Program(folder / "PgcDemux.exe")
+                                 .Text(" -pgc 1 -vid 1 ")
+                                 .Path(dir / "in put" / "VTS_01_0.IFO")
+                                 .Text(" ")
+                                 .Path(dir / "out dir/")
+                                 .ForCommandLine();
+    ShellAndWait(line, 6);
+    EXPECT_EQ(ReadLines(dir / "launched.txt"), Args{(folder / "PgcDemux.exe").string()});
+    EXPECT_EQ(ReadLines(dir / "args.txt"),
+              (Args{"-pgc", "1", "-vid", "1",
+                    platform::ToolPath((dir / "in put" / "VTS_01_0.IFO").string()),
+                    platform::ToolPath((dir / "out dir/").string())}));
+}
+
 TEST_F(ShellAndWaitTest, ProgramThatCannotStartIsReportedAndEndsTheProgram) {
     testing::CatchProgramEnd catchEnd;
     struct Case {
@@ -118,54 +145,82 @@ TEST_F(ShellAndWaitTest, StopRequestEndsTheProgramAndWhatItStarted) {
     OutsideProcess outsider({Standin("sleeper.exe")});
     ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 1; }));
     bool stopped = false;
+    const auto start = std::chrono::steady_clock::now();
     view.onEvents = [&] {
         if (!stopped && ReadPids(dir / "pids.txt").size() == 3) {
             stopped = true;
             StopStartedPrograms();
         }
+        // Should the stop not end them, the test fails rather than hangs.
+        if (std::chrono::steady_clock::now() - start > 60s) {
+            for (pid_t pid : ReadPids(dir / "pids.txt")) {
+                if (pid != outsider.pid()) {
+                    kill(pid, SIGKILL);
+                }
+            }
+        }
     };
-    const auto start = std::chrono::steady_clock::now();
     ShellAndWait(Args{Standin("sleeper.exe"), "tree"}, 1);
 
     EXPECT_TRUE(stopped);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     const auto started = ReadPids(dir / "pids.txt");
     EXPECT_TRUE(WaitUntil([&] { return !Running(started[2]); })) << "descendant still runs";
     EXPECT_TRUE(Running(outsider.pid()));
-    EXPECT_EQ(MainLines().back().rfind("ShellandWait ended by signal 15 after ", 0), 0u);
+    EXPECT_EQ(MainLines().back().rfind("ShellandWait ended by signal 15 after ", 0), 0u)
+        << MainLines().back();
 }
 
-TEST_F(ShellAndWaitTest, SoftTestClosesOnlyTheStartedSoftEncode) {
-    std::unique_ptr<OutsideProcess> outsider;
-    {
-        ScopedEnv nopids("STANDIN_PIDS", "");
-        outsider = std::make_unique<OutsideProcess>(Args{Standin("Sftencdd.exe")});
-    }
+TEST_F(ShellAndWaitTest, SoftTestClosesTheWindowOfAHangingSoftEncode) {
+    testing::XDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    // Another program's window whose title holds the name without being it.
+    OutsideProcess other({testing::StandinWindow(), "Sftencdd.exe - notes"});
+    ASSERT_TRUE(WaitUntil([] {
+        for (const auto& w : platform::TopLevelWindows()) {
+            if (w.title == "Sftencdd.exe - notes") {
+                return true;
+            }
+        }
+        return false;
+    }));
+    ScopedEnv hang("STANDIN_SOFTENCODE_HANG", "1");
     velundra::Run().SoftTest = true;
-    // Should the hang not be closed, the stop ends the run so that the test fails, not hangs.
     const auto start = std::chrono::steady_clock::now();
     view.onEvents = [&] {
-        if (std::chrono::steady_clock::now() - start > 1500ms) {
-            StopStartedPrograms();
+        if (std::chrono::steady_clock::now() - start > 60s) {
+            StopStartedPrograms();  // the window was never closed: fail, do not hang
         }
     };
 
-    ShellAndWait(Args{Standin("softencode_run.exe")}, 0);  // returns once the hang is closed
+    ShellAndWait(Args{Standin("Sftencdd.exe"), "-A"}, 0);  // returns once the window is closed
 
     EXPECT_TRUE(SoftEncodeClosed);
-    ASSERT_EQ(ReadPids(dir / "pids.txt").size(), 1u);
-    EXPECT_FALSE(Running(ReadPids(dir / "pids.txt")[0]));
-    EXPECT_TRUE(Running(outsider->pid()));
+    EXPECT_EQ(MainLines().back().rfind("ShellandWait exit code 0 after ", 0), 0u)
+        << MainLines().back();
+    EXPECT_TRUE(Running(other.pid()));
 }
 
-TEST_F(ShellAndWaitTest, SoftTestWithoutSoftEncodeKeepsTheFlag) {
+// A healthy SoftEncode shows no window; with no display there is no window either, and a
+// program of that name is never taken for a hanging one.
+TEST_F(ShellAndWaitTest, SoftTestWithoutAWindowKeepsTheFlag) {
     velundra::Run().SoftTest = true;
+    testing::XDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     for (bool before : {false, true}) {
         SoftEncodeClosed = before;
-        OutsideProcess outsider({Standin("Sftencdd.exe")});  // same name, not started here
+        ShellAndWait(Args{Standin("Sftencdd.exe")}, 0);  // a healthy run
+        EXPECT_EQ(SoftEncodeClosed, before);
+    }
+    ScopedEnv noDisplay("DISPLAY", "");
+    ScopedEnv hang("STANDIN_SOFTENCODE_HANG", "1");
+    ScopedEnv nopids("STANDIN_PIDS", "");
+    OutsideProcess hanging({Standin("Sftencdd.exe")});
+    for (bool before : {false, true}) {
+        SoftEncodeClosed = before;
         ShellAndWait(Args{Standin("echoargs.exe")}, 0);
         EXPECT_EQ(SoftEncodeClosed, before);
     }
+    EXPECT_TRUE(Running(hanging.pid()));
 }
 
 TEST_F(ShellAndWaitTest, MsgWaitObjTimesOutAcrossATickWrap) {

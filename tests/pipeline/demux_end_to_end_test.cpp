@@ -16,13 +16,17 @@
 #include <tuple>
 #include <vector>
 
+#include "core/batch_file.h"
+#include "core/batch_line.h"
 #include "core/settings.h"
+#include "core/shell_and_wait.h"
 #include "model/model.h"
 #include "pipeline/cell_audio.h"
 #include "pipeline/demux_decrypter.h"
 #include "pipeline/demux_naming.h"
 #include "pipeline/demux_pgcdemux.h"
 #include "pipeline/demux_test_support.h"
+#include "pipeline/working_folders.h"
 
 extern char** environ;
 
@@ -272,7 +276,8 @@ protected:
         }
     }
 
-    // The split VOBs joined in name order, as the sub-picture stage joins them.
+    // The split VOBs joined by a Copy /b batch, as the VOB analysis joins them for the
+    // sub-picture stage: byte for byte the parts in name order.
     void CheckJoinedVobs(long position) {
         std::string parts;
         for (const std::string& name : FilesIn(Demuxed())) {
@@ -281,12 +286,15 @@ protected:
             }
         }
         const std::filesystem::path joined =
-            std::filesystem::path(TitleFolder) / "SUBTITLES" / "VTS_01_0.VOB";
-        testing::WriteFile(joined, parts);
+            workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Subtitles) + "/VTS_01_0.VOB";
+        const std::filesystem::path batch = workdir::CreateSubBat(TitleFolder);
+        WriteBatchFile(batch, {BatchLine::CopyJoin(Demuxed(), "*.VOB", joined)});
+        EXPECT_EQ(CheckBatchFile(batch), std::vector<std::string>{});
+        ShellAndWait(std::vector<std::string>{batch.string()}, 0);
         EXPECT_EQ(ReadFile(joined), parts);
         if (!pgcdemux) {
             // DVD Decrypter keeps each VOB id's packs as they were: together they are the menu.
-            EXPECT_EQ(ReadFile(joined) == ReadFile(disc.VideoTs() / MenuVobName(position)), true);
+            EXPECT_TRUE(ReadFile(joined) == ReadFile(disc.VideoTs() / MenuVobName(position)));
         }
     }
 

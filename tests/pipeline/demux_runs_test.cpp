@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -47,8 +48,6 @@ protected:
             Currency::FromInteger(static_cast<std::int64_t>(std::filesystem::file_size(source)));
         return source.string();
     }
-    std::vector<std::string> Launched() const { return ReadLines(dir / "launched.txt"); }
-
     TestDisc disc{"menus_pal"};
 };
 
@@ -115,6 +114,15 @@ TEST_F(DemuxRunTest, DecrypterCommandLineFollowsTheFirstAudioStream) {
     }
     const std::string program = (dir / "DVD Decrypter" / "DVDDecrypter.exe").string();
     EXPECT_EQ(Launched(), Args(5, program));
+    // DVD Decrypter's folder was read where DVD Decrypter keeps it: wine's registry.
+    const std::vector<std::string> regCalls = ReadLines(dir / "reg calls.txt");
+    EXPECT_NE(
+        std::find_if(regCalls.begin(), regCalls.end(),
+                     [](const std::string& call) {
+                         return call.starts_with("reg.exe|query|") &&
+                                call.ends_with("\\Software\\DVD Decrypter|/v|InstallDirectory");
+                     }),
+        regCalls.end());
     EXPECT_TRUE(MainLogHas("Demuxing by VOB ID"));
     EXPECT_TRUE(MainLogHas("Demuxing by CELL ID"));
     EXPECT_TRUE(
@@ -129,7 +137,7 @@ TEST_F(DemuxRunTest, DecrypterNotInstalledStartsNothingAndEndsTheRun) {
     const std::string source = UseTitleSet(1);
     EXPECT_TRUE(EnableDemuxing(source, "VIDEO_TS.VOB", false));
     EXPECT_FALSE(velundra::Run().Demuxing);
-    EXPECT_FALSE(std::filesystem::exists(dir / "launched.txt"));
+    EXPECT_TRUE(Launched().empty());
     EXPECT_TRUE(MainLogHas("DvdDecrypter path : \\DVDDecrypter.exe"));
     ASSERT_FALSE(view.logLines.empty());
     EXPECT_NE(view.logLines.back().find("DVD Decrypter not found - Aborting"), std::string::npos);
@@ -162,7 +170,7 @@ TEST_F(DemuxRunTest, PgcDemuxNotInstalledStartsNothingAndSaysNothing) {
     const std::string source = UseTitleSet(2);
     const std::size_t lines = view.logLines.size();
     EXPECT_TRUE(EnablePGCDemuxing(source, "VTS_01_0.VOB", false));
-    EXPECT_FALSE(std::filesystem::exists(dir / "launched.txt"));
+    EXPECT_TRUE(Launched().empty());
     EXPECT_EQ(view.logLines.size(), lines);
 }
 

@@ -16,9 +16,9 @@
 #include "core/settings.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
-#include "platform/process_runner.h"
 #include "pipeline/ifo_details.h"
 #include "pipeline/pipeline_state.h"
+#include "platform/process_runner.h"
 #include "support/fake_view.h"
 #include "support/processes.h"
 #include "support/test_env.h"
@@ -120,10 +120,24 @@ protected:
         return position == 1 ? "VIDEO_TS.VOB" : "VTS_0" + std::to_string(position - 1) + "_0.VOB";
     }
 
-    // Windows programs start through the launcher stand-in, which notes each start.
+    // Windows programs start through the launcher stand-in, which notes each start; the
+    // values of other programs' registry keys live in its registry stand-in's file, as in
+    // wine's prefix.
     void UseLauncher() {
         launcher_.emplace_back("VELUNDRA_LAUNCHER", Standin("launcher"));
         launcher_.emplace_back("STANDIN_LAUNCHED", (dir / "launched.txt").string());
+        launcher_.emplace_back("STANDIN_REGISTRY", (dir / "wine registry.txt").string());
+        launcher_.emplace_back("STANDIN_REG_CALLS", (dir / "reg calls.txt").string());
+    }
+    // The programs the launcher started, its registry tool left out.
+    std::vector<std::string> Launched() const {
+        std::vector<std::string> programs;
+        for (const std::string& line : ReadLines(dir / "launched.txt")) {
+            if (line != "reg.exe") {
+                programs.push_back(line);
+            }
+        }
+        return programs;
     }
     // PgcDemux in the program's install folder.
     void InstallPgcDemux() {

@@ -161,6 +161,9 @@ TEST_F(TerminateTest, ASecondCallFromAnUnloadingWindowOrLaterDoesNothing) {
 }
 
 TEST_F(JobServicesTest, TheDemuxersEjectSettingIsOffForTheJobAndBackAfter) {
+    // The demuxer reads its setting in the launcher's registry: the stand-in's file here.
+    testing::ScopedEnv launcher("VELUNDRA_LAUNCHER", testing::Standin("launcher"));
+    testing::ScopedEnv registry("STANDIN_REGISTRY", (dir / "wine_registry.txt").string());
     const char* key = "Software\\DVD Decrypter";
     const char* value = "DEVICE_EjectTrayRead";
     // Missing or 0: nothing changes, and nothing is restored.
@@ -179,6 +182,10 @@ TEST_F(JobServicesTest, TheDemuxersEjectSettingIsOffForTheJobAndBackAfter) {
     ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, key, value, 0));
     RestoreEjectTray();
     EXPECT_EQ(getdword(HKEY_CURRENT_USER, key, value), 1);
+    EXPECT_EQ(testing::ReadLines(dir / "wine_registry.txt"),
+              std::vector<std::string>{
+                  "HKEY_CURRENT_USER\\Software\\DVD Decrypter\tDEVICE_EjectTrayRead\t"
+                  "REG_DWORD\t0x00000001"});
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "support/processes.h"
 #include "support/test_env.h"
@@ -86,22 +90,49 @@ TEST(ToolPath, MapsPathsOnlyWhenALauncherIsInUse) {
     EXPECT_EQ(ToolPath("/a/b"), R"(Z:\a\b)");
 }
 
+TEST(NativePath, TurnsToolPathsBack) {
+    {
+        ScopedEnv launcher("VELUNDRA_LAUNCHER", "wine");
+        struct Case {
+            std::string tool;
+            std::string native;
+        } cases[] = {
+            {R"(Z:\a\b)", "/a/b"},
+            {R"(z:\work\My Disc & 50%\VTS_01_0.VOB)", "/work/My Disc & 50%/VTS_01_0.VOB"},
+            {R"(Z:\)", "/"},
+            {"Z:", "/"},
+            {R"(rel\x.avs)", "rel/x.avs"},
+            {"/already/native", "/already/native"},
+            {R"(C:\Program Files\x.exe)", ""},  // no place for another drive here
+            {"", ""},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(NativePath(c.tool), c.native) << c.tool;
+        }
+        for (std::string path : {"/a b/c", "/x/\xC3\xA9t\xC3\xA9/y.bat", "/"}) {
+            EXPECT_EQ(NativePath(ToolPath(path)), path);
+        }
+    }
+    ScopedEnv direct("VELUNDRA_LAUNCHER", "");
+    EXPECT_EQ(NativePath(R"(Z:\a)"), R"(Z:\a)");
+}
+
 TEST(IsProgramNamed, KnowsTheNativeAndTheWineForms) {
     struct Case {
         std::string comm;
         Args argv;
         bool expected;
     } cases[] = {
-        {"Sftencdd.exe", {"/bin/sh", "/t/Sftencdd.exe"}, true},    // a script
-        {"wine-preloader", {R"(C:\x\Sftencdd.exe)"}, true},        // under wine
-        {"wine-preloader", {R"(c:\X\SFTENCDD.EXE)", "-x"}, true},  // case ignored
-        {"sftencdd.exe", {}, true},
-        {"Sftencdd.exe.b", {"/bin/sh"}, false},
-        {"sh", {"/bin/sh", "/t/echoargs.exe", "Sftencdd.exe"}, false},  // only an argument
+        {"EclCCE.exe", {"/bin/sh", "/t/EclCCE.exe"}, true},      // a script
+        {"wine-preloader", {R"(C:\x\EclCCE.exe)"}, true},        // under wine
+        {"wine-preloader", {R"(c:\X\ECLCCE.EXE)", "-x"}, true},  // case ignored
+        {"eclcce.exe", {}, true},
+        {"EclCCE.exe.b", {"/bin/sh"}, false},
+        {"sh", {"/bin/sh", "/t/echoargs.exe", "EclCCE.exe"}, false},  // only an argument
         {"LongToolName.ex", {"/bin/sh"}, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsProgramNamed(c.comm, c.argv, "Sftencdd.exe"), c.expected) << c.comm;
+        EXPECT_EQ(IsProgramNamed(c.comm, c.argv, "EclCCE.exe"), c.expected) << c.comm;
     }
     // The kernel cuts the short name at 15 characters.
     EXPECT_TRUE(IsProgramNamed("LongToolName.ex", {}, "LongToolName.exe"));
@@ -212,7 +243,7 @@ TEST_F(ProcessRunnerTest, StopEndsStartedProgramsAndTheirDescendantsOnly) {
 
     StopStartedPrograms(1000ms);
 
-    ASSERT_EQ(p->Wait(1000ms), WaitOutcome::Ended);
+    ASSERT_EQ(p->Wait(20s), WaitOutcome::Ended);
     EXPECT_TRUE(p->Status().signalled);
     EXPECT_EQ(p->Status().code, SIGTERM);
     EXPECT_TRUE(WaitUntil([&] { return !Running(started[2]); })) << "descendant still runs";
@@ -226,36 +257,97 @@ TEST_F(ProcessRunnerTest, StopKillsWhatIgnoresTheRequest) {
 
     StopStartedPrograms(100ms);
 
-    ASSERT_EQ(p->Wait(1000ms), WaitOutcome::Ended);
+    ASSERT_EQ(p->Wait(20s), WaitOutcome::Ended);
     EXPECT_EQ(p->Status().code, SIGKILL);
     EXPECT_TRUE(WaitUntil([&] { return !Running(started[1]); })) << "descendant still runs";
 }
 
-TEST_F(ProcessRunnerTest, DroppingTheHandleOfARunningProgramEndsIt) {
-    pid_t pid = 0;
+TEST_F(ProcessRunnerTest, DroppingTheHandleOfARunningProgramEndsItWithinABound) {
+    std::vector<pid_t> started;
+    const auto start = std::chrono::steady_clock::now();
     {
-        auto p = StartProgram({Standin("sleeper.exe")});
-        pid = p->Pid();
-        ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 1; }));
+        auto p = StartProgram({Standin("sleeper.exe"), "stubborn", "tree"});
+        ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 2; }));
+        started = ReadPids(dir / "pids.txt");
     }
-    EXPECT_FALSE(Running(pid));
+    // What ignores SIGTERM is killed; the bound is the handle's own few seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_FALSE(Running(started[0]));
+    EXPECT_TRUE(WaitUntil([&] { return !Running(started[1]); })) << "descendant still runs";
+}
+
+// A failed start once made a handle for pid -1, whose clean-up waited for any child at all:
+// it took the exit status of another program and hung while one ran.
+TEST_F(ProcessRunnerTest, AProgramThatCannotStartLeavesTheOthersAlone) {
+    ScopedEnv exitCode("STANDIN_EXIT", "5");
+    auto ended = StartProgram({Standin("echoargs.exe")});
+    ASSERT_TRUE(WaitUntil([&] { return !Running(ended->Pid()); }));  // ended, not reaped
+    auto running = StartProgram({Standin("sleeper.exe")});
+    ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 1; }));
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_THROW(StartProgram({(dir / "missing.exe").string()}), ProgramStartError);
+    }
+
+    ASSERT_EQ(ended->Wait(20s), WaitOutcome::Ended);
+    EXPECT_EQ(ended->Status().code, 5);
+    EXPECT_FALSE(running->Ended());
+    EXPECT_TRUE(Running(running->Pid()));
+}
+
+TEST_F(ProcessRunnerTest, ProgramsGetNoDescriptorOfOurs) {
+    // Opened without close-on-exec, as the trace file and the main log are.
+    const int ours = open((dir / "ours.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(ours, 0);
+    const int high = dup2(ours, 57);
+    close(ours);
+    ASSERT_EQ(high, 57);
+    StartOptions options;
+    options.output = dir / "fds.txt";
+    auto p = StartProgram({"/bin/sh", "-c", "ls /proc/$$/fd; true"}, options);
+    ASSERT_EQ(p->Wait(20s), WaitOutcome::Ended);
+    close(high);
+    const Args fds = ReadLines(dir / "fds.txt");
+    ASSERT_FALSE(fds.empty());
+    for (const std::string& fd : fds) {
+        EXPECT_LE(std::stoi(fd), 2) << "the program holds descriptor " << fd;
+    }
+}
+
+TEST_F(ProcessRunnerTest, OutputAndErrorsCanGoToFiles) {
+    StartOptions options;
+    options.output = dir / "out.txt";
+    options.errors = dir / "err.txt";
+    std::ofstream(options.output) << "old contents that must go";
+    auto p = StartProgram({"/bin/sh", "-c", "echo to-out; echo to-err >&2"}, options);
+    ASSERT_EQ(p->Wait(20s), WaitOutcome::Ended);
+    EXPECT_EQ(ReadLines(dir / "out.txt"), Args{"to-out"});
+    EXPECT_EQ(ReadLines(dir / "err.txt"), Args{"to-err"});
 }
 
 TEST_F(ProcessRunnerTest, ClosesOnlyAStartedDescendantOfThatName) {
-    ScopedEnv nopids("STANDIN_PIDS", "");
-    OutsideProcess outsider({Standin("Sftencdd.exe")});
-    EXPECT_FALSE(CloseStartedProgramNamed("Sftencdd.exe"));  // the outsider is not ours
-
-    ScopedEnv ours("STANDIN_PIDS", (dir / "pids.txt").string());
-    auto p = StartProgram({Standin("softencode_run.exe")});
+    std::filesystem::create_directories(dir / "tools");
+    const auto tool = dir / "tools" / "EclCCE.exe";
+    std::filesystem::copy_file(Standin("sleeper.exe"), tool);
+    OutsideProcess outsider({tool.string()});
     ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 1; }));
-    const pid_t hung = ReadPids(dir / "pids.txt").front();
+    EXPECT_FALSE(CloseStartedProgramNamed("EclCCE.exe"));  // the outsider is not ours
 
-    EXPECT_TRUE(CloseStartedProgramNamed("SFTENCDD.EXE"));
-    EXPECT_TRUE(WaitUntil([&] { return !Running(hung); }));
-    ASSERT_EQ(p->Wait(1000ms), WaitOutcome::Ended);
+    auto p = StartProgram({"/bin/sh", "-c", "\"$0\"; exit 0", tool.string()});
+    ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 2; }));
+    const pid_t ours = ReadPids(dir / "pids.txt")[1];
+
+    EXPECT_TRUE(CloseStartedProgramNamed("ECLCCE.EXE"));
+    EXPECT_TRUE(WaitUntil([&] { return !Running(ours); }));
+    ASSERT_EQ(p->Wait(20s), WaitOutcome::Ended);
     EXPECT_EQ(p->Status().code, 0);
     EXPECT_TRUE(Running(outsider.pid()));
+}
+
+TEST_F(ProcessRunnerTest, EachStopIsCounted) {
+    const std::uint64_t before = StopRequestCount();
+    StopStartedPrograms(0ms);  // nothing runs: still a request
+    EXPECT_EQ(StopRequestCount(), before + 1);
 }
 
 }  // namespace

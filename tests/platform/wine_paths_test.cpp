@@ -27,6 +27,7 @@ protected:
     TempDir dir;
     std::filesystem::path disc = dir / "my disc";
     ScopedEnv prefix{"WINEPREFIX", (dir / "wine").string()};
+    ScopedEnv launcher{"VELUNDRA_LAUNCHER", "wine"};
 };
 
 TEST_F(WinePathsTest, WindowsPathsLeadWhereWinesDrivesLead) {
@@ -43,13 +44,13 @@ TEST_F(WinePathsTest, WindowsPathsLeadWhereWinesDrivesLead) {
         {"D:\\VIDEO_TS\\NEW.VOB", (disc / "video_ts" / "NEW.VOB").string()},
         // Z: without a link of its own is the root, as wine sets it up.
         {onZ, (disc / "video_ts").string()},
-        // A drive wine does not have, and native paths, come back unchanged.
-        {"Q:\\x", "Q:\\x"},
+        // A drive wine does not have leads nowhere; native paths come back unchanged.
+        {"Q:\\x", ""},
         {"/opt/DVD Decrypter", "/opt/DVD Decrypter"},
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NativePath(c.toolPath), c.native) << c.toolPath;
+        EXPECT_EQ(WineNativePath(c.toolPath), c.native) << c.toolPath;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 
+#include "pipeline/scene_times.h"
 #include "script_test_support.h"
 
 namespace velundra::testing {
@@ -97,6 +98,11 @@ protected:
         if (const auto video = kVideoVob.find(GetParam()); video != kVideoVob.end()) {
             DiscVTS().Item(video->second.first).Vob_Id().Item(video->second.second).Vob_Type =
                 "Video";
+        }
+        // The scene stage's times: a moving menu's video asset ends at its last cell's.
+        for (std::int16_t v = 1; v <= DiscVTS().Count(); ++v) {
+            CurrentTitleSetIndex = v;
+            EnableScenes();
         }
         Options().ScenaristVersion = "3.0";
         ASSERT_EQ(CreateSCP(), 0);

@@ -79,5 +79,25 @@ TEST(ScriptNames, TrackAndSceneNamesOfTheTrackFolder) {
     }
 }
 
+// The data folder's assets, which the tracks name with "_t" after them.
+TEST(ScriptNames, AssetsOfTheDataFolder) {
+    const std::vector<Case> cases = {
+        {VideoAssetName(1, 2), "VID_002"},
+        {VideoAssetName(2, 1), "VTS_1_001"},
+        {CellAssetName(4, 1, 4), "VTS_3_001_004"},
+        {CellAssetName(1, 123, 42), "VID_123_042"},
+        {TitleSetDummyName(1), "VID_Dummy"},
+        {TitleSetDummyName(4), "VTS3_Dummy"},
+        {AudioAssetName(2, 1, 1), "VTS_1_1_001_80"},
+        {AudioCellAssetName(3, 2, 1, 3), "VTS_2_2_001_003_81"},
+        {AudioCellAssetName(1, 3, 7, 12), "VID_3_007_012_82"},
+        {MenuTrackName(2, 1), "VTS_1_001_t"},
+        {MenuCellTrackName(4, 1, 4), "VTS_3_001_004_t"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.built, c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace velundra::testing

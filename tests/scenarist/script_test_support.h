@@ -68,7 +68,8 @@ protected:
     std::string MainLogText() const { return ReadFile(dir / "Velundra.LOG"); }
 
     // A title set (the video manager first) with its menu video attributes and VOBs, every
-    // cell with one frame; marked authored, the first one holding the working directory.
+    // cell with one frame (which ends at its first frame) on both the run's and the IFO's side;
+    // marked authored, the first one holding the working directory.
     VTS_Properties& AddTitleSet(const std::vector<VobSpec>& vobs,
                                 const std::string& aspect = "4 : 3", bool panScan = false) {
         const bool first = DiscVTS().Count() == 0;
@@ -79,10 +80,14 @@ protected:
         video.Display_Pan_Scan = panScan;
         for (const VobSpec& spec : vobs) {
             VOB_ID_Properties& vob = *titleSet.Vob_Id().Add();
+            VobID_Properties& ifoVob = *video.VobId().Add();
             vob.Vob_Type = spec.type;
             vob.Dummy = spec.dummy;
             for (int c = 0; c < spec.cells; ++c) {
-                titleSet.Vob_Id().Item(titleSet.Vob_Id().Count()).CELL_ID().Add()->Frames = 1;
+                CELL_ID_Properties& cell = *vob.CELL_ID().Add();
+                cell.Frames = 1;
+                cell.Data_End_Time = "00:00:00:00";
+                ifoVob.CellId().Add()->Frames = 1;
             }
         }
         return titleSet;

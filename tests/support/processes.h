@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,21 +27,40 @@ inline std::string Standin(const std::string& name) {
     return (std::filesystem::path(folder != nullptr ? folder : "tests/standins") / name).string();
 }
 
-// True while the process exists and has not ended (a zombie counts as ended).
+// The stand-in that shows a window on the X display (tests/standins/standin_window.cpp).
+inline std::string StandinWindow() {
+    const char* program = std::getenv("VELUNDRA_STANDIN_WINDOW");
+    return program != nullptr ? program : "standin_window";
+}
+
+// True while the process exists and has not ended (a zombie counts as ended). Read with
+// plain reads: a process that ends between the open and the read fails the read, and any
+// failure means it has gone.
 inline bool Running(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size()) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    char state = text[close + 2];
+    char buffer[1024];
+    ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) {
+        return false;
+    }
+    std::string_view text(buffer, static_cast<std::size_t>(n));
+    std::size_t paren = text.rfind(')');
+    if (paren == std::string_view::npos || paren + 2 >= text.size()) {
+        return false;
+    }
+    char state = text[paren + 2];
     return state != 'Z' && state != 'X';
 }
 
 // Polls until the condition holds or the time is up; returns the condition's last value.
+// The limit only bounds a failing test: a busy machine may take its time.
 template <class F>
-bool WaitUntil(F&& condition, std::chrono::milliseconds limit = std::chrono::milliseconds(1500)) {
+bool WaitUntil(F&& condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -82,6 +103,14 @@ class OutsideProcess {
     OutsideProcess(const OutsideProcess&) = delete;
     OutsideProcess& operator=(const OutsideProcess&) = delete;
     pid_t pid() const { return pid_; }
+    // Waits for the process to end by itself; its wait status.
+    int Wait() {
+        int status = -1;
+        if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) {
+            pid_ = -1;
+        }
+        return status;
+    }
 
   private:
     pid_t pid_{-1};

@@ -13,6 +13,7 @@ const std::vector<SectionRule>& SectionRules() {
 
 const std::vector<NameRule>& NameRules() {
     static const std::vector<NameRule> rules = {
+        {"asset folder", "Data Folder", "Item", "Data Folder", ""},
         {"video asset", "Data Folder", "Item", "Video", ""},
         {"still asset", "Data Folder", "Item", "Encoded Still", ""},
         {"audio asset", "Data Folder", "Item", "AC3 Audio", ""},
