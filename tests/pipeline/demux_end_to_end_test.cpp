@@ -220,7 +220,7 @@ protected:
     void DemuxTitleSet(long position) {
         CurrentTitleSetIndex = static_cast<std::int16_t>(position);
         const std::string vobName = MenuVobName(position);
-        UseTitleFolder("D_" + vobName.substr(0, 8));
+        UseTitleFolder(vobName);
         const std::string source = (disc.VideoTs() / vobName).string();
         TypeVobIds(position);
         Temp_Settings_Properties& run = velundra::Run();
@@ -228,6 +228,7 @@ protected:
         run.FolderSize =
             Currency::FromInteger(static_cast<std::int64_t>(std::filesystem::file_size(source)));
 
+        workdir::RecreateEmptyFolder(Demuxed().string());
         ASSERT_FALSE(pgcdemux ? EnablePGCDemuxing(source, vobName, false)
                               : EnableDemuxing(source, vobName, false));
         if (!pgcdemux) {
@@ -245,6 +246,7 @@ protected:
             return;
         }
         run.CurrentFolder = DemuxedCells().string();
+        workdir::RecreateEmptyFolder(DemuxedCells().string());
         ASSERT_FALSE(pgcdemux ? EnablePGCDemuxing(source, vobName, true)
                               : EnableDemuxing(source, vobName, true));
         if (!pgcdemux) {

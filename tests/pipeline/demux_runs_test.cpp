@@ -40,7 +40,7 @@ protected:
     std::string UseTitleSet(long position) {
         CurrentTitleSetIndex = static_cast<std::int16_t>(position);
         const std::string vob = MenuVobName(position);
-        UseTitleFolder("D_" + vob.substr(0, 8));
+        UseTitleFolder(vob);
         const std::filesystem::path source = disc.VideoTs() / vob;
         // As the run driver sets them for the demux progress.
         velundra::Run().CurrentFolder = Demuxed().string();

@@ -18,6 +18,7 @@
 #include "oracle/key_values.h"
 #include "pipeline/ifo_details.h"
 #include "pipeline/pipeline_state.h"
+#include "pipeline/working_folders.h"
 #include "platform/process_runner.h"
 #include "support/fake_view.h"
 #include "support/processes.h"
@@ -63,7 +64,7 @@ protected:
         std::filesystem::create_directories(install);
         std::filesystem::create_directories(wine / "dosdevices");
         WorkingDirectory = work.string();
-        UseTitleFolder("D_VTS_01_0");
+        UseTitleFolder("VTS_01_0.VOB");
         ProgressBar1.Max(100);
         ProgressBar1.Value(0);
     }
@@ -80,12 +81,11 @@ protected:
         CurrentTitleSetIndex = 0;
     }
 
-    // The title folder of the title set in hand, with its two demux folders.
-    void UseTitleFolder(const std::string& name) {
-        TitleFolder = (work / name).string();
-        std::filesystem::create_directories(Demuxed());
-        std::filesystem::create_directories(DemuxedCells());
-        std::filesystem::create_directories(std::filesystem::path(TitleFolder) / "SUBTITLES");
+    // The title folder of the title set whose menu VOB this is, made as the run driver
+    // makes it.
+    void UseTitleFolder(const std::string& menuVobName) {
+        TitleFolder = workdir::TitleFolderOf(work.string(), menuVobName);
+        workdir::CreateTitleFolders(TitleFolder);
     }
     std::filesystem::path Demuxed() const { return std::filesystem::path(TitleFolder) / "DEMUXED"; }
     std::filesystem::path DemuxedCells() const {
