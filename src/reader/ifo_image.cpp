@@ -16,9 +16,6 @@
 namespace velundra {
 namespace {
 
-constexpr long kErrFileNotFound = 53;
-constexpr long kErrFileAccess = 75;
-
 std::string OffsetText(std::int64_t offset) {
     char hex[24];
     std::snprintf(hex, sizeof hex, "0x%llX", static_cast<unsigned long long>(offset));

@@ -15,38 +15,11 @@
 #include "core/timecode.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
+#include "support/bytes.h"
 #include "support/fake_view.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes LoadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void SaveBytes(const std::filesystem::path& file, const Bytes& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::uint32_t GetU16(const Bytes& b, std::size_t at) {
-    return (b.at(at) << 8) | b.at(at + 1);
-}
-inline std::uint32_t GetU32(const Bytes& b, std::size_t at) {
-    return (GetU16(b, at) << 16) | GetU16(b, at + 2);
-}
-inline void PutU16(Bytes& b, std::size_t at, std::uint32_t v) {
-    b.at(at) = static_cast<std::uint8_t>(v >> 8);
-    b.at(at + 1) = static_cast<std::uint8_t>(v);
-}
-inline void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
-    PutU16(b, at, v >> 16);
-    PutU16(b, at + 2, v & 0xFFFF);
-}
 
 // VIDEO_TS.IFO for DiscVTS position 1, VTS_nn_0.IFO for position n + 1.
 inline std::string IfoFileName(long position) {

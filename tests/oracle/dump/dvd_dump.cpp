@@ -1,6 +1,7 @@
 #include "dvd_dump.h"
 
 #include <dvdread/dvd_reader.h>
+#include <dvdread/dvd_udf.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
 #include <dvdread/nav_read.h>
@@ -96,11 +97,16 @@ private:
     void VideoAttributes(const std::string& prefix, std::span<const std::uint8_t> raw, const video_attr_t& a);
     void AudioAttributes(const std::string& prefix, std::span<const std::uint8_t> raw, const audio_attr_t& a);
     void SubpictureAttributes(const std::string& prefix, std::span<const std::uint8_t> raw, const subp_attr_t& a);
-    void CellAddresses(const std::string& prefix, int title_set, const c_adt_t* table);
+    void CellAddresses(const std::string& prefix, int title_set, const c_adt_t* table,
+                       dvd_read_domain_t domain = DVD_READ_MENU_VOBS);
+    void VobuAddresses(const std::string& key, const vobu_admap_t* map);
     void NavPack(const std::string& prefix, dvd_file_t* vobs, std::uint32_t sector);
+    void VmgTables(const ifo_handle_t& vmg);
+    void VtsTables(const std::string& prefix, const ifo_handle_t& vts);
     void Pgc(const std::string& prefix, const pgc_t& pgc);
     void TitleTable(const tt_srpt_t* table);
-    void TitleSet(const std::string& prefix, const ifo_handle_t& ifo);
+    void TitleSet(const std::string& prefix, int title_set, const ifo_handle_t& ifo);
+    void TimeMaps(const std::string& prefix, const vts_tmapt_t* table);
 
     std::ostream& out_;
     dvd_reader_t* dvd_;
@@ -124,6 +130,7 @@ bool Dump::Disc(std::string& error) {
     }
     const int title_sets = vmg->vmgi_mat->vmg_nr_of_title_sets;
     Put("title_sets", title_sets);
+    VmgTables(*vmg);
     TitleTable(vmg->tt_srpt);
     if (!Menus("vmg", 0, *vmg, error)) return false;
 
@@ -134,8 +141,9 @@ bool Dump::Disc(std::string& error) {
             return false;
         }
         const std::string prefix = "vts[" + std::to_string(n) + "]";
+        VtsTables(prefix, *vts);
         if (!Menus(prefix, n, *vts, error)) return false;
-        TitleSet(prefix, *vts);
+        TitleSet(prefix, n, *vts);
     }
     return true;
 }
@@ -171,6 +179,7 @@ bool Dump::Menus(const std::string& prefix, int title_set, const ifo_handle_t& i
     }
 
     CellAddresses(menu + ".c_adt", title_set, ifo.menu_c_adt);
+    VobuAddresses(menu + ".vobu_admap", ifo.menu_vobu_admap);
 
     const pgci_ut_t* ut = ifo.pgci_ut;
     Put(menu + ".lu_count", ut ? ut->nr_of_lus : 0);
@@ -239,7 +248,64 @@ void Dump::SubpictureAttributes(const std::string& prefix, std::span<const std::
     Put(prefix + ".code_extension", a.code_extension);
 }
 
-void Dump::CellAddresses(const std::string& prefix, int title_set, const c_adt_t* table) {
+// The sector fields and table pointers of the IFO's header, and the tables libdvdread reads
+// besides the menus and titles.
+void Dump::VmgTables(const ifo_handle_t& vmg) {
+    const vmgi_mat_t& mat = *vmg.vmgi_mat;
+    Put("vmg.sectors.last", mat.vmg_last_sector);
+    Put("vmg.sectors.ifo_last", mat.vmgi_last_sector);
+    Put("vmg.sectors.menu_vobs", mat.vmgm_vobs);
+    Put("vmg.tables.tt_srpt", mat.tt_srpt);
+    Put("vmg.tables.menu_pgci_ut", mat.vmgm_pgci_ut);
+    Put("vmg.tables.ptl_mait", mat.ptl_mait);
+    Put("vmg.tables.vts_atrt", mat.vts_atrt);
+    Put("vmg.tables.txtdt_mgi", mat.txtdt_mgi);
+    Put("vmg.tables.menu_c_adt", mat.vmgm_c_adt);
+    Put("vmg.tables.menu_vobu_admap", mat.vmgm_vobu_admap);
+    const vts_atrt_t* atrt = vmg.vts_atrt;
+    Put("vmg.vts_atrt.count", atrt ? atrt->nr_of_vtss : 0);
+    for (unsigned n = 0; atrt && n < atrt->nr_of_vtss; ++n) {
+        const vts_attributes_t& a = atrt->vts[n];
+        const std::string key = Key("vmg.vts_atrt", "vts", n + 1);
+        Put(key + ".category", a.vts_cat);
+        Put(key + ".menu_audio_streams", a.nr_of_vtsm_audio_streams);
+        Put(key + ".menu_subp_streams", a.nr_of_vtsm_subp_streams);
+        Put(key + ".title_audio_streams", a.nr_of_vtstt_audio_streams);
+        Put(key + ".title_subp_streams", a.nr_of_vtstt_subp_streams);
+    }
+}
+
+void Dump::VtsTables(const std::string& prefix, const ifo_handle_t& vts) {
+    const vtsi_mat_t& mat = *vts.vtsi_mat;
+    Put(prefix + ".sectors.last", mat.vts_last_sector);
+    Put(prefix + ".sectors.ifo_last", mat.vtsi_last_sector);
+    Put(prefix + ".sectors.menu_vobs", mat.vtsm_vobs);
+    Put(prefix + ".sectors.title_vobs", mat.vtstt_vobs);
+    Put(prefix + ".tables.ptt_srpt", mat.vts_ptt_srpt);
+    Put(prefix + ".tables.pgcit", mat.vts_pgcit);
+    Put(prefix + ".tables.menu_pgci_ut", mat.vtsm_pgci_ut);
+    Put(prefix + ".tables.tmapt", mat.vts_tmapt);
+    Put(prefix + ".tables.menu_c_adt", mat.vtsm_c_adt);
+    Put(prefix + ".tables.menu_vobu_admap", mat.vtsm_vobu_admap);
+    Put(prefix + ".tables.c_adt", mat.vts_c_adt);
+    Put(prefix + ".tables.vobu_admap", mat.vts_vobu_admap);
+}
+
+void Dump::VobuAddresses(const std::string& key, const vobu_admap_t* map) {
+    if (!map) {
+        Put(key, "none");
+        return;
+    }
+    const std::size_t count = (map->last_byte + 1 - VOBU_ADMAP_SIZE) / sizeof(std::uint32_t);
+    std::string sectors;
+    for (std::size_t k = 0; k < count; ++k) {
+        sectors += (k ? " " : "") + std::to_string(map->vobu_start_sectors[k]);
+    }
+    Put(key, sectors);
+}
+
+void Dump::CellAddresses(const std::string& prefix, int title_set, const c_adt_t* table,
+                         dvd_read_domain_t domain) {
     if (!table) {
         Put(prefix + ".vobs", 0);
         Put(prefix + ".cell_count", 0);
@@ -250,7 +316,7 @@ void Dump::CellAddresses(const std::string& prefix, int title_set, const c_adt_t
     Put(prefix + ".vobs", table->nr_of_vobs);
     Put(prefix + ".last_byte", table->last_byte);
     Put(prefix + ".cell_count", count);
-    File vobs(DVDOpenFile(dvd_, title_set, DVD_READ_MENU_VOBS));
+    File vobs(DVDOpenFile(dvd_, title_set, domain));
     for (std::size_t k = 0; k < count; ++k) {
         const cell_adr_t& cell = table->cell_adr_table[k];
         const std::string ck = Key(prefix, "cell", static_cast<unsigned>(k + 1));
@@ -407,7 +473,24 @@ void Dump::TitleTable(const tt_srpt_t* table) {
     }
 }
 
-void Dump::TitleSet(const std::string& prefix, const ifo_handle_t& ifo) {
+void Dump::TimeMaps(const std::string& prefix, const vts_tmapt_t* table) {
+    Put(prefix + ".count", table ? table->nr_of_tmaps : 0);
+    for (unsigned t = 0; table && t < table->nr_of_tmaps; ++t) {
+        const vts_tmap_t& map = table->tmap[t];
+        const std::string key = Key(prefix, "tmap", t + 1);
+        Put(key + ".tmu", map.tmu);
+        std::string entries;
+        for (unsigned e = 0; e < map.nr_of_entries; ++e) {
+            entries += (e ? " " : "") + HexWord(map.map_ent[e], 8);
+        }
+        Put(key + ".entries", entries);
+    }
+}
+
+void Dump::TitleSet(const std::string& prefix, int title_set, const ifo_handle_t& ifo) {
+    CellAddresses(prefix + ".title_c_adt", title_set, ifo.vts_c_adt, DVD_READ_TITLE_VOBS);
+    VobuAddresses(prefix + ".title_vobu_admap", ifo.vts_vobu_admap);
+    TimeMaps(prefix + ".tmapt", ifo.vts_tmapt);
     Put(prefix + ".ptt_srpt_sector", ifo.vtsi_mat->vts_ptt_srpt);
     const vts_ptt_srpt_t* ptt = ifo.vts_ptt_srpt;
     Put(prefix + ".ptt.titles", ptt ? ptt->nr_of_srpts : 0);
@@ -445,20 +528,45 @@ void Collect(void* messages, dvd_logger_level_t level, const char* format, va_li
     text += line;
 }
 
+// The disc or image, with libdvdread's messages collected into `messages`, which must live as
+// long as the reader. The logger too must outlive the reader, hence static.
+Reader Open(const std::filesystem::path& disc, std::string& messages, std::string& error) {
+    static const dvd_logger_cb logger{Collect};
+    Reader dvd(DVDOpen2(&messages, &logger, disc.c_str()));
+    if (!dvd) error = "libdvdread cannot open " + disc.string() + (messages.empty() ? "" : ": " + messages);
+    return dvd;
+}
+
 }  // namespace
 
-bool DumpDisc(const std::filesystem::path& disc_folder, std::ostream& out, std::string& error) {
+bool DumpDisc(const std::filesystem::path& disc_folder, std::ostream& out, std::string& error,
+              std::string& warnings) {
     std::string messages;
-    const dvd_logger_cb logger{Collect};
-    Reader dvd(DVDOpen2(&messages, &logger, disc_folder.c_str()));
-    if (!dvd) {
-        error = "libdvdread cannot open " + disc_folder.string() + (messages.empty() ? "" : ": " + messages);
-        return false;
-    }
+    Reader dvd = Open(disc_folder, messages, error);
+    if (!dvd) return false;
+    // What the open said (no decryption library, no device name) is the same for every disc.
+    messages.clear();
     Dump dump(out, dvd.get());
     if (!dump.Disc(error)) {
         if (!messages.empty()) error += ": " + messages;
         return false;
+    }
+    warnings = messages;
+    return true;
+}
+
+bool DumpDisc(const std::filesystem::path& disc_folder, std::ostream& out, std::string& error) {
+    std::string warnings;
+    return DumpDisc(disc_folder, out, error, warnings);
+}
+
+bool ImageFiles(const std::filesystem::path& image, std::vector<ImageFile>& files, std::string& error) {
+    std::string messages;
+    Reader dvd = Open(image, messages, error);
+    if (!dvd) return false;
+    for (ImageFile& file : files) {
+        file.size = 0;
+        file.sector = UDFFindFile(dvd.get(), file.name.c_str(), &file.size);
     }
     return true;
 }

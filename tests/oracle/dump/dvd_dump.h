@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace velundra::oracle {
 
@@ -19,6 +21,29 @@ namespace velundra::oracle {
 //                                                      navigation pack, language units, PGCs
 //   vts[N].ptt.*                                      part-of-title table of a title set
 //   vts[N].title.pgc[P].*                             title program chains of a title set
+//   vmg.sectors.* / vts[N].sectors.*                  the header's sector fields: last sector
+//                                                      of the set and of the IFO, start of the
+//                                                      menu VOB and (title sets) title VOBs
+//   vmg.tables.* / vts[N].tables.*                    the header's table pointers
+//   vmg.vts_atrt.*                                    the title-set attribute table
+//   IFO.menu.vobu_admap, vts[N].title_vobu_admap      VOBU start sectors, or "none"
+//   vts[N].title_c_adt.*                              title cell address table, as the menus'
+//   vts[N].tmapt.*                                    time maps of the title program chains
 bool DumpDisc(const std::filesystem::path& disc_folder, std::ostream& out, std::string& error);
+// The same, and in `warnings` what libdvdread reported while it read the IFO files: its
+// consistency checks of sector fields and table pointers ("CHECK_VALUE failed ..."), joined
+// by "; ". Empty for a sound disc.
+bool DumpDisc(const std::filesystem::path& disc_folder, std::ostream& out, std::string& error,
+              std::string& warnings);
+
+// Where a file lies in a disc image, as libdvdread's UDF reader finds it.
+struct ImageFile {
+    std::string name;         // absolute in the image: "/VIDEO_TS/VTS_01_0.IFO"
+    std::uint32_t sector{0};  // logical block of its start; 0 when it is not there
+    std::uint32_t size{0};    // bytes
+};
+// Looks every file of `files` up in the image. False, with a message, when libdvdread cannot
+// open the image.
+bool ImageFiles(const std::filesystem::path& image, std::vector<ImageFile>& files, std::string& error);
 
 }  // namespace velundra::oracle

@@ -1,0 +1,211 @@
+#include "pipeline/sector_update.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "core/byte_reader.h"
+#include "core/error_numbers.h"
+#include "core/log_writers.h"
+#include "pipeline/disc_file_names.h"
+#include "pipeline/ifo_correction.h"
+#include "pipeline/source_guard.h"
+#include "platform/atomic_file.h"
+#include "platform/file_search.h"
+#include "platform/text.h"
+#include "platform/tracer.h"
+#include "reader/ifo_image.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kSector = 2048;
+
+constexpr std::int64_t kSetLastSector = 0x0C;
+constexpr std::int64_t kIfoLastSector = 0x1C;
+constexpr std::int64_t kMenuVobStart = 0xC0;
+constexpr std::int64_t kVmgTitleSearch = 0xC4;  // TT_SRPT
+constexpr std::int64_t kVtsTitleVobStart = 0xC4;
+constexpr std::int64_t kTitleEntriesAt = 8;
+constexpr std::int64_t kTitleEntrySize = 12;
+constexpr std::int64_t kTitleSetNumberAt = 6;
+constexpr std::int64_t kTitleSetStartAt = 8;
+constexpr int kTitleSets = 100;  // VIDEO_TS and VTS_01 to VTS_99
+
+struct SetSectors {
+    std::int64_t ifo{0};
+    std::int64_t menuVob{0};
+    std::int64_t titleVobs{0};
+    bool present{false};
+    // Every file of the set; the backup is rewritten as a copy of the IFO.
+    std::int64_t Total() const { return 2 * ifo + menuVob + titleVobs; }
+};
+
+// The sectors a file takes on the disc.
+std::int64_t Sectors(const fs::directory_entry& entry) {
+    std::error_code ec;
+    const std::uintmax_t size = entry.file_size(ec);
+    if (ec) {
+        throw VError(kErrFileAccess,
+                     "Path/File access error: " + entry.path().string() + ": " + ec.message());
+    }
+    return static_cast<std::int64_t>((size + kSector - 1) / kSector);
+}
+
+void Stop(const std::string& why) {
+    LogWindow("Sector update stopped: " + why, false);
+    WLOG("Sector update stopped: " + why);
+}
+
+// The sets of the folder, or nothing (after telling why) when the folder holds a file that
+// is no DVD-Video file.
+std::optional<std::array<SetSectors, kTitleSets>> MeasureFolder(const std::string& folder) {
+    std::array<SetSectors, kTitleSets> sets{};
+    std::vector<std::string> seen;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError)) {
+            continue;
+        }
+        const std::string name = it->path().filename().string();
+        const std::optional<DiscFileName> file = ParseDiscFileName(name);
+        if (!file) {
+            Stop(name + " in " + folder + " is not a DVD-Video file");
+            return std::nullopt;
+        }
+        const std::string upper = platform::UpperCase(name);
+        if (std::find(seen.begin(), seen.end(), upper) != seen.end()) {
+            Stop(folder + " holds " + upper + " twice, in names that differ in case");
+            return std::nullopt;
+        }
+        seen.push_back(upper);
+        SetSectors& set = sets[static_cast<std::size_t>(file->titleSet)];
+        const std::int64_t sectors = Sectors(*it);
+        set.present = true;
+        if (file->kind == DiscFileKind::Ifo) {
+            set.ifo = sectors;
+        } else if (file->kind == DiscFileKind::Vob && file->vob == 0) {
+            set.menuVob = sectors;
+        } else if (file->kind == DiscFileKind::Vob) {
+            set.titleVobs += sectors;
+        }
+    }
+    if (ec) {
+        throw VError(kErrFileAccess, "Path/File access error: " + folder + ": " + ec.message());
+    }
+    return sets;
+}
+
+void CheckFits(std::int64_t sectors, const std::string& what) {
+    if (sectors > std::numeric_limits<std::int32_t>::max()) {
+        throw VError(kErrOverflow,
+                     "Overflow: " + what + " of " + std::to_string(sectors) + " sectors");
+    }
+}
+
+struct Rewrite {
+    fs::path ifo;
+    fs::path backup;
+    IfoBytes bytes;
+};
+
+// The backup beside an IFO: the one there, whatever its case, else the IFO's name with the
+// extension in the case of the IFO's.
+fs::path BackupOf(const fs::path& ifo) {
+    const std::string name = ifo.filename().string();
+    const std::string stem = name.substr(0, name.size() - 3);
+    if (std::optional<fs::path> found =
+            platform::FindIgnoringCase(ifo.parent_path(), stem + "BUP")) {
+        return *found;
+    }
+    return ifo.parent_path() / (stem + (name.ends_with("IFO") ? "BUP" : "bup"));
+}
+
+void UpdateTitleStarts(IfoBytes& image, const std::array<SetSectors, kTitleSets>& sets, int highest,
+                       const std::string& path) {
+    const std::int64_t table = std::int64_t{ReadU32BE(image, kVmgTitleSearch)} * kSector;
+    const std::int64_t titles = ReadU16BE(image, table);
+    CheckRange(image, table + kTitleEntriesAt, kTitleEntrySize * titles);
+    for (std::int64_t t = 0; t < titles; ++t) {
+        const std::int64_t entry = table + kTitleEntriesAt + kTitleEntrySize * t;
+        const int titleSet = ReadU8(image, entry + kTitleSetNumberAt);
+        if (titleSet < 1 || titleSet > highest) {
+            throw VError(kErrInvalidCall, "Title " + std::to_string(t + 1) + " of " + path +
+                                              " belongs to title set " + std::to_string(titleSet) +
+                                              ", which the folder does not hold");
+        }
+        std::int64_t start = 0;
+        for (int v = 0; v < titleSet; ++v) {
+            start += sets[static_cast<std::size_t>(v)].Total();
+        }
+        CheckFits(start, "a title set start");
+        UpdateByte(image, start, entry + kTitleSetStartAt, 4);
+    }
+}
+
+Rewrite Prepare(const std::string& folder, const std::array<SetSectors, kTitleSets>& sets, int v,
+                int highest) {
+    const std::string name = DiscFileNameText({v, DiscFileKind::Ifo, 0});
+    const std::optional<fs::path> ifo = platform::FindIgnoringCase(folder, name);
+    if (!ifo) {
+        throw VError(kErrFileNotFound, "File not found: " + (fs::path(folder) / name).string());
+    }
+    const FileBytes file = LoadIfoFile(ifo->string());
+    Rewrite rewrite{*ifo, BackupOf(*ifo), IfoBytes(file.data.get(), file.data.get() + file.size)};
+    IfoBytes& image = rewrite.bytes;
+    const SetSectors& set = sets[static_cast<std::size_t>(v)];
+    CheckFits(set.Total(), "a title set");
+    UpdateByte(image, std::max<std::int64_t>(set.Total() - 1, 0), kSetLastSector, 4);
+    UpdateByte(image, std::max<std::int64_t>(set.ifo - 1, 0), kIfoLastSector, 4);
+    // A set without menus keeps no menu VOB start, as the disc format asks.
+    UpdateByte(image, set.menuVob > 0 ? set.ifo : 0, kMenuVobStart, 4);
+    if (v == 0) {
+        UpdateTitleStarts(image, sets, highest, ifo->string());
+    } else {
+        UpdateByte(image, set.ifo + set.menuVob, kVtsTitleVobStart, 4);
+    }
+    return rewrite;
+}
+
+bool Update(const std::string& folder) {
+    LogWindow(" *Updating Sector Information", false);
+    RefuseSourceDiscFolder(folder, "The sector update");
+    const std::optional<std::array<SetSectors, kTitleSets>> sets = MeasureFolder(folder);
+    if (!sets) {
+        return false;
+    }
+    int highest = 0;
+    for (int v = 0; v < kTitleSets; ++v) {
+        if ((*sets)[static_cast<std::size_t>(v)].present) {
+            highest = v;
+        }
+    }
+    // Every IFO is read and checked before the first is written, so that a damaged one
+    // leaves the folder as it was.
+    std::vector<Rewrite> rewrites;
+    for (int v = 0; v <= highest; ++v) {
+        rewrites.push_back(Prepare(folder, *sets, v, highest));
+    }
+    for (const Rewrite& r : rewrites) {
+        const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+        platform::WriteFileAtomically(r.ifo, bytes);
+        platform::WriteFileAtomically(r.backup, bytes);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GetVTSSectors(const std::string& folder) {
+    return OnErrorEnd(Proc{"ExecuteProgram", "GetVTSSectors"}, [&] { return Update(folder); });
+}
+
+}  // namespace velundra
