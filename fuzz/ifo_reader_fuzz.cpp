@@ -1,9 +1,14 @@
 // Arbitrary bytes as an IFO, read with its menus: once as the video manager's VIDEO_TS.IFO
 // and once as the IFO of title set 1 after a video manager that lists it. A damaged file
 // must end in the reader's report (turned into an exception here), never in a crash, a
-// hang or an allocation that the file's size cannot justify.
+// hang or an allocation that the file's size cannot justify: the peak of the heap while one
+// input is read may not pass a fixed multiple of its size plus a fixed allowance.
+#include <sanitizer/allocator_interface.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +24,46 @@ namespace {
 
 using namespace velundra;
 
+// What the heap may grow by while one input is read. The test discs' IFOs take about 4
+// bytes per byte of file, and the reader's own limits on shared tables allow some 900 at
+// worst; a model that grows with what a count claims rather than with the bytes that
+// describe it passes this soon. The allowance covers what any file may cost: the title
+// tables of 99 title sets, a few gaps in the menu cell ids.
+constexpr std::int64_t kBytesPerInputByte = 1024;
+constexpr std::int64_t kAllowance = 8 << 20;
+
+// Bytes allocated since the input began, less those freed; allocations of the fuzzer's
+// own between inputs are not counted.
+struct HeapWatch {
+    bool on{false};
+    std::int64_t now{0};
+    std::int64_t limit{0};
+    std::size_t inputSize{0};
+};
+HeapWatch watch;
+
+void OnMalloc(const volatile void*, std::size_t size) {
+    if (!watch.on) {
+        return;
+    }
+    watch.now += static_cast<std::int64_t>(size);
+    if (watch.now > watch.limit) {
+        watch.on = false;
+        std::fprintf(stderr,
+                     "==heap== reading an input of %zu bytes took more than %lld bytes of "
+                     "heap\n",
+                     watch.inputSize, static_cast<long long>(watch.limit));
+        std::abort();
+    }
+}
+
+void OnFree(const volatile void* p) {
+    if (watch.on && p != nullptr) {
+        watch.now -=
+            static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(p)));
+    }
+}
+
 void Prepare() {
     static bool prepared = [] {
         AppSettings.Add();
@@ -27,6 +72,7 @@ void Prepare() {
         Options().Default_Enable_Log = 1;
         Options().DummyPGC = 1;
         SetEndProgramHandler([] { throw ProgramEnded(); });
+        __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
         return true;
     }();
     (void)prepared;
@@ -55,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Prepare();
     static velundra::testing::FakeView view;
     const std::span<const std::uint8_t> bytes(data, size);
+    watch = {true, 0, kBytesPerInputByte * static_cast<std::int64_t>(size) + kAllowance, size};
 
     ReadAs(bytes, "/fuzz/VIDEO_TS.IFO", true);
     ReleaseAll(view);
@@ -68,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     title.TitleNumber = 1;
     ReadAs(bytes, "/fuzz/VTS_01_0.IFO", false);
     ReleaseAll(view);
+    watch.on = false;
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the IFO reader's libFuzzer target with clang in a build folder of its own and runs
-# it for a while, starting from the IFO files of the test discs. Fails when the fuzzer
-# finds a crash, a leak, a time-out or an out-of-memory input (kept in ARTIFACTS).
+# it for a while, starting from the IFO files of the test discs and the hand-made ones
+# beside them. Fails when the fuzzer finds a crash, a leak, a time-out or an input that
+# takes more memory than its size justifies (kept in ARTIFACTS).
 #
 # Usage: fuzz/run_fuzz.sh [SECONDS] [BUILD_FOLDER]     (defaults: 60, build/fuzz)
 # VELUNDRA_DISCS may name a folder of test discs already made; otherwise they are made in
@@ -23,6 +24,7 @@ if [[ -z "$discs" || ! -d "$discs" ]]; then
     discs=$dir/discs
     if [[ ! -f "$discs/made" ]]; then
         bash tests/fixtures/make_discs.sh "$discs" >/dev/null
+        bash tests/fixtures/make_crafted_ifos.sh "$discs/crafted"
         touch "$discs/made"
     fi
 fi
@@ -30,9 +32,12 @@ seeds=$dir/seeds
 corpus=$dir/corpus
 artifacts=$dir/artifacts
 mkdir -p "$seeds" "$corpus" "$artifacts"
-find "$discs" -name '*.IFO' -print0 | while IFS= read -r -d '' ifo; do
+find "$discs" -path '*/VIDEO_TS/*.IFO' -print0 | while IFS= read -r -d '' ifo; do
     cp "$ifo" "$seeds/$(basename "$(dirname "$(dirname "$ifo")")")_$(basename "$ifo")"
 done
+if [[ -d "$discs/crafted" ]]; then
+    cp "$discs/crafted/"*.IFO "$seeds/"
+fi
 if [[ -z "$(ls -A "$seeds")" ]]; then
     echo "$0: no IFO files found in $discs" >&2
     exit 1

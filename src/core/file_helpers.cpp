@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 #include "platform/user_folders.h"
@@ -32,18 +34,16 @@ static_assert(kPlainLetters.size() == 64);
 }  // namespace
 
 bool FileExists(const std::string& path) {
-    return OnErrorEnd(Proc{kModule, "FileExists"}, [&] {
-        std::error_code ec;
-        // A dangling link is still an entry of its folder.
-        return !path.empty() &&
-               std::filesystem::exists(std::filesystem::symlink_status(TrimNull(path), ec));
-    });
+    // A dangling link is still an entry of its folder.
+    return OnErrorEnd(Proc{kModule, "FileExists"},
+                      [&] { return platform::FindFirst(TrimNull(path)).has_value(); });
 }
 
 std::string GetShortPath(const std::string& path) {
     return OnErrorEnd(Proc{kModule, "GetShortPath"}, [&] {
+        std::optional<std::filesystem::path> found = platform::FindIgnoringCase(path);
         std::error_code ec;
-        return !path.empty() && std::filesystem::exists(path, ec) ? path : std::string();
+        return found && std::filesystem::exists(*found, ec) ? found->string() : std::string();
     });
 }
 
@@ -72,7 +72,8 @@ void GetInfoF(const std::string& path) {
     OnErrorEnd(Proc{kModule, "GetInfoF"}, [&] {
         InfoFileSize = -1;
         // Non-blocking: a FIFO under the name must not hang the program.
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const std::string actual = platform::ActualPath(path);
+        int fd = ::open(actual.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             return;
         }

@@ -12,12 +12,15 @@ namespace velundra {
 // opened.
 extern std::int32_t InfoFileSize;
 
-// True when something (a file or a folder) exists under exactly this name. The name is
-// taken literally: "*" and "?" are ordinary characters here.
+// True when a find-first on the path finds something, a file or a folder: names match
+// whatever their case, and "*" and "?" in the last name are patterns ("/x/*.IFO"). False
+// for an empty path. A path that ends in a separator names a folder; unlike on Windows a
+// drive's root is found (the output folder checks tell roots apart themselves).
 bool FileExists(const std::string& path);
 
-// The form of a path to hand to outside programs. Linux has no short names: the path
-// itself when it exists, empty when it does not.
+// The form of a path to hand to outside programs. Linux has no short names: the path as
+// the file system spells it (found whatever its case) when it exists, empty when it does
+// not.
 std::string GetShortPath(const std::string& path);
 
 // The path without its last extension: the last "." of the last name, unless a space
@@ -30,7 +33,7 @@ inline constexpr std::int32_t kDocumentsFolderId = 5;
 std::string fGetSpecialFolder(std::int32_t folderId);
 
 // Stores the low 32 bits of the file's size in InfoFileSize (-1 when it cannot be opened
-// as a file).
+// as a file). The name is found whatever its case.
 void GetInfoF(const std::string& path);
 
 // Waits 250 ms of TickCount(), letting window events run meanwhile.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "core/job_state.h"
@@ -79,6 +80,15 @@ const std::vector<Category>& Categories() {
         {"DELETE", None, {{"", "*.*", true}}},
     };
     return table;
+}
+
+// The menu VOB of an IFO: the IFO's name with ".VOB" in place of its extension, spelt as
+// the file beside it is when there is one (discs mounted on Linux often show lower-case
+// names, and copies of them keep them).
+std::string MenuVobName(const std::string& folder, const std::string& ifoName) {
+    const std::string vob = ifoName.substr(0, ifoName.rfind('.')) + ".VOB";
+    std::optional<std::filesystem::path> found = platform::FindIgnoringCase(folder, vob);
+    return found ? found->filename().string() : vob;
 }
 
 void AppendToFileList(const std::string& name) {
@@ -185,11 +195,8 @@ void GetFileInformation(FileSearch& search) {
             if (search.action == FileAction::CountInput) {
                 // The whole size: a byte total must not wrap at 4 GiB.
                 std::int64_t size = static_cast<std::int64_t>(e.size);
-                // Discs mounted on Linux often show lower-case names; the menu VOB keeps the
-                // case of its IFO so that it is found beside it.
-                if (name.ends_with("IFO") || name.ends_with("ifo")) {
-                    const char* vob = name.ends_with("ifo") ? ".vob" : ".VOB";
-                    InputVobList.push_back(name.substr(0, name.rfind('.')) + vob);
+                if (platform::MatchesPattern(name, "*.IFO")) {
+                    InputVobList.push_back(below + MenuVobName(root, bare));
                     size *= 2;  // its BUP copy is copied too
                 }
                 Run().RemainingFiles += Currency::FromInteger(size);

@@ -129,7 +129,7 @@ std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::pat
         }
         std::u32string wanted = Folded(name);
         std::optional<std::string> found;
-        for (const FolderEntry& e : ListFolder(current, "*")) {
+        for (const FolderEntry& e : ListFolder(current.empty() ? "." : current, "*")) {
             if (Folded(e.name) == wanted) {
                 found = e.name;
                 break;
@@ -141,6 +141,50 @@ std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::pat
         current /= *found;
     }
     return current;
+}
+
+std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        return path;
+    }
+    return FindIgnoringCase(path.root_path(), path.relative_path());
+}
+
+std::string ActualPath(const std::string& path) {
+    std::optional<std::filesystem::path> found = FindIgnoringCase(path);
+    return found ? found->string() : path;
+}
+
+std::optional<std::filesystem::path> FindFirst(const std::filesystem::path& path) {
+    const std::string& text = path.native();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (text.back() == '/') {
+        // A folder only; callers on Linux tell drive roots apart themselves.
+        std::optional<std::filesystem::path> found = FindIgnoringCase(path);
+        std::error_code ec;
+        return found && std::filesystem::is_directory(*found, ec) ? found : std::nullopt;
+    }
+    const std::string name = path.filename().string();
+    if (name.find_first_of("*?") == std::string::npos) {
+        return FindIgnoringCase(path);
+    }
+    const std::filesystem::path parent = path.parent_path();
+    std::optional<std::filesystem::path> folder =
+        parent.empty() ? std::filesystem::path() : FindIgnoringCase(parent);
+    if (!folder) {
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries = ListFolder(parent.empty() ? "." : *folder, name);
+    if (entries.empty()) {
+        return std::nullopt;
+    }
+    return *folder / entries.front().name;
 }
 
 }  // namespace velundra::platform

@@ -33,5 +33,17 @@ std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder, std::st
 // ("VIDEO_TS/VIDEO_TS.IFO" finds video_ts/video_ts.ifo). An exact name wins over others.
 std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& folder,
                                                       const std::filesystem::path& relative);
+// The same for a whole path, absolute or relative to the working folder.
+std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& path);
+
+// The path as the file system spells it when an entry matches it whatever its case;
+// otherwise the path unchanged, so that opening it fails under the name asked for.
+std::string ActualPath(const std::string& path);
+
+// What a Windows find-first on the path finds: the folders on the way whatever their case,
+// and in the last one the first entry (in NameLess order) whose name matches the last name
+// of the path as a pattern (MatchesPattern). Nothing for an empty path; a path that ends in
+// a separator finds the folder it names. "." and ".." are no entries.
+std::optional<std::filesystem::path> FindFirst(const std::filesystem::path& path);
 
 }  // namespace velundra::platform

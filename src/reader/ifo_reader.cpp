@@ -6,6 +6,7 @@
 #include "core/file_helpers.h"
 #include "core/log_writers.h"
 #include "model/model.h"
+#include "platform/file_search.h"
 #include "platform/tracer.h"
 #include "reader/dummy_scan.h"
 #include "reader/ifo_image.h"
@@ -157,8 +158,10 @@ void GetIFOParamsFromImage(std::span<const std::uint8_t> bytes, const std::strin
 void GetIFOParams(const std::string& IfoPath, bool MenuFlag, const std::string& Language,
                   bool IsVideoTS) {
     OnErrorEnd(Proc{"NewCells", "GetIFOParams"}, [&] {
-        const FileBytes bytes = LoadIfoFile(IfoPath);
-        ReadIfo(IfoImage(bytes.Span(), IfoPath), MenuFlag, Language, IsVideoTS);
+        // The name as the disc spells it, which may differ in case from the one asked for.
+        const std::string path = platform::ActualPath(IfoPath);
+        const FileBytes bytes = LoadIfoFile(path);
+        ReadIfo(IfoImage(bytes.Span(), path), MenuFlag, Language, IsVideoTS);
     });
 }
 

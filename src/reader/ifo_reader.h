@@ -10,8 +10,10 @@ namespace velundra {
 // title sets in order, so that title set n lands at position n + 1. The title tables are
 // read for every IFO; the menus (cell address table, attributes, language units with their
 // PGCs) in full only when menuFlag is set, and then only the units of the chosen language
-// ("ALL" or a language name); otherwise a skeleton of units and PGC types. A damaged file
-// is reported, naming the file and the offset, and ends the program.
+// ("ALL" or a language name); otherwise a skeleton of units and PGC types. The file is
+// found whatever the case of its names, and is named as the disc spells it from then on
+// (OriginalIfo, logs, messages). A damaged file is reported, naming the file and the
+// offset, and ends the program.
 void GetIFOParams(const std::string& IfoPath, bool MenuFlag, const std::string& Language,
                   bool IsVideoTS);
 

@@ -1,5 +1,6 @@
 #include "reader/menu_cell_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/byte_reader.h"
@@ -12,6 +13,11 @@ namespace {
 constexpr std::int64_t kTableSectorAt = 0xD8;
 constexpr std::int64_t kEntrySize = 12;
 constexpr std::int64_t kHeaderSize = 8;
+
+// Empty records that gaps in the ids may add beyond one per entry. Authoring tools number
+// menu VOBs and cells from 1 without gaps; a few gaps cost little, but a small table whose
+// every entry names a new high id would fill the model with hundreds of thousands.
+constexpr std::int64_t kSpareFillers = 1024;
 
 // The end address is the offset of the table's last byte; a whole table ends at 12 N + 7.
 std::int64_t EntryCount(std::uint32_t endAddress) {
@@ -34,6 +40,16 @@ void GetVOBTable(const IfoImage& image, std::int16_t position) {
 
         Vob_Id& vobs = titleSet.Vob_Id();
         VobId& ifoVobs = titleSet.Video().Item(1).VobId();
+        // Each entry names one VOB and one cell; what it adds beyond them fills gaps.
+        std::int64_t fillers = count + kSpareFillers;
+        auto fillGap = [&](std::int64_t added, std::int64_t entry) {
+            fillers -= added;
+            if (fillers < 0) {
+                image.Fail(kErrOutsideData, entry,
+                           "Menu cell address table of " + std::to_string(count) +
+                               " entries whose ids leave more gaps than its entries can fill");
+            }
+        };
         for (std::int64_t k = 0; k < count; ++k) {
             const std::int64_t entry = table + kHeaderSize + k * kEntrySize;
             const std::uint16_t vobId = image.U16(entry);
@@ -48,12 +64,14 @@ void GetVOBTable(const IfoImage& image, std::int16_t position) {
             const std::int32_t first = image.Int32(image.U32(entry + 4), entry + 4, "first sector");
             const std::int32_t last = image.Int32(image.U32(entry + 8), entry + 8, "last sector");
 
+            fillGap(std::max<std::int64_t>(0, vobId - vobs.Count() - 1), entry);
             while (vobs.Count() < vobId) {
                 vobs.Add();
                 ifoVobs.Add();
             }
             CELL_ID& cells = vobs.Item(vobId).CELL_ID();
             CellId& ifoCells = ifoVobs.Item(vobId).CellId();
+            fillGap(std::max<std::int64_t>(0, cellId - cells.Count() - 1), entry);
             while (cells.Count() < cellId) {
                 cells.Add();
                 ifoCells.Add();

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "core/bits.h"
 #include "core/byte_reader.h"
+#include "core/error_numbers.h"
 #include "core/log_writers.h"
 #include "core/timecode.h"
 #include "reader/pgc_reading.h"
@@ -20,6 +22,24 @@ struct CellPlace {
     std::uint16_t vobId;
     std::uint8_t cellId;
 };
+
+// The hours, minutes and seconds of a playback time are read as decimal digits; a byte
+// that holds none (a flipped bit, or a table offset that points into other data) is damage
+// of the file, reported with the place of the time.
+void RequireBcdTime(const IfoImage& image, std::int64_t at) {
+    static constexpr const char* kFields[] = {"hours", "minutes", "seconds"};
+    const auto time = image.Bytes(at, 4);
+    for (std::size_t k = 0; k < 3; ++k) {
+        if ((time[k] >> 4) > 9 || (time[k] & 0x0F) > 9) {
+            char shown[12];
+            std::snprintf(shown, sizeof shown, "%02X %02X %02X %02X", time[0], time[1], time[2],
+                          time[3]);
+            image.Fail(kErrTypeMismatch, at,
+                       std::string("Cell playback time ") + shown + " whose " + kFields[k] +
+                           " are no BCD digits");
+        }
+    }
+}
 
 // The menu VOB of a cell must be one the menu cell address table listed.
 VOB_ID_Properties& MenuVob(const PgcReading& r, std::uint16_t vobId, std::int64_t at) {
@@ -40,6 +60,7 @@ void ReadCell(PgcReading& r, std::int64_t i, std::int64_t positionEntry, std::in
     const std::uint8_t category = image.U8(playbackEntry);
     const std::uint8_t stillTime = image.U8(playbackEntry + 2);
     const std::uint8_t command = image.U8(playbackEntry + 3);
+    RequireBcdTime(image, playbackEntry + 4);
     const auto time = image.Bytes(playbackEntry + 4, 4);
     const std::int32_t frames = TimeToFrames(ByteHandle(time, 0, 4, "S").Text());
     // The playback time bytes as one number, as the model keeps them.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/bits.h"
+#include "core/byte_reader.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "reader/commands.h"
@@ -101,6 +102,11 @@ void ReadPgcHeader(PgcReading& r) {
     const std::int64_t cell = image.Int16(image.U16(table + 4), table + 4, "cell command count");
     image.RequireTable(table, kCommandTableHeaderSize, pre + post + cell, kCommandSize,
                        "Command table");
+    r.budget.commands -= pre + post + cell;
+    if (r.budget.commands < 0) {
+        image.Fail(kErrOutsideData, table,
+                   "PGCs with more commands in all than the file can describe");
+    }
     const std::int64_t first = table + kCommandTableHeaderSize;
     ReadCommands(r, pgc.PRE_COMMANDS(), first, pre, ".PreCommand: ");
     ReadCommands(r, pgc.POST_COMMAND(), first + kCommandSize * pre, post, ".PostCommand: ");

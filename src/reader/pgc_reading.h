@@ -10,13 +10,18 @@
 
 namespace velundra {
 
-// How many more cells, and empty visit records of cells, one IFO may still give. Language
-// units may share one PGC table and PGCs one cell table, so that a small file can name the
-// same cells again and again; these limits keep the work and the model in proportion to the
-// file. A disc made by any authoring tool stays far below them.
+// How many more cells, commands and empty visit records of cells one IFO may still give.
+// Language units may share one PGC table and PGCs one cell or command table, so that a
+// small file can name the same cells and commands again and again; these limits keep the
+// work and the model in proportion to the file. A disc made by any authoring tool stays
+// below them: a unit of 250 PGCs that each play two cells of their own needs visit records
+// for three quarters of its file's bytes, and only eight units sharing PGCs made of
+// nothing but commands would reach the command limit.
 struct ReadBudget {
-    explicit ReadBudget(std::int64_t fileSize) : cells(fileSize / 4), visitSlots(fileSize * 4) {}
+    explicit ReadBudget(std::int64_t fileSize)
+        : cells(fileSize / 4), commands(fileSize), visitSlots(fileSize) {}
     std::int64_t cells;       // a cell's position entry takes 4 bytes
+    std::int64_t commands;    // each takes 8 bytes, read again for every PGC that shares it
     std::int64_t visitSlots;  // records a cell's visit list is filled with, up to a PGC
 };
 

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "model/model.h"
 #include "platform/drives.h"
+#include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
@@ -154,9 +155,12 @@ void NameDiscAfterFolder(const std::string& sourceFolder) {
     }
 }
 
+// The recovery log names the menu VOBs as the disc spelt them; the disc may be a copy
+// whose names differ in case.
 bool InRecoveryMenuList(const std::string& vobPath) {
+    const std::string path = platform::UpperCase(vobPath);
     for (const std::string& name : RecoveryMenuList) {
-        if (!name.empty() && vobPath.find(name) != std::string::npos) {
+        if (!name.empty() && path.find(platform::UpperCase(name)) != std::string::npos) {
             return true;
         }
     }
@@ -165,7 +169,7 @@ bool InRecoveryMenuList(const std::string& vobPath) {
 
 // The column of IfoLanguageNames that names the IFO of a menu VOB node text, if any.
 std::optional<int> ScriptColumnFor(const std::string& name) {
-    std::string id = name.starts_with("VIDEO") ? "VIDEOTS" : name.substr(4, 2);
+    std::string id = platform::UpperCase(name).starts_with("VIDEO") ? "VIDEOTS" : name.substr(4, 2);
     const std::vector<std::string>& ids = IfoLanguageNames[kIfoIdRow];
     for (std::size_t k = 0; k < ids.size(); ++k) {
         if (ids[k] == id) {
@@ -229,9 +233,11 @@ void AddMenuVob(const std::string& entry, int n) {
         return;
     }
     GetIfoLanguages(ifoPath, n, 0);
+    // Disc names compare without regard to case, as the disc's own file system does.
+    const std::string upper = platform::UpperCase(name);
     const bool autoSelect =
-        (name.find("VTS") != std::string::npos && options.AutoSelectVTS == 1) ||
-        (name.find("VIDEO_TS.VOB") != std::string::npos && options.AutoSelectVMG == 1);
+        (upper.find("VTS") != std::string::npos && options.AutoSelectVTS == 1) ||
+        (upper.find("VIDEO_TS.VOB") != std::string::npos && options.AutoSelectVMG == 1);
     if (autoSelect && !run.Recover) {
         Mark(key, true, true);
     } else {
@@ -281,6 +287,9 @@ void ReLoadMenus(const std::string& sourceFolder) {
             std::string drive = view.SelectedDrive(platform::DriveListId::Source);
             folder = drive.empty() ? std::string() : platform::DriveRoot(drive) + "VIDEO_TS";
         }
+        // The folder as the disc spells it (drives mounted on Linux often show names in
+        // lower case), for everything that lists or opens files below it.
+        folder = platform::ActualPath(folder);
         if (folder.empty() || !FileExists(folder + "/VIDEO_TS.IFO")) {
             return;
         }

@@ -10,6 +10,7 @@
 #include "core/file_helpers.h"
 #include "core/settings.h"
 #include "model/model.h"
+#include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
@@ -90,7 +91,7 @@ void GetIfoLanguages(const std::string& ifoPath, int n, int column) {
         }
         platform::TreeView& tree = platform::View().SourceTree();
         const Temp_Settings_Properties& run = Run();
-        const std::vector<std::uint8_t> ifo = ReadWholeFile(ifoPath);
+        const std::vector<std::uint8_t> ifo = ReadWholeFile(platform::ActualPath(ifoPath));
         const std::span<const std::uint8_t> bytes(ifo);
 
         const std::uint32_t sector =

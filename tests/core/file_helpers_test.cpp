@@ -17,35 +17,53 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-TEST(FileExists, TakesTheNameLiterally) {
+// The program was written against the platform's find-first: the name is found whatever
+// its case, and wildcards in the last name match.
+TEST(FileExists, FindsWhatAFindFirstFinds) {
     TempDir dir;
     std::ofstream(dir / "x.txt") << "x";
+    std::ofstream(dir / "A.IFO") << "x";
     std::ofstream(dir / "a*b") << "x";
-    fs::create_directory(dir / "folder");
+    fs::create_directories(dir / "Video_TS" / "empty");
+    std::ofstream(dir / "Video_TS" / "vts_01_0.ifo") << "x";
     fs::create_symlink(dir / "gone", dir / "dangling");
     struct Case {
         std::string name;
         bool exists;
     } cases[] = {
         {"x.txt", true},
-        {"folder", true},
+        {"X.TXT", true},
+        {"a.ifo", true},
+        {"Video_TS", true},
+        {"VIDEO_TS/VTS_01_0.IFO", true},
+        {"video_ts/EMPTY", true},
         {"dangling", true},  // still an entry of its folder
         {"missing.txt", false},
-        {"*.txt", false},  // no file is named so; patterns are not expanded here
-        {"x.tx?", false},
+        {"*.txt", true},
+        {"*.IFO", true},
+        {"x.tx?", true},
+        {"?.TXT", true},
+        {"*.vob", false},
+        {"x.t?", false},
         {"a*b", true},
-        {"X.TXT", false},
+        {"VIDEO_TS/*_0.IFO", true},
+        {"VIDEO_TS/empty/*", false},  // "." and ".." are not entries
+        {"missing/*", false},
+        {"VIDEO_TS/", true},  // a folder
+        {"x.txt/", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileExists((dir / c.name).string()), c.exists) << c.name;
     }
     EXPECT_FALSE(FileExists(""));
+    EXPECT_TRUE(FileExists((dir / "A.IFO").string() + std::string("\0junk", 5)));
 }
 
-TEST(GetShortPath, IsThePathWhenItExists) {
+TEST(GetShortPath, IsThePathAsTheFileSystemSpellsIt) {
     TempDir dir;
     std::ofstream(dir / "a file.IFO") << "x";
     EXPECT_EQ(GetShortPath((dir / "a file.IFO").string()), (dir / "a file.IFO").string());
+    EXPECT_EQ(GetShortPath((dir / "A FILE.ifo").string()), (dir / "a file.IFO").string());
     EXPECT_EQ(GetShortPath((dir / "missing.IFO").string()), "");
     EXPECT_EQ(GetShortPath(""), "");
 }
@@ -89,6 +107,8 @@ TEST(GetInfoF, StoresTheSizeOrMinusOne) {
     TempDir dir;
     std::ofstream(dir / "f.bin", std::ios::binary) << std::string(1234, 'x');
     GetInfoF((dir / "f.bin").string());
+    EXPECT_EQ(InfoFileSize, 1234);
+    GetInfoF((dir / "F.BIN").string());
     EXPECT_EQ(InfoFileSize, 1234);
     GetInfoF((dir / "missing").string());
     EXPECT_EQ(InfoFileSize, -1);

@@ -119,12 +119,17 @@ TEST_F(FileListsTest, InputRecordsMenuVobsAndSizes) {
     EXPECT_EQ(FileList, Names{""});
 }
 
-// Regression: a disc mounted with lower-case names lost all its menus.
-TEST_F(FileListsTest, InputFindsLowerCaseIfoNames) {
+// Regression: a disc mounted with lower-case names lost all its menus. The menu VOB is
+// named as the file beside the IFO is, whatever the case of either; without one, it gets
+// the IFO's name with ".VOB".
+TEST_F(FileListsTest, InputFindsTheMenuVobWhateverTheCaseOfTheNames) {
     Touch(dir / "video_ts.ifo", 10);
-    Touch(dir / "vts_01_0.ifo", 20);
-    EXPECT_EQ(GetFileCount(Folder(), "INPUT"), 2);
-    EXPECT_EQ(InputVobList, (Names{"video_ts.vob", "vts_01_0.vob"}));
+    Touch(dir / "video_ts.vob", 1);
+    Touch(dir / "vts_01_0.Ifo", 20);
+    Touch(dir / "VTS_01_0.vob", 1);
+    Touch(dir / "vts_02_0.ifo", 30);
+    EXPECT_EQ(GetFileCount(Folder(), "INPUT"), 5);
+    EXPECT_EQ(InputVobList, (Names{"video_ts.vob", "VTS_01_0.vob", "vts_02_0.VOB"}));
 }
 
 TEST_F(FileListsTest, SearchesInNamedSubFolders) {

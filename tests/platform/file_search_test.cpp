@@ -115,5 +115,38 @@ TEST(FindIgnoringCase, PrefersTheExactName) {
     EXPECT_EQ(FindIgnoringCase(dir.path(), "a.IFO"), dir / "a.IFO");
 }
 
+TEST(FindIgnoringCase, TakesAWholePathAbsoluteOrRelative) {
+    TempDir dir;
+    Touch(dir / "Disc" / "video_ts" / "VTS_01_0.ifo");
+    EXPECT_EQ(FindIgnoringCase(dir / "DISC" / "VIDEO_TS" / "vts_01_0.IFO"),
+              dir / "Disc" / "video_ts" / "VTS_01_0.ifo");
+    EXPECT_EQ(ActualPath((dir / "disc" / "Video_Ts").string()),
+              (dir / "Disc" / "video_ts").string());
+    EXPECT_EQ(ActualPath((dir / "disc" / "gone.ifo").string()),
+              (dir / "disc" / "gone.ifo").string());
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "Disc");
+    EXPECT_EQ(FindIgnoringCase("VIDEO_TS/vts_01_0.IFO"), "video_ts/VTS_01_0.ifo");
+    EXPECT_EQ(FindFirst("VIDEO_TS"), "video_ts");
+    EXPECT_EQ(FindFirst("V*"), "video_ts");
+    std::filesystem::current_path(before);
+}
+
+TEST(FindFirst, GivesTheFirstMatchInNameOrder) {
+    TempDir dir;
+    Touch(dir / "VIDEO_TS" / "vts_02_0.ifo");
+    Touch(dir / "VIDEO_TS" / "VTS_01_0.IFO");
+    Touch(dir / "VIDEO_TS" / "VTS_01_0.BUP");
+    EXPECT_EQ(FindFirst(dir / "video_ts" / "*.ifo"), dir / "VIDEO_TS" / "VTS_01_0.IFO");
+    EXPECT_EQ(FindFirst(dir / "video_ts" / "VTS_0?_0.*"), dir / "VIDEO_TS" / "VTS_01_0.BUP");
+    EXPECT_EQ(FindFirst(dir / "video_ts" / "vts_02_0.IFO"), dir / "VIDEO_TS" / "vts_02_0.ifo");
+    EXPECT_FALSE(FindFirst(dir / "video_ts" / "*.VOB").has_value());
+    EXPECT_FALSE(FindFirst(dir / "missing" / "*").has_value());
+    EXPECT_EQ(FindFirst((dir / "video_ts").string() + "/"), dir / "VIDEO_TS");
+    EXPECT_FALSE(FindFirst((dir / "VIDEO_TS" / "VTS_01_0.IFO").string() + "/").has_value());
+    EXPECT_FALSE(FindFirst("").has_value());
+}
+
 }  // namespace
 }  // namespace velundra::platform

@@ -406,6 +406,46 @@ TEST_F(DamagedIfo, EachDamageIsReportedOnceWithTheFileAndTheOffset) {
     }
 }
 
+// A playback time that is no time used to end the program from the timecode helper, with
+// no word of the file or the place.
+TEST_F(DamagedIfo, ACellPlaybackTimeThatIsNoBcdTimeIsReportedWithItsFileAndPlace) {
+    struct Case {
+        const char* what;
+        std::function<std::size_t(Bytes&, std::size_t pgc)> patch;  // returns the time's offset
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"a flipped byte in the hours",
+         [](Bytes& b, std::size_t pgc) {
+             const std::size_t time = pgc + GetU16(b, pgc + 0xE8) + 4;
+             b[time] ^= 0xFF;
+             return time;
+         },
+         "whose hours are no BCD digits"},
+        {"the cell playback table offset pointing into the palette",
+         [](Bytes& b, std::size_t pgc) {
+             PutU16(b, pgc + 0xE8, 0xA4);
+             return pgc + 0xA4 + 4;
+         },
+         "whose minutes are no BCD digits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartJobModel();
+        view.errors.clear();
+        Bytes bytes = Original("VIDEO_TS.IFO");
+        const std::size_t time = c.patch(bytes, MenuPgcOffset(dump, "vmg", 1, 1));
+        EXPECT_THROW(ReadVideoManager(bytes), ProgramEnded);
+        ASSERT_EQ(view.errors.size(), 1u);
+        const std::string& error = view.errors[0];
+        EXPECT_NE(error.find("Cell playback time "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        EXPECT_NE(error.find("offset " + std::to_string(time) + " "), std::string::npos) << error;
+        EXPECT_NE(error.find((dir / "VIDEO_TS.IFO").string()), std::string::npos) << error;
+        EXPECT_NE(error.find("NewCells.GetIFOParams"), std::string::npos) << error;
+    }
+}
+
 TEST_F(DamagedIfo, ATruncatedIfoEndsTheProgramWithTheFileNamedOrIsReadWhole) {
     for (const char* ifo : {"VIDEO_TS.IFO", "VTS_01_0.IFO"}) {
         const Bytes whole = Original(ifo);

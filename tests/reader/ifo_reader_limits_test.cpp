@@ -6,6 +6,7 @@
 
 #include "ifo_test_support.h"
 #include "reader/ifo_reader.h"
+#include "support/heap_use.h"
 
 namespace velundra {
 namespace {
@@ -81,35 +82,154 @@ TEST_F(SharedTablesLimits, SharedTablesAreReadForEveryUnitAndPgcThatNamesThem) {
     EXPECT_EQ(cell.PGC_Number().Item(5).NewCellPause.size(), 1u);
 }
 
+// Every PGC of the single unit made the one with cells, and that one given a command table
+// of `commands` pre-commands at the end of the file.
+void ShareTheFullPgc(Bytes& bytes, std::size_t pgcs, std::size_t commands) {
+    const std::size_t unit = kSector + 8 + 8;
+    const std::uint32_t full = testing::GetU32(bytes, unit + 12 + 8 * (pgcs - 1));
+    for (std::size_t j = 0; j < pgcs; ++j) {
+        PutU32(bytes, unit + 12 + 8 * j, full);
+    }
+    if (commands == 0) {
+        return;
+    }
+    const std::size_t pgc = unit + full;
+    const std::size_t table = bytes.size();
+    bytes.resize(table + 8 + 8 * commands, 0);
+    PutU16(bytes, table, static_cast<std::uint32_t>(commands));
+    for (std::size_t m = 0; m < commands; ++m) {
+        bytes[table + 8 + 8 * m] = 0x71;  // Mov GPRM0, 5
+        bytes[table + 8 + 8 * m + 5] = 5;
+    }
+    PutU16(bytes, pgc + 0xE4, static_cast<std::uint32_t>(table - pgc));
+}
+
 TEST_F(SharedTablesLimits, WorkBeyondWhatTheFileCanDescribeIsReported) {
     struct Case {
         const char* what;
         std::size_t units, pgcs, cells;
+        bool shared;           // every PGC of the unit is the one with cells
+        std::size_t commands;  // pre-commands of that PGC
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"units sharing a long PGC table", 400, 200, 1, "PGCs or more, beyond what the file"},
-        {"PGCs sharing one PGC of many cells", 1, 2000, 250, "more cells in all than the file"},
-        {"many cells visited far down a long unit", 1, 1000, 200, "visited by more PGCs"},
+        {"units sharing a long PGC table", 400, 200, 1, false, 0,
+         "PGCs or more, beyond what the file"},
+        {"PGCs sharing one PGC of many cells", 1, 2000, 250, true, 0,
+         "more cells in all than the file"},
+        {"many cells visited far down a long unit", 1, 1000, 200, false, 0, "visited by more PGCs"},
+        {"a few cells visited far down a longer unit", 1, 1500, 12, false, 0,
+         "visited by more PGCs"},
+        {"PGCs sharing one PGC of many commands", 1, 1000, 1, true, 1000,
+         "more commands in all than the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartJobModel();
         view.errors.clear();
         Bytes bytes = SharedTables(c.units, c.pgcs, c.cells);
-        if (c.cells == 250) {
-            // Every PGC of the unit is the one with cells.
-            const std::size_t unit = kSector + 8 + 8;
-            const std::uint32_t full = testing::GetU32(bytes, unit + 12 + 8 * (c.pgcs - 1));
-            for (std::size_t j = 0; j < c.pgcs; ++j) {
-                PutU32(bytes, unit + 12 + 8 * j, full);
-            }
+        if (c.shared) {
+            ShareTheFullPgc(bytes, c.pgcs, c.commands);
         }
         EXPECT_THROW(Read(bytes), ProgramEnded);
         ASSERT_EQ(view.errors.size(), 1u);
         EXPECT_NE(view.errors[0].find(c.message), std::string::npos) << view.errors[0];
         EXPECT_NE(view.errors[0].find("VIDEO_TS.IFO"), std::string::npos);
     }
+}
+
+TEST_F(SharedTablesLimits, AUnitOfManyPgcsWithCellsOfTheirOwnIsReadWhole) {
+    // 120 PGCs of two cells each, every PGC its own: the visit lists of the cells grow with
+    // the PGC's position, as the menus of a large disc need.
+    const std::size_t pgcs = 120;
+    Bytes bytes = SharedTables(1, pgcs, 2);
+    const std::size_t unit = kSector + 8 + 8;
+    const std::size_t full = unit + testing::GetU32(bytes, unit + 12 + 8 * (pgcs - 1));
+    const std::size_t pgcSize = 0xEC + 2 + 28 * 2;
+    // Each PGC a copy of the full one whose cells are cells 2j - 1 and 2j of VOB 1, over the
+    // old cell table; a new one behind them lists all the cells.
+    const std::size_t first = full;
+    const std::size_t newTable = (first + pgcs * pgcSize + kSector) / kSector * kSector;
+    bytes.resize(newTable + 8 + 12 * 2 * pgcs, 0);
+    for (std::size_t j = 0; j < pgcs; ++j) {
+        const std::size_t pgc = first + j * pgcSize;
+        std::copy_n(bytes.begin() + static_cast<long>(full), pgcSize,
+                    bytes.begin() + static_cast<long>(pgc));
+        PutU32(bytes, unit + 12 + 8 * j, static_cast<std::uint32_t>(pgc - unit));
+        for (std::size_t c = 0; c < 2; ++c) {
+            bytes[pgc + 0xEE + 24 * 2 + 4 * c + 3] = static_cast<std::uint8_t>(2 * j + c + 1);
+        }
+    }
+    PutU32(bytes, 0xD8, static_cast<std::uint32_t>(newTable / kSector));
+    PutU32(bytes, newTable + 4, static_cast<std::uint32_t>(12 * 2 * pgcs + 7));
+    for (std::size_t c = 0; c < 2 * pgcs; ++c) {
+        PutU16(bytes, newTable + 8 + 12 * c, 1);
+        bytes[newTable + 8 + 12 * c + 2] = static_cast<std::uint8_t>(c + 1);
+    }
+    Read(bytes);
+    EXPECT_TRUE(view.errors.empty()) << view.errors[0];
+    EXPECT_EQ(DiscVTS().Item(1).Language().Item(1).PGC_Number().Count(), static_cast<long>(pgcs));
+    CellID_Properties& last =
+        DiscVTS().Item(1).Video().Item(1).VobId().Item(1).CellId().Item(2 * pgcs);
+    EXPECT_EQ(last.PGC_Number().Count(), static_cast<long>(pgcs));
+}
+
+}  // namespace
+}  // namespace velundra
+
+namespace velundra {
+namespace {
+
+// IFOs made by hand (tests/fixtures/make_crafted_ifos.sh) whose menu cell address table names
+// a new VOB id with cell id 255 in every entry. Filled densely, the 18 KB one took 250 MB
+// and the 64 KB one a gigabyte.
+class CellTableLimits : public testing::ReaderTest {
+protected:
+    static testing::Bytes Crafted(const std::string& name) {
+        return testing::LoadBytes(testing::TestDiscsFolder() / "crafted" / name);
+    }
+    // What reading the bytes as the video manager's IFO leaves on the heap: the model.
+    std::int64_t HeapTakenBy(const testing::Bytes& bytes) {
+        testing::SaveBytes(dir / "VIDEO_TS.IFO", bytes);
+        const std::int64_t before = testing::HeapBytesInUse();
+        try {
+            GetIFOParams((dir / "VIDEO_TS.IFO").string(), true, "ALL", true);
+        } catch (const ProgramEnded&) {
+        }
+        return testing::HeapBytesInUse() - before;
+    }
+    static constexpr std::int64_t kFewMegabytes = 8 << 20;
+};
+
+TEST_F(CellTableLimits, ATableThatClaimsMoreThanItsEntriesIsReportedCheaply) {
+    for (const char* name : {"new_vob_per_cell_18k.IFO", "new_vob_per_cell_64k.IFO"}) {
+        SCOPED_TRACE(name);
+        StartJobModel();
+        view.errors.clear();
+        const testing::Bytes bytes = Crafted(name);
+        ASSERT_GT(bytes.size(), 18000u);
+        EXPECT_LT(HeapTakenBy(bytes), kFewMegabytes);
+        ASSERT_EQ(view.errors.size(), 1u);
+        EXPECT_NE(view.errors[0].find("leave more gaps than its entries can fill"),
+                  std::string::npos)
+            << view.errors[0];
+        EXPECT_NE(view.errors[0].find((dir / "VIDEO_TS.IFO").string()), std::string::npos);
+    }
+}
+
+TEST_F(CellTableLimits, AsManyEntriesWithoutGapsAreReadWhole) {
+    // The same table with cell id 1 throughout: every record it makes is named by an entry.
+    testing::Bytes bytes = Crafted("new_vob_per_cell_64k.IFO");
+    const std::size_t table = testing::GetU32(bytes, 0xD8) * 2048;
+    const std::size_t entries = (testing::GetU32(bytes, table + 4) - 7) / 12;
+    for (std::size_t k = 0; k < entries; ++k) {
+        bytes[table + 8 + 12 * k + 2] = 1;
+    }
+    EXPECT_LT(HeapTakenBy(bytes), kFewMegabytes);
+    EXPECT_TRUE(view.errors.empty());
+    Vob_Id& vobs = DiscVTS().Item(1).Vob_Id();
+    ASSERT_EQ(vobs.Count(), static_cast<long>(entries));
+    EXPECT_EQ(vobs.Item(vobs.Count()).CELL_ID().Count(), 1);
 }
 
 }  // namespace

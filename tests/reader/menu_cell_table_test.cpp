@@ -116,6 +116,29 @@ TEST_F(MenuCellTable, NoTableLeavesOneEmptyVideoItem) {
     EXPECT_EQ(titleSet.Vob_Id().Count(), 0);
 }
 
+TEST_F(MenuCellTable, GapsBeyondWhatTheEntriesJustifyAreReported) {
+    // Each entry new VOB with cell id 255 leaves 254 empty cells: four entries stay within
+    // one filler per entry and 1024 more, the fifth goes past them.
+    std::vector<Entry> entries;
+    for (std::uint16_t v = 1; v <= 5; ++v) {
+        entries.push_back({v, 255, v * 10u, v * 10u + 9});
+    }
+    const Bytes bytes = WithEntries(entries);
+    EXPECT_THROW(Read(bytes), ProgramEnded);
+    ASSERT_EQ(view.errors.size(), 1u);
+    const std::size_t fifth = GetU32(bytes, 0xD8) * 2048 + 8 + 12 * 4;
+    EXPECT_NE(view.errors[0].find("Menu cell address table of 5 entries"), std::string::npos)
+        << view.errors[0];
+    EXPECT_NE(view.errors[0].find("offset " + std::to_string(fifth) + " "), std::string::npos)
+        << view.errors[0];
+
+    StartJobModel();
+    entries.pop_back();
+    VTS_Properties& titleSet = Read(WithEntries(entries));
+    EXPECT_EQ(CellsPerVob(titleSet), (std::vector<long>{255, 255, 255, 255}));
+    EXPECT_EQ(titleSet.Vob_Id().Item(4).CELL_ID().Item(255).VTSM_START, 40);
+}
+
 TEST_F(MenuCellTable, IdsAndSectorsThatTheModelCannotHoldAreReported) {
     for (const Entry& bad : {Entry{0, 1, 0, 1}, Entry{1, 0, 0, 1}, Entry{40000, 1, 0, 1},
                              Entry{1, 1, 0x80000000u, 0x80000001u}}) {
