@@ -17,6 +17,7 @@
 #include "scenarist/data_folder.h"
 #include "scenarist/script_names.h"
 #include "scenarist/script_run_values.h"
+#include "scenarist/script_time.h"
 #include "scenarist/section_writers.h"
 
 namespace velundra {
@@ -94,16 +95,6 @@ AudioSourceCheck CheckStream(const fs::path& file) {
     return check;
 }
 
-// The end time is counted in VideoStandard, which holds the target standard while scripts
-// are written: it needs no conversion, only the target's separator (the timecode routines
-// give a converted PAL time NTSC's).
-std::string EndTime(const std::string& time) {
-    if (time.size() < 3) {
-        return time;
-    }
-    return time.substr(0, time.size() - 3) + FrameSeparator + time.substr(time.size() - 2);
-}
-
 void WriteAsset(ScriptFile& script, bool cellAsset, const std::string& name, const fs::path& file,
                 const AudioSourceCheck& check, const TitleSetAudio& audio) {
     const std::string dropType =
@@ -120,7 +111,7 @@ void WriteAsset(ScriptFile& script, bool cellAsset, const std::string& name, con
         script.Line(kField, dropType);
         script.Key(kField, "Data Start Time", FixedTime("00"));
     }
-    script.Key(kField, "Data End Time", EndTime(check.endTime));
+    script.Key(kField, "Data End Time", AudioEndTime(check.endTime));
     script.Key(kField, "File", platform::ToolPath(file.string()));
     script.Line(kField, "Audio Type=AC3");
     script.Key(kField, "Bit rate", std::int64_t{audio.bitRate} * 1000);

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "platform/tracer.h"
+#include "scenarist/script_run_values.h"
 
 namespace velundra {
 namespace {
@@ -161,6 +162,13 @@ std::string ConvertFrameTime(std::string& time, bool /*other*/) {
         }
         return std::string(Left(time, 8)) + (pal ? ";" : ":") + field;
     });
+}
+
+std::string AudioEndTime(const std::string& time) {
+    if (time.size() < 3) {
+        return time;
+    }
+    return time.substr(0, time.size() - 3) + FrameSeparator + time.substr(time.size() - 2);
 }
 
 std::string CorrectTime(std::string& time, std::string_view kind) {

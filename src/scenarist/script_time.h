@@ -17,6 +17,13 @@ namespace velundra {
 // value again when CorrectTime returns or fails.
 std::string CorrectTime(std::string& time, std::string_view kind);
 
+// An AC3 stream's end time (CheckAudioSource) as the script writes it, for its asset and for
+// its track alike. It is counted in VideoStandard, which holds the target standard while
+// scripts are written: it needs no conversion, only the target's separator (the timecode
+// routines give a converted PAL time NTSC's). A time too short to hold a separator (the
+// "1" of a file without frames) stays as it is.
+std::string AudioEndTime(const std::string& time);
+
 // The time with its frame field rescaled from the other standard's rate to the target's
 // (VideoStandard "PAL": 25 frames, else 30) and the target's separator. other is unused.
 std::string ConvertFrameTime(std::string& time, bool other);

@@ -85,7 +85,7 @@ TEST_F(AudioDataTest, TheWorkedExampleIsWrittenAsGiven) {
     ASSERT_NE(asset, nullptr);
     std::string golden = ReadFile(GoldenFile("audio_asset_worked_example.txt"));
     golden.replace(golden.find("@FOLDER@"), 8, platform::ToolPath(titleSet.OutputDir));
-    EXPECT_EQ(AssetBytes(check, *asset), golden);
+    EXPECT_EQ(check.NodeBytes(*asset), golden);
     EXPECT_TRUE(Launched().empty());  // a sound stream is not repaired
 }
 

@@ -14,16 +14,6 @@ namespace velundra::testing {
 // The three data-folder writers run on their own, as CreateSCP runs them for one batch.
 class DataFolderTest : public ScriptTest {
 protected:
-    // The run values CreateSCP sets for a script of that target standard, every title set
-    // of DiscVTS in the batch.
-    void Target(const std::string& standard) {
-        TargetStandard = standard;
-        FrameSeparator = standard == "PAL" ? ";" : ":";
-        VideoStandard = standard;
-        BatchFirstTitleSet = 1;
-        BatchLastTitleSet = static_cast<std::int16_t>(DiscVTS().Count());
-    }
-
     // The data folder written to a file of its own and read back.
     ScriptCheck WriteDataFolder() {
         const auto file = dir / ("data" + std::to_string(++written_) + ".SCP");
@@ -86,13 +76,6 @@ protected:
             keys.push_back(child->key);
         }
         return keys;
-    }
-
-    // The asset's bytes as written, from its "Item=" line to its closing brace's CR LF.
-    static std::string AssetBytes(const ScriptCheck& check, const ScriptNode& asset) {
-        const std::size_t begin = check.lineStarts.at(static_cast<std::size_t>(asset.line - 1));
-        const std::size_t end = check.lineStarts.at(static_cast<std::size_t>(asset.closeLine));
-        return check.bytes.substr(begin, end - begin);
     }
 
 private:

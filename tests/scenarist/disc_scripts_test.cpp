@@ -1,4 +1,4 @@
-// The scripts of the test discs, read by the IFO reader with every title set authored: each
+// The scripts of the test discs, as the model builder leaves a whole job for them: each
 // passes the checker, its fixed sections equal their golden texts, and its palettes are the
 // discs' palettes converted by a formula of the test's own.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "reader/ifo_reader.h"
 #include "scenarist/section_writers.h"
 #include "script_test_support.h"
+#include "support/model_builder.h"
 
 namespace velundra::testing {
 namespace {
@@ -47,7 +48,8 @@ std::vector<std::array<int, 3>> ScriptColours(const ScriptNode& palette) {
 
 class DiscScriptsTest : public ScriptTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    void ReadDisc() { ReadTestDisc(GetParam()); }
+    // The disc as a job leaves it for the scripts: every stage's fields set, with their files.
+    void ReadDisc() { ModelBuilder(GetParam(), work).Everything(); }
 
     std::string Golden(const std::string& name) const { return ReadFile(GoldenFile(name)); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,30 @@ protected:
             PGC_Number_Properties& chain = *title.PGC_Number().Add(0);
             for (int chapter : chapters) {
                 chain.PG().Add()->Chapter = static_cast<std::int16_t>(chapter);
+            }
+        }
+    }
+
+    // A title jump of a navigation command of title set titleSet (0 the video manager) to
+    // chapter `chapter` of title `title` (0: the title itself), as TitleJumpList holds it.
+    static void AddJump(int titleSet, int title, int chapter) {
+        TempCommands_Properties& jump = *TitleJumpList().Add();
+        jump.VTS = static_cast<std::int16_t>(titleSet);
+        jump.Title = static_cast<std::int16_t>(title);
+        jump.Program = static_cast<std::int16_t>(chapter);
+    }
+
+    // The chapter jumps of a test disc's menu buttons, which the highlight stage records as
+    // it decodes the button commands: "jump title T chapter C" in title set N's menus.
+    static void AddButtonChapterJumps(const KeyValues& manifest) {
+        static const std::regex key(R"(vts\[(\d+)\]\.menu\..*\.button\[\d+\]\.src)");
+        static const std::regex jump(R"(jump title (\d+) chapter (\d+);)");
+        for (const std::string& k : manifest.KeysStartingWith("vts[")) {
+            std::smatch m;
+            std::smatch j;
+            const std::string value = manifest.Get(k);
+            if (std::regex_match(k, m, key) && std::regex_search(value, j, jump)) {
+                AddJump(std::stoi(m[1]), std::stoi(j[1]), std::stoi(j[2]));
             }
         }
     }

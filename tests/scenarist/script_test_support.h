@@ -65,10 +65,21 @@ protected:
         MainLog.Active(false);
     }
 
+    // The run values CreateSCP sets for a script of that target standard, every title set
+    // of DiscVTS in the batch.
+    static void Target(const std::string& standard) {
+        TargetStandard = standard;
+        FrameSeparator = standard == "PAL" ? ";" : ":";
+        VideoStandard = standard;
+        BatchFirstTitleSet = 1;
+        BatchLastTitleSet = static_cast<std::int16_t>(DiscVTS().Count());
+    }
+
     std::string MainLogText() const { return ReadFile(dir / "Velundra.LOG"); }
 
     // A title set (the video manager first) with its menu video attributes and VOBs, every
-    // cell with one frame (which ends at its first frame) on both the run's and the IFO's side;
+    // cell with one frame (which ends at its first frame, and starts its track's scene at
+    // the track's start) on both the run's and the IFO's side;
     // marked authored, the first one holding the working directory.
     VTS_Properties& AddTitleSet(const std::vector<VobSpec>& vobs,
                                 const std::string& aspect = "4 : 3", bool panScan = false) {
@@ -87,6 +98,8 @@ protected:
                 CELL_ID_Properties& cell = *vob.CELL_ID().Add();
                 cell.Frames = 1;
                 cell.Data_End_Time = "00:00:00:00";
+                cell.Track_Duration = "00:00:00:01";
+                cell.Track_Scene_StartTime = "00:00:00:00";
                 ifoVob.CellId().Add()->Frames = 1;
             }
         }

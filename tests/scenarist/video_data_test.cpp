@@ -71,7 +71,7 @@ TEST_F(VideoDataTest, TheWorkedExampleStillIsWrittenAsGiven) {
               (Keys{"VID_003_001", "VID_003_002", "VID_Dummy", "Title_Dummy"}));
     const ScriptNode* asset = Asset(check, "VID_003_002");
     ASSERT_NE(asset, nullptr);
-    EXPECT_EQ(AssetBytes(check, *asset), ReadFile(GoldenFile("still_asset_worked_example.txt")));
+    EXPECT_EQ(check.NodeBytes(*asset), ReadFile(GoldenFile("still_asset_worked_example.txt")));
 }
 
 // One type of each kind per title set: VOB ID 1 "Video", 2 "Combo" (a motion cell, then

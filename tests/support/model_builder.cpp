@@ -370,17 +370,27 @@ BMP_Properties& ModelBuilder::Bitmap(std::int16_t v, std::int16_t o, std::int16_
     bitmap.ForcedStart = "Yes";
     bitmap.Language = "en";
     bitmap.Display_Mode = "Normal";
+    // The sub-picture reader marks the cell whose events it loads.
+    Cell(v, o, c).Cell_Sub_Present = true;
+    Cell(v, o, c).Bmps = true;
     return bitmap;
+}
+
+bool ModelBuilder::MenuAudio(std::int16_t v) const {
+    return manifest_.Get(ManifestPrefix(v) + ".menu.audio.format", "none") != "none";
 }
 
 ModelBuilder& ModelBuilder::Everything() {
     for (std::int16_t v = 1; v <= TitleSetCount(); ++v) {
+        // Type detection makes a combo VOB ID's still cells slide shows when the menus have
+        // sound, still menus otherwise.
+        const std::string still = MenuAudio(v) ? "SlideShow" : "StillMenu";
         for (std::int16_t o = 1; o <= TitleSet(v).Vob_Id().Count(); ++o) {
             const std::int64_t cells = Vob(v, o).CELL_ID().Count();
             if (o == 1) {
                 VobType(v, o, "Video");
             } else if (cells > 1) {
-                VobType(v, o, "Combo", {"Video", "STILL"});
+                VobType(v, o, "Combo", {"Video", still});
             } else {
                 VobType(v, o, "StillMenu");
             }
@@ -389,8 +399,7 @@ ModelBuilder& ModelBuilder::Everything() {
     SceneTimes();
     VideoStreams();
     for (std::int16_t v = 1; v <= TitleSetCount(); ++v) {
-        const bool audio =
-            manifest_.Get(ManifestPrefix(v) + ".menu.audio.format", "none") != "none";
+        const bool audio = MenuAudio(v);
         for (std::int16_t o = 1; o <= TitleSet(v).Vob_Id().Count(); ++o) {
             VOB_ID_Properties& vob = Vob(v, o);
             if (audio) {

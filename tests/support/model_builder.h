@@ -126,19 +126,24 @@ public:
     // its file in SUBTITLES: the picture's .bmp, or with the option Conversion set its
     // resized .New.bmp as FilePath (both files are copied). The record's fields follow the
     // sub-picture stage: Width 720, Height 478 (NTSC) or 574 (PAL), or the other standard's
-    // under conversion with the converted sizes, display area and pixel lines from the spec,
-    // the converted ones scaled by 1.2.
+    // under conversion with the converted sizes, display area and pixel lines the stage
+    // gives, the converted ones scaled by 1.2. The cell is marked as carrying sub-pictures
+    // (Cell_Sub_Present, Bmps).
     BMP_Properties& Bitmap(std::int16_t v, std::int16_t o, std::int16_t s, std::int16_t c,
                            const BitmapSpec& spec = {});
 
     // Every field group above over the whole disc with a mix of kinds, for end-to-end runs:
     // the first VOB ID of each title set "Video", one of several cells "Combo" (first cell
-    // "Video", the others "STILL"), any other "StillMenu"; scene times; video streams;
+    // "Video", the others "SlideShow" where the menus have audio and "StillMenu" where they
+    // have none, as type detection leaves them), any other "StillMenu"; scene times; video
+    // streams;
     // audio where the disc's menus have audio (5.1 and stereo streams on "Video" VOB IDs,
     // stereo elsewhere); one bitmap per cell in each sub-picture stream the reader found.
     ModelBuilder& Everything();
 
 private:
+    // The disc's menus of title set v have sound (its manifest's menu audio format).
+    bool MenuAudio(std::int16_t v) const;
     std::filesystem::path BitmapSource(std::int16_t v, const BitmapSpec& spec) const;
 
     std::string disc_;

@@ -443,11 +443,15 @@ const ScriptNode* ScriptCheck::Section(std::string_view type) const {
 
 std::string ScriptCheck::SectionBytes(std::string_view type) const {
     const ScriptNode* section = Section(type);
-    if (section == nullptr || section->closeLine == 0) {
+    return section == nullptr ? std::string() : NodeBytes(*section);
+}
+
+std::string ScriptCheck::NodeBytes(const ScriptNode& node) const {
+    if (node.closeLine == 0) {
         return {};
     }
-    const std::size_t begin = lineStarts.at(static_cast<std::size_t>(section->line - 1));
-    const std::size_t end = lineStarts.at(static_cast<std::size_t>(section->closeLine));
+    const std::size_t begin = lineStarts.at(static_cast<std::size_t>(node.line - 1));
+    const std::size_t end = lineStarts.at(static_cast<std::size_t>(node.closeLine));
     return bytes.substr(begin, end - begin);
 }
 

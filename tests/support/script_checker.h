@@ -62,6 +62,9 @@ struct ScriptCheck {
     const ScriptNode* Section(std::string_view type) const;
     // The section's bytes as written: from its "Object=" line to its closing line's CR LF.
     std::string SectionBytes(std::string_view type) const;
+    // A block's bytes as written: from its key line to its closing line's CR LF (empty for a
+    // line without a block).
+    std::string NodeBytes(const ScriptNode& node) const;
 };
 
 // What to check beyond the form of the lines and braces, which is always checked.
