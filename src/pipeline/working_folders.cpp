@@ -7,6 +7,7 @@
 #include "core/file_helpers.h"
 #include "core/log.h"
 #include "pipeline/output_folder_checks.h"
+#include "platform/file_search.h"
 #include "platform/tracer.h"
 #include "scenarist/create_scp.h"
 
@@ -43,6 +44,18 @@ std::string InWorkingDirectory(const std::string& root, std::string_view name) {
 
 std::string BatchFolder(const std::string& root, int batch) {
     return InWorkingDirectory(root, "Batch_" + std::to_string(batch));
+}
+
+std::vector<std::string> ExistingBatchFolders(const std::string& root) {
+    std::vector<std::string> folders;
+    for (const platform::FolderEntry& entry : platform::ListFolder(Checked(root), "Batch_*")) {
+        const std::string_view number = std::string_view(entry.name).substr(6);
+        if (entry.isFolder && !entry.isLink && !number.empty() &&
+            number.find_first_not_of("0123456789") == std::string_view::npos) {
+            folders.push_back(Join(root, entry.name));
+        }
+    }
+    return folders;
 }
 
 std::string ScenaristScript(const std::string& root, int batch, const std::string& version) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velundra::workdir {
 
@@ -32,6 +33,8 @@ std::string InWorkingDirectory(const std::string& root, std::string_view name);
 
 // "Batch_k" (k from 1) and what the authoring steps put in it.
 std::string BatchFolder(const std::string& root, int batch);
+// The Batch_k folders that exist in the working directory (any k, the name's case ignored).
+std::vector<std::string> ExistingBatchFolders(const std::string& root);
 // Batch_k/ScenaristScript<nn>_k.SCP for the authoring version's text ("3.0", "2.7", else
 // "26"), named as the script writer names it, and the error file the automation leaves
 // beside it (ScenaristScript<nn>_k_ERROR.txt).

@@ -475,16 +475,14 @@ void RedirectTo(posix_spawn_file_actions_t* actions, int fd, const std::filesyst
     }
 }
 
-}  // namespace
-
-std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
-                                      const StartOptions& options) {
+// The argument list as it is spawned (the launcher first for a Windows program) and the
+// words that say how, for the error of a start that fails.
+std::vector<std::string> SpawnArgs(const std::vector<std::string>& args, std::string& how) {
     if (args.empty() || args[0].empty()) {
         throw ProgramStartError("", ENOENT, " (the command line names no program)");
     }
     const std::string& program = args[0];
     std::vector<std::string> argv;
-    std::string how;
     if (EndsWithIgnoreCase(program, ".exe") && !Launcher().empty()) {
         // The launcher would start and then fail on a missing program; say so plainly instead.
         if (program.find('/') != std::string::npos && access(program.c_str(), R_OK) != 0) {
@@ -494,7 +492,13 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
         how = " through \"" + argv.front() + "\"";
     }
     argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
 
+// Spawns argv with standard input from /dev/null and none of our other descriptors, in a
+// process group of its own, or in a session of its own (ownSession) so that it outlives us.
+pid_t Spawn(std::vector<std::string>& argv, const StartOptions& options, bool ownSession,
+            const std::string& program, const std::string& how) {
     std::vector<char*> cargv;
     for (std::string& a : argv) {
         cargv.push_back(a.data());
@@ -518,18 +522,33 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
     }
     posix_spawnattr_setsigmask(setup.Attr(), &none);
     posix_spawnattr_setsigdefault(setup.Attr(), &defaults);
-    // A group of its own lets the stop request reach what the program starts in turn.
-    posix_spawnattr_setpgroup(setup.Attr(), 0);
-    posix_spawnattr_setflags(
-        setup.Attr(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownSession) {
+        flags |= POSIX_SPAWN_SETSID;
+    } else {
+        // A group of its own lets the stop request reach what the program starts in turn.
+        posix_spawnattr_setpgroup(setup.Attr(), 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(setup.Attr(), flags);
 
-    Started().reserve(Started().size() + 1);  // so that noting the program cannot fail
-    const Clock::time_point started = Clock::now();
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, cargv[0], setup.Actions(), setup.Attr(), cargv.data(), environ);
     if (rc != 0) {
         throw ProgramStartError(program, rc, how);
     }
+    return pid;
+}
+
+}  // namespace
+
+std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
+                                      const StartOptions& options) {
+    std::string how;
+    std::vector<std::string> argv = SpawnArgs(args, how);
+    Started().reserve(Started().size() + 1);  // so that noting the program cannot fail
+    const Clock::time_point started = Clock::now();
+    const pid_t pid = Spawn(argv, options, false, args[0], how);
     std::unique_ptr<Process> process;
     try {
         process.reset(new Process(pid, std::move(argv), started));
@@ -541,6 +560,17 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
     }
     Started().push_back(process.get());
     return process;
+}
+
+void StartIndependentProgram(const std::vector<std::string>& args) {
+    std::string how;
+    std::vector<std::string> argv = SpawnArgs(args, how);
+    const pid_t pid = Spawn(argv, {}, true, args[0], how);
+    // Nobody waits for it; a thread of its own reaps it when it ends, so that no zombie stays.
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 void StopStartedPrograms(milliseconds grace) {

@@ -105,6 +105,11 @@ class Process {
 std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
                                       const StartOptions& options = {});
 
+// Starts a program that we hand the work over to and never wait for: it is in a session of
+// its own, not among the started programs, so neither a stop request nor our own end ends
+// it. Its start is as StartProgram's; it is reaped when it ends. Throws ProgramStartError.
+void StartIndependentProgram(const std::vector<std::string>& args);
+
 // Ends every program the runner started that still runs, and their descendants: SIGTERM,
 // then SIGKILL to whatever is left after the grace period. Processes that are not such a
 // program or descendant are never signalled. Returns once everything has ended or been

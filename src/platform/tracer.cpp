@@ -122,4 +122,15 @@ std::int16_t Report(const Proc& p) {
     return Tracer().ReportError(e, e.line, p.module, p.name, 1);
 }
 
+void LogSkippedError(const Proc& p) {
+    try {
+        const ErrorInfo e = CurrentError();
+        if (ErrorLogWriter()) {
+            ErrorLogWriter()("Error " + std::to_string(e.number) + " (" + e.description + ") in " +
+                             p.module + "." + p.name + " skipped");
+        }
+    } catch (...) {
+    }
+}
+
 }  // namespace velundra

@@ -169,6 +169,21 @@ void OnErrorResumeNext(const Proc& p, F&& statement) {
     }
 }
 
+// Handler of procedures whose errors are ignored: a failing statement is skipped without a
+// report to the user, and the procedure goes on with its next one. The error is written to
+// the main log, so that what was skipped can still be found.
+void LogSkippedError(const Proc& p);
+template <class F>
+void OnErrorSkip(const Proc& p, F&& statement) {
+    try {
+        statement();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (...) {
+        LogSkippedError(p);
+    }
+}
+
 // Handler of kind leave: a failure is reported and the procedure returns at once, with
 // its result left at the value-initialised default.
 template <class F>

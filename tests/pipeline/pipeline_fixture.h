@@ -83,6 +83,15 @@ protected:
         return lines;
     }
 
+    // The texts of the log list's lines, each without its leading time and blank.
+    std::vector<std::string> LogTexts() const {
+        std::vector<std::string> texts;
+        for (const std::string& line : view.logLines) {
+            texts.push_back(line.substr(line.find(' ') + 1));
+        }
+        return texts;
+    }
+
     // A file in the install folder.
     void InstallFile(const std::string& name) const { std::ofstream(install / name) << "x"; }
 

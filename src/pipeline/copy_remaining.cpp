@@ -1,0 +1,359 @@
+#include "pipeline/copy_remaining.h"
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "core/file_helpers.h"
+#include "core/file_lists.h"
+#include "core/job_state.h"
+#include "core/language_messages.h"
+#include "core/log.h"
+#include "core/log_writers.h"
+#include "core/progress.h"
+#include "core/registry.h"
+#include "core/settings.h"
+#include "core/shell_and_wait.h"
+#include "pipeline/pipeline_state.h"
+#include "pipeline/working_folders.h"
+#include "platform/file_search.h"
+#include "platform/main_view.h"
+#include "platform/process_runner.h"
+#include "platform/text.h"
+#include "platform/tracer.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kModule = "ReplacementFile";
+constexpr const char* kDecrypterKey = "Software\\DVD Decrypter";
+constexpr const char* kDecrypterProgram = "DVDDecrypter.exe";
+constexpr std::int32_t kMinimisedWithFocus = 2;
+
+std::string OutFolder() {
+    return workdir::InWorkingDirectory(WorkingDirectory, workdir::kVideoTs);
+}
+
+std::optional<fs::path> Find(const std::string& folder, const std::string& name) {
+    return platform::FindIgnoringCase(folder, name);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return platform::UpperCase(a) == platform::UpperCase(b);
+}
+
+// Whether the IFO belongs to a title set whose menus the job rebuilt: its name without
+// extension is that of a selected menu VOB.
+bool IsSelected(const std::string& ifoName) {
+    const std::string stem = StripExtension(ifoName);
+    for (std::size_t k = 1; k < SelectedMenuList.size(); ++k) {
+        if (!SelectedMenuList[k].empty() &&
+            SameName(fs::path(SelectedMenuList[k]).stem().string(), stem)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Copies through a temporary file beside the target, so that a copy cut short (a full
+// disk) never leaves a truncated file that a later run would take for a complete one.
+void CopyNew(const fs::path& source, const fs::path& target) {
+    const fs::path partial = target.string() + ".partial";
+    try {
+        fs::copy_file(source, partial, fs::copy_options::overwrite_existing);
+        fs::rename(partial, target);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(partial, ec);
+        throw;
+    }
+}
+
+// A file copied from a disc keeps the disc's read-only mode; the output's must be writable.
+void ClearAttributes(const fs::path& file) {
+    fs::permissions(file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::others_read,
+                    fs::perm_options::replace);
+}
+
+// Moves a file, also to another file system (a source folder on another disk).
+void MoveFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) {
+        return;
+    }
+    if (ec != std::errc::cross_device_link) {
+        throw fs::filesystem_error("move", from, to, ec);
+    }
+    CopyNew(from, to);
+    fs::remove(from);
+}
+
+// DVD Decrypter, named by its own registry entry; the program file is found whatever its
+// case.
+std::string DemuxerProgram() {
+    const std::string install = getstring(HKEY_CURRENT_USER, kDecrypterKey, "InstallDirectory");
+    const std::string folder = platform::NativePath(install);
+    if (std::optional<fs::path> found = Find(folder, kDecrypterProgram)) {
+        return found->string();
+    }
+    return folder + "/" + kDecrypterProgram;
+}
+
+// The items of a /FILES list ("VTS_01_0.IFO VTS_01_0.BUP ..."), one argument each.
+void AppendWords(std::vector<std::string>& args, const std::string& list) {
+    std::istringstream words(list);
+    for (std::string word; words >> word;) {
+        args.push_back(word);
+    }
+}
+
+void RunDemuxer(const std::string& sourceFolder, const std::string& files) {
+    std::vector<std::string> args = {
+        DemuxerProgram(), "/MODE", "FILE", "/SRC", platform::ToolPath(sourceFolder).substr(0, 2),
+        "/FILES"};
+    AppendWords(args, files);
+    args.insert(args.end(),
+                {"/SPLIT", "FILE", "/DEST", platform::ToolPath(OutFolder()), "/START", "/CLOSE"});
+    ShellAndWait(args, kMinimisedWithFocus);
+}
+
+// DVD Decrypter names a menu VOB it fetched VIDEO_TS_MENU_1.VOB or VTS_nn_MENU_1.VOB.
+void RenameMenuVobs(const std::string& s6) {
+    const std::string out = OutFolder();
+    auto rename = [&](const std::string& from, const std::string& to) {
+        if (std::optional<fs::path> found = Find(out, from)) {
+            fs::rename(*found, fs::path(out) / to);
+            WLOG(out + "/" + from + " Renamed to " + out + "/" + to);
+        }
+    };
+    rename("VIDEO_TS_MENU_1.VOB", "VIDEO_TS.VOB");
+    rename(s6 + "_MENU_1.VOB", s6 + "_0.VOB");
+}
+
+}  // namespace
+
+void CopyRemainingFiles(bool fullCopy) {
+    const Proc p{kModule, "CopyRemainingFiles"};
+    TraceScope scope(p);
+    Settings_Properties& options = Options();
+    Temp_Settings_Properties& run = Run();
+    bool outputCreated = false;
+    std::string source;
+
+    OnErrorResumeNext(p, [&] {
+        LogWindow(options.EnableReBuilder == 1 ? "Copying ALL unprocessed files for ReBuilder"
+                                               : "Copying Unprocessed Files",
+                  false);
+        WLF("FileCopy");
+    });
+    OnErrorResumeNext(p, [&] {
+        FileList = {"", ""};
+        source = QualifyPath(platform::View().Text(platform::ViewText::SourceFolder));
+        GetFileCount(source, "COPY");
+    });
+    OnErrorResumeNext(p, [&] {
+        if (WorkingDirectory.size() > 3 && !FileExists(WorkingDirectory)) {
+            fs::create_directory(WorkingDirectory);
+        }
+    });
+    OnErrorResumeNext(p, [&] {
+        if (!FileExists(OutFolder())) {
+            fs::create_directory(OutFolder());
+            MainLog.File(workdir::InWorkingDirectory(WorkingDirectory, workdir::kMainLog));
+            outputCreated = true;
+        }
+    });
+
+    const std::int32_t last = static_cast<std::int32_t>(FileList.size()) - 1;
+    std::int32_t count = 0;
+    for (std::int32_t n = 1; n <= last; ++n) {
+        const std::string name = FileList[static_cast<std::size_t>(n)];
+        if (name.empty()) {
+            continue;
+        }
+        OnErrorResumeNext(p, [&] {
+            const bool selected = run.Files_Encoded && IsSelected(name);
+            if (!selected) {
+                if (fullCopy) {
+                    count += CopyFiles(source, name, false, true, false);
+                } else {
+                    count += CopyFiles(source, name, false, false, false);
+                    count += CopyFiles(source, name, true, false, false);
+                }
+            } else {
+                ++count;
+                if (options.Reverse == 1) {
+                    if (!fullCopy) {
+                        BackupBupAndVob(source, name);
+                    }
+                } else if (fullCopy) {
+                    CopyFiles(source, name, false, true, false);
+                } else {
+                    CopyFiles(source, name, true, false, true);
+                }
+            }
+            if (count < last) {
+                UpdateProgressBars(count, last - 1, "Copying Files", false, outputCreated);
+            }
+        });
+    }
+    OnErrorResumeNext(p, [] { LogWindow("", false); });
+}
+
+std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
+                       bool forceTitles, bool titlesOnly) {
+    return OnErrorEnd(Proc{kModule, "CopyFiles"}, [&]() -> std::int16_t {
+        const Settings_Properties& options = Options();
+        const bool demuxerMode = options.UseDVD == 1 && !Run().Pgcdemux;
+        const std::string out = OutFolder();
+        // The output keeps the disc standard's names, whatever the case of the source's.
+        const std::string n = platform::UpperCase(ifoName);
+        const std::string b = StripExtension(n);
+        const std::string s6 = b.substr(0, 6);
+        const std::string s7 = b.substr(0, 7);
+        const bool videoManager = n == "VIDEO_TS.IFO";
+        std::string ifoList;
+        std::string bupList;
+        std::string vobList;
+        std::string wild;
+
+        auto outHas = [&](const std::string& name) { return Find(out, name).has_value(); };
+        auto copyIfMissing = [&](const std::string& from, const std::string& to) {
+            std::optional<fs::path> source = Find(sourceFolder, from);
+            if (source && !outHas(to)) {
+                CopyNew(*source, fs::path(out) / to);
+            }
+        };
+
+        if (!titlePass) {
+            const bool copying = options.SourceCopy == 0 && !demuxerMode;
+            if (!outHas(n)) {
+                if (copying) {
+                    CopyNew(Find(sourceFolder, n).value_or(sourceFolder + ifoName), out + "/" + n);
+                    ClearAttributes(out + "/" + n);
+                    WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + n);
+                }
+                ifoList = n + " ";
+            }
+            if (!outHas(b + ".BUP")) {
+                if (copying) {
+                    // The IFO's copy serves as the backup.
+                    CopyNew(Find(sourceFolder, n).value_or(sourceFolder + ifoName),
+                            out + "/" + b + ".BUP");
+                    ClearAttributes(out + "/" + b + ".BUP");
+                    WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + b +
+                         ".BUP");
+                }
+                bupList = b + ".BUP ";
+            }
+            std::optional<fs::path> menuVob = Find(sourceFolder, b + ".VOB");
+            if (menuVob && !outHas(b + ".VOB")) {
+                if (copying) {
+                    CopyNew(*menuVob, out + "/" + b + ".VOB");
+                    ClearAttributes(out + "/" + b + ".VOB");
+                    WLOG("Copying " + b + ".VOB");
+                }
+                vobList = b + ".VOB ";
+            }
+            if (demuxerMode) {
+                // Nothing to fetch: DVD Decrypter is not started on an empty list.
+                if (!(ifoList + bupList + vobList).empty()) {
+                    RunDemuxer(sourceFolder, ifoList + bupList + vobList);
+                }
+                RenameMenuVobs(s6);
+            }
+        }
+
+        const bool titles = (options.SourceCopy == 1 && titlePass) || forceTitles;
+        if (!videoManager && titles) {
+            // With the menu files still to fetch the whole title set comes; else every file
+            // but its menu VOB, IFO and BUP.
+            wild = ifoList.empty() ? s6 + "* -*0.VOB -*.IFO -*.BUP" : s6 + "*";
+        }
+        if (titles) {
+            if (!demuxerMode) {
+                if (!titlesOnly) {
+                    copyIfMissing(n, n);
+                    copyIfMissing(n, b + ".BUP");
+                    copyIfMissing(b + ".VOB", b + ".VOB");
+                }
+                if (!videoManager) {
+                    for (int k = 1; k <= 9; ++k) {
+                        const std::string vob = s7 + std::to_string(k) + ".VOB";
+                        copyIfMissing(vob, vob);
+                    }
+                }
+            } else {
+                if (!ifoList.empty() || !bupList.empty() || !vobList.empty() || !wild.empty()) {
+                    RunDemuxer(sourceFolder, ifoList + bupList + vobList + wild);
+                }
+                RenameMenuVobs(s6);
+            }
+        }
+        return 1;
+    });
+}
+
+void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName) {
+    const Proc p{kModule, "BackupBupAndVob"};
+    TraceScope scope(p);
+    const std::string out = OutFolder();
+    const std::string n = platform::UpperCase(ifoName);
+    const std::string b = StripExtension(n);
+    struct Moved {
+        fs::path source;
+        fs::path backup;
+    };
+    std::vector<Moved> moved;
+    try {
+        const std::string backup = workdir::InWorkingDirectory(WorkingDirectory, workdir::kBackup);
+        if (!FileExists(backup)) {
+            fs::create_directory(backup);
+        }
+        const std::vector<std::string> names = {n, b + ".BUP", b + ".VOB"};
+        std::vector<fs::path> sourcePaths;
+        for (const std::string& name : names) {
+            std::optional<fs::path> found = Find(sourceFolder, name);
+            sourcePaths.push_back(found.value_or(fs::path(sourceFolder) / name));
+            if (found) {
+                const fs::path kept = fs::path(backup) / name;
+                MoveFile(*found, kept);
+                moved.push_back({*found, kept});
+            }
+        }
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (std::optional<fs::path> rebuilt = Find(out, names[k])) {
+                CopyNew(*rebuilt, sourcePaths[k]);
+            }
+        }
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (...) {
+        WLOG("Writing the rebuilt menus back into " + sourceFolder +
+             " failed: " + CurrentError().description);
+        // The source must not be left without its own files: what was moved goes back.
+        for (const Moved& m : moved) {
+            std::error_code ec;
+            fs::remove(m.source, ec);
+            try {
+                MoveFile(m.backup, m.source);
+            } catch (...) {
+                WLOG("The source's " + m.source.string() + " stays in " + m.backup.string());
+            }
+        }
+        platform::View().ShowMessage(
+            {MessageText(msg::kUnableToDelete,
+                         "Unable to copy files to source folder - source is probably a disc or "
+                         "mounted image"),
+             "", platform::MessageButtons::Ok, platform::MessageIcon::None});
+    }
+}
+
+}  // namespace velundra

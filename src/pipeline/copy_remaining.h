@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velundra {
+
+// Completes the working directory's VIDEO_TS with the source disc's files that the job did
+// not rebuild, going through every IFO of the source folder (the main window's source box):
+// the IFO, a BUP made from it and the menu VOB of each title set the job left alone, and
+// the title VOBs as the copy options ask. fullCopy (the image step) takes the title VOBs of
+// every title set. Files already in the output are never replaced. With the option Reverse
+// the rebuilt menu files of the processed title sets go back into the source instead, its
+// own files kept in the working directory's BACKUP. With the option UseDVD (and DVD
+// Decrypter as the demuxer) DVD Decrypter's file mode fetches the files. Source names are
+// found whatever their case; the copies take the upper-case names of the disc standard.
+void CopyRemainingFiles(bool fullCopy);
+
+// The work for one source IFO (its name as listed in sourceFolder, which ends in "/"):
+// the menu pass (titlePass false) fetches the IFO, BUP and menu VOB the output lacks; the
+// title pass (titlePass true with the option SourceCopy, or forceTitles) the title VOBs,
+// and unless titlesOnly the menu files too. Returns 1, the progress count of one IFO.
+std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
+                       bool forceTitles, bool titlesOnly);
+
+// Writes a processed title set's rebuilt IFO, BUP and menu VOB back into the source folder
+// after moving the source's own into the working directory's BACKUP. When the source cannot
+// be written (a disc, a mounted image) the user is told, the files moved are put back, and
+// the job goes on.
+void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName);
+
+}  // namespace velundra

@@ -1,0 +1,310 @@
+#include "pipeline/copy_remaining.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/registry.h"
+#include "pipeline/copy_cleanup.h"
+#include "pipeline_fixture.h"
+#include "platform/process_runner.h"
+#include "support/processes.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::Standin;
+
+// The partial test disc copied into the test's folder as the source (VTS_01 has no menu
+// VOB), an empty working folder with its VIDEO_TS, and title set 2 processed by the job.
+class CopyRemainingTest : public testing::PipelineTest {
+protected:
+    void SetUp() override {
+        PipelineTest::SetUp();
+        const char* discs = std::getenv("VELUNDRA_DISCS");
+        ASSERT_NE(discs, nullptr);
+        fs::create_directories(source.parent_path());
+        fs::copy(fs::path(discs) / "partial" / "VIDEO_TS", source);
+        fs::create_directories(out);
+        WorkingDirectory = root.string();
+        view.SetText(platform::ViewText::SourceFolder, source.string());
+        SelectedMenuList = {"", (source / "VTS_02_0.VOB").string()};
+    }
+
+    // The output's files and their sizes.
+    std::map<std::string, std::uintmax_t> Output() const {
+        std::map<std::string, std::uintmax_t> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+            files[entry.path().filename().string()] = entry.file_size();
+        }
+        return files;
+    }
+
+    std::map<std::string, std::uintmax_t> SourceFiles(
+        std::initializer_list<const char*> names) const {
+        std::map<std::string, std::uintmax_t> files;
+        for (const char* name : names) {
+            files[name] = fs::file_size(source / name);
+        }
+        return files;
+    }
+
+    // The rebuilt files of title set 2 as authoring left them.
+    void PlaceRebuilt() const {
+        for (const char* name : {"VTS_02_0.IFO", "VTS_02_0.BUP", "VTS_02_0.VOB"}) {
+            std::ofstream(out / name) << "rebuilt " << name;
+        }
+    }
+
+    fs::path source{dir / "disc" / "VIDEO_TS"};
+    fs::path root{dir / "work folder"};
+    fs::path out{root / "VIDEO_TS"};
+};
+
+TEST_F(CopyRemainingTest, UntouchedTitleSetsGetTheirMenuFilesAndABackupFromTheirIfo) {
+    Options().SourceCopy = 0;
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    CopyRemainingFiles(false);
+
+    std::map<std::string, std::uintmax_t> expected = SourceFiles(
+        {"VIDEO_TS.IFO", "VIDEO_TS.VOB", "VTS_01_0.IFO", "VTS_03_0.IFO", "VTS_03_0.VOB"});
+    expected["VIDEO_TS.BUP"] = expected["VIDEO_TS.IFO"];
+    expected["VTS_01_0.BUP"] = expected["VTS_01_0.IFO"];
+    expected["VTS_03_0.BUP"] = expected["VTS_03_0.IFO"];
+    for (const char* name : {"VTS_02_0.IFO", "VTS_02_0.BUP", "VTS_02_0.VOB"}) {
+        expected[name] = std::string("rebuilt ").size() + std::string(name).size();
+    }
+    // No title VOBs: the processed title set's rebuilt menus are left alone.
+    EXPECT_EQ(Output(), expected);
+    EXPECT_EQ(ReadFile(out / "VTS_03_0.BUP"), ReadFile(source / "VTS_03_0.IFO"));
+    EXPECT_EQ(ReadFile(out / "VTS_02_0.IFO"), "rebuilt VTS_02_0.IFO");
+    EXPECT_NE(MainLogText().find("Original: " + source.string() +
+                                 "/VTS_01_0.IFO Destination: " + out.string() + "/VTS_01_0.IFO"),
+              std::string::npos);
+    EXPECT_NE(MainLogText().find("Copying VTS_03_0.VOB"), std::string::npos);
+    EXPECT_EQ(view.logLines.front().substr(view.logLines.front().find(' ') + 1),
+              "Copying Unprocessed Files");
+}
+
+TEST_F(CopyRemainingTest, TheImageStepTakesEveryTitleVob) {
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    CopyRemainingFiles(true);
+    std::map<std::string, std::uintmax_t> output = Output();
+    for (const char* name : {"VTS_01_1.VOB", "VTS_02_1.VOB", "VTS_03_1.VOB", "VTS_03_0.VOB",
+                             "VTS_01_0.IFO", "VIDEO_TS.IFO"}) {
+        EXPECT_EQ(output[name], fs::file_size(source / name)) << name;
+    }
+    EXPECT_EQ(ReadFile(out / "VTS_02_0.VOB"), "rebuilt VTS_02_0.VOB");
+}
+
+TEST_F(CopyRemainingTest, WithSourceCopyTheTitlePassCompletesEveryTitleSet) {
+    Options().SourceCopy = 1;
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    CopyRemainingFiles(false);
+    std::map<std::string, std::uintmax_t> output = Output();
+    // Untouched title sets whole; the processed one only its title VOBs; the video manager
+    // no title VOBs (it has none to take).
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.VOB", "VTS_01_0.IFO", "VTS_01_1.VOB",
+                             "VTS_02_1.VOB", "VTS_03_0.IFO", "VTS_03_0.VOB", "VTS_03_1.VOB"}) {
+        EXPECT_EQ(output[name], fs::file_size(source / name)) << name;
+    }
+    EXPECT_EQ(output.size(), 14u);
+    EXPECT_EQ(ReadFile(out / "VTS_02_0.BUP"), "rebuilt VTS_02_0.BUP");
+}
+
+TEST_F(CopyRemainingTest, WithoutAProcessedTitleSetEverythingIsCopied) {
+    velundra::Run().Files_Encoded = false;  // the job processed nothing: no title set is selected
+    Options().SourceCopy = 1;
+    CopyRemainingFiles(false);
+    EXPECT_EQ(Output().size(), 14u);
+    EXPECT_EQ(ReadFile(out / "VTS_02_0.VOB"), ReadFile(source / "VTS_02_0.VOB"));
+}
+
+TEST_F(CopyRemainingTest, ALowerCaseDiscGivesTheDiscStandardsNames) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+        std::string lower = entry.path().filename().string();
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        fs::rename(entry.path(), source / lower);
+    }
+    SelectedMenuList = {"", (source / "vts_02_0.vob").string()};
+    velundra::Run().Files_Encoded = true;
+    // The rebuilt IFO in another case is the same file.
+    std::ofstream(out / "vts_02_0.ifo") << "rebuilt";
+    CopyRemainingFiles(true);
+    std::set<std::string> names;
+    for (const auto& [name, size] : Output()) {
+        names.insert(name);
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"VIDEO_TS.BUP", "VIDEO_TS.IFO", "VIDEO_TS.VOB", "VTS_01_0.BUP",
+                                     "VTS_01_0.IFO", "VTS_01_1.VOB", "VTS_02_0.BUP", "VTS_02_0.VOB",
+                                     "VTS_02_1.VOB", "vts_02_0.ifo", "VTS_03_0.BUP", "VTS_03_0.IFO",
+                                     "VTS_03_0.VOB", "VTS_03_1.VOB"}));
+    EXPECT_EQ(ReadFile(out / "vts_02_0.ifo"), "rebuilt");
+}
+
+TEST_F(CopyRemainingTest, CopiesFromAReadOnlyDiscCanBeWritten) {
+    fs::permissions(source / "VTS_03_0.IFO",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    CopyRemainingFiles(false);
+    EXPECT_NE(fs::status(out / "VTS_03_0.IFO").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+    // Nothing half-written is left beside the copies.
+    for (const auto& [name, size] : Output()) {
+        EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+    }
+}
+
+TEST_F(CopyRemainingTest, AMissingOutputFolderIsMadeAndTakesTheMainLog) {
+    fs::remove_all(root);
+    CopyRemainingFiles(false);
+    EXPECT_TRUE(fs::exists(out / "VTS_03_0.IFO"));
+    EXPECT_EQ(MainLog.File(), (root / "Velundra.LOG").string());
+}
+
+TEST_F(CopyRemainingTest, ReverseWritesTheRebuiltMenusIntoTheSourceAndKeepsItsOwn) {
+    Options().Reverse = 1;
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    const std::string ownIfo = ReadFile(source / "VTS_02_0.IFO");
+    const std::string ownVob = ReadFile(source / "VTS_02_0.VOB");
+    CopyRemainingFiles(false);
+    EXPECT_EQ(ReadFile(source / "VTS_02_0.IFO"), "rebuilt VTS_02_0.IFO");
+    EXPECT_EQ(ReadFile(source / "VTS_02_0.VOB"), "rebuilt VTS_02_0.VOB");
+    EXPECT_EQ(ReadFile(root / "BACKUP" / "VTS_02_0.IFO"), ownIfo);
+    EXPECT_EQ(ReadFile(root / "BACKUP" / "VTS_02_0.VOB"), ownVob);
+    EXPECT_TRUE(fs::exists(source / "VTS_02_1.VOB"));
+    EXPECT_TRUE(view.messages.empty());
+}
+
+TEST_F(CopyRemainingTest, ASourceThatCannotBeWrittenKeepsItsOwnFiles) {
+    Options().Reverse = 1;
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    // The rebuilt menu VOB cannot be copied: the IFO and BUP written before it go again.
+    fs::remove(out / "VTS_02_0.VOB");
+    fs::create_directory(out / "VTS_02_0.VOB");
+    const std::string ownIfo = ReadFile(source / "VTS_02_0.IFO");
+    const std::string ownBup = ReadFile(source / "VTS_02_0.BUP");
+    const std::string ownVob = ReadFile(source / "VTS_02_0.VOB");
+    CopyRemainingFiles(false);
+    EXPECT_EQ(ReadFile(source / "VTS_02_0.IFO"), ownIfo);
+    EXPECT_EQ(ReadFile(source / "VTS_02_0.BUP"), ownBup);
+    EXPECT_EQ(ReadFile(source / "VTS_02_0.VOB"), ownVob);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].request.text,
+              "Unable to copy files to source folder - source is probably a disc or mounted image");
+    // The other title sets are still copied.
+    EXPECT_TRUE(fs::exists(out / "VTS_03_0.IFO"));
+}
+
+// DVD Decrypter's file mode, recorded by a stand-in, named by its registry entry in wine's
+// registry.
+class CopyWithDemuxerTest : public CopyRemainingTest {
+protected:
+    void SetUp() override {
+        CopyRemainingTest::SetUp();
+        fs::create_directories(tools);
+        fs::create_symlink(Standin("echoargs.exe"), tools / "DVDDecrypter.exe");
+        ASSERT_TRUE(savestring(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "InstallDirectory",
+                               platform::ToolPath(tools.string())));
+        Options().UseDVD = 1;
+    }
+
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> lines;
+        std::ifstream in(calls);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::string Call(const std::string& files) const {
+        return "DVDDecrypter.exe|/MODE|FILE|/SRC|" +
+               platform::ToolPath(source.string()).substr(0, 2) + "|/FILES|" + files +
+               "|/SPLIT|FILE|/DEST|" + platform::ToolPath(out.string()) + "|/START|/CLOSE";
+    }
+
+    fs::path tools{dir / "DVD Decrypter"};
+    fs::path calls{dir / "calls.txt"};
+    testing::ScopedEnv launcher{"VELUNDRA_LAUNCHER", Standin("launcher")};
+    testing::ScopedEnv registry{"STANDIN_REGISTRY", (dir / "wine_registry.txt").string()};
+    testing::ScopedEnv callsEnv{"STANDIN_CALLS", (dir / "calls.txt").string()};
+    testing::ScopedEnv outEnv{"STANDIN_OUT", (dir / "args.txt").string()};
+};
+
+TEST_F(CopyWithDemuxerTest, TheMenuPassAsksForWhatTheOutputLacks) {
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    std::ofstream(out / "VIDEO_TS.IFO") << "there";
+    std::ofstream(out / "VIDEO_TS.BUP") << "there";
+    std::ofstream(out / "VIDEO_TS.VOB") << "there";
+    CopyRemainingFiles(false);
+    // The video manager is complete: DVD Decrypter is not started for it.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           Call("VTS_01_0.IFO|VTS_01_0.BUP"),
+                           Call("VTS_03_0.IFO|VTS_03_0.BUP|VTS_03_0.VOB"),
+                       }));
+}
+
+TEST_F(CopyWithDemuxerTest, TheImageStepFetchesWholeTitleSets) {
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    // What DVD Decrypter names a menu VOB it fetched.
+    std::ofstream(out / "VTS_03_MENU_1.VOB") << "menu";
+    CopyRemainingFiles(true);
+    const std::vector<std::string> calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), Call("VTS_01_0.IFO|VTS_01_0.BUP|VTS_01*")),
+              calls.end());
+    // The processed title set's rebuilt menus are in place: all but them.
+    EXPECT_NE(std::find(calls.begin(), calls.end(), Call("VTS_02*|-*0.VOB|-*.IFO|-*.BUP")),
+              calls.end());
+    for (const std::string& call : calls) {
+        EXPECT_EQ(call.find("VIDEO_TS*"), std::string::npos) << call;
+    }
+    EXPECT_EQ(ReadFile(out / "VTS_03_0.VOB"), "menu");
+    EXPECT_FALSE(fs::exists(out / "VTS_03_MENU_1.VOB"));
+}
+
+TEST_F(CopyWithDemuxerTest, PgcDemuxJobsCopy) {
+    velundra::Run().Pgcdemux = true;
+    CopyRemainingFiles(false);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(fs::exists(out / "VTS_03_0.VOB"));
+}
+
+TEST_F(CopyRemainingTest, TheTailCopiesUnlessNoFurtherFilesAreWanted) {
+    struct Case {
+        std::int16_t noCopy;
+        bool control;
+        bool copies;
+    };
+    for (const Case c : {Case{0, false, true}, Case{1, false, false}, Case{1, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << "NoCopy " << c.noCopy << ", Control " << c.control);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        Options().NoCopy = c.noCopy;
+        velundra::Run().Control = c.control;
+        CopyRemainingIfEnabled();
+        EXPECT_EQ(fs::exists(out / "VTS_03_0.IFO"), c.copies);
+    }
+}
+
+}  // namespace
+}  // namespace velundra
