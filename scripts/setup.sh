@@ -12,8 +12,9 @@ packages=(
     libblkid-dev
     # windows of the Windows tools on the X display; Xvfb gives the tests a display of their own
     libxcb1-dev xvfb
-    # disc fixtures for the tests, and the reference reader they are checked against
-    ffmpeg dvdauthor libdvdread-dev
+    # disc fixtures for the tests, and the reference reader they are checked against;
+    # python3 runs the fixtures' stream joiner and the demuxer stand-ins
+    ffmpeg dvdauthor libdvdread-dev python3
     # the IFO reader's fuzz target (fuzz/run_fuzz.sh): clang with libFuzzer; clang 16, as
     # the code's std::source_location needs a clang newer than Debian's default 14
     clang-16 libclang-rt-16-dev

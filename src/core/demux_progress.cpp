@@ -27,6 +27,11 @@ void DemuxProgress(const std::string& folder, Currency expectedSize) {
         if (expectedSize >= Currency::FromInteger(std::numeric_limits<std::int32_t>::max())) {
             return;
         }
+        // No demux folder set: an empty path would be measured as "/", the whole machine,
+        // on every wake of the wait.
+        if (folder.empty()) {
+            return;
+        }
         std::string path = folder;
         const std::int32_t current = ToLong(GetDirectorySize(path));
         UpdateProgressBars(current, ToLong(expectedSize), "Demuxing", false, false);

@@ -23,6 +23,7 @@
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
+#include "platform/wine_paths.h"
 
 namespace velundra {
 namespace {
@@ -99,7 +100,7 @@ void MoveFile(const fs::path& from, const fs::path& to) {
 // case.
 std::string DemuxerProgram() {
     const std::string install = getstring(HKEY_CURRENT_USER, kDecrypterKey, "InstallDirectory");
-    const std::string folder = platform::NativePath(install);
+    const std::string folder = platform::WineNativePath(install);
     if (std::optional<fs::path> found = Find(folder, kDecrypterProgram)) {
         return found->string();
     }

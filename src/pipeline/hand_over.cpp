@@ -25,6 +25,7 @@
 #include "platform/text.h"
 #include "platform/top_windows.h"
 #include "platform/tracer.h"
+#include "platform/wine_paths.h"
 
 namespace velundra {
 namespace {
@@ -41,7 +42,7 @@ constexpr std::int32_t kSearchInterval = 250;
 
 // A path from a Windows program's setting or registry entry, in our form.
 std::string FromToolPath(const std::string& path) {
-    const std::string native = platform::NativePath(path);
+    const std::string native = platform::WineNativePath(path);
     return native.empty() ? path : native;
 }
 

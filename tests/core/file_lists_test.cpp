@@ -150,6 +150,21 @@ TEST_F(FileListsTest, SearchesInNamedSubFolders) {
     }
 }
 
+// PgcDemux names MPEG audio ".mpa" where DVD Decrypter writes ".mp2": the audio scans must
+// find both, or the stream is dropped unconverted.
+TEST_F(FileListsTest, AudioScansFindMpegAudioUnderBothDemuxersNames) {
+    Touch(dir / "DEMUXED" / "001DELAY[0].MP2");
+    Touch(dir / "DEMUXED" / "002DELAY[0].mpa");
+    Touch(dir / "DEMUXED_CELLID" / "002_001DELAY[0].mpa");
+    velundra::Run().Scan = true;
+    EXPECT_EQ(GetFileCount(Folder(), "AUDIO"), 3);
+    EXPECT_EQ(FileList, (Names{"001DELAY[0].MP2", "002DELAY[0].mpa", "002_001DELAY[0].mpa", ""}));
+    velundra::Run().Scan = false;
+    FileList = {""};
+    EXPECT_EQ(GetFileCount(Folder() + "/DEMUXED", "MOVEAUDIO"), 2);
+    EXPECT_EQ(FileList, (Names{"001DELAY[0].MP2", "002DELAY[0].mpa", ""}));
+}
+
 TEST_F(FileListsTest, FoldersFirstCountsMatchingFolders) {
     Touch(dir / "a.mpv");
     Touch(dir / "clip.MPV" / "b.mpv");

@@ -182,6 +182,8 @@ TEST_F(ProgressTest, DemuxProgressLeavesQuietlyWhenSizesDoNotFit) {
     DemuxProgress((dir / "DEMUXED").string(), Currency::FromInteger(1000));
     // A source too large for the bar is not shown at all.
     DemuxProgress((dir / "none").string(), Currency::FromInteger(2147483647));
+    // Nor is a demux folder that was never set: it is not the root of the machine.
+    DemuxProgress("", Currency::FromInteger(1000));
     EXPECT_EQ(view.Text(ViewText::Status), "");
     EXPECT_EQ(ProgressBar1.Value(), 0);
     EXPECT_TRUE(view.errors.empty());

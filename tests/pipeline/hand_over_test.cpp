@@ -83,6 +83,25 @@ TEST_F(HandOverTest, TheFrontEndIsLookedForOnTheSourcesDrive) {
     EXPECT_NE(StartedWith(1).front().find("|/DRV|Z:|"), std::string::npos);
 }
 
+// The front end's own installer puts it on wine's C: drive, and its registry entry says so.
+TEST_F(HandOverTest, AFrontEndOnAnotherWineDriveIsFound) {
+    const fs::path prefix = dir / "prefix";
+    const fs::path driveC = dir / "drive_c";
+    fs::create_directories(prefix / "dosdevices");
+    fs::create_directories(driveC / "Program Files" / "Kolmuvaro");
+    fs::create_directory_symlink(driveC, prefix / "dosdevices" / "c:");
+    fs::create_symlink(Standin("echoargs.exe"),
+                       driveC / "Program Files" / "Kolmuvaro" / "kolmuvaro2.exe");
+    ScopedEnv winePrefix{"WINEPREFIX", prefix.string()};
+    ASSERT_TRUE(savestring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory",
+                           "C:\\PROGRAM FILES\\Kolmuvaro"));
+    Options().Default_Kolmu = 1;
+    view.SetText(platform::ViewText::SourceFolder, "E:\\VIDEO_TS");
+    StartKolmu();
+    EXPECT_EQ(StartedWith(1).front().rfind("kolmuvaro2.exe|/DRV|E:|", 0), 0u);
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"Executing Kolmuvaro!"});
+}
+
 TEST_F(HandOverTest, AMissingFrontEndIsToldAndTheJobEndsAsUsual) {
     Options().Default_Kolmu = 1;
     EXPECT_FALSE(StartKolmu());
