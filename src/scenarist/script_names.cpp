@@ -68,6 +68,15 @@ std::string DummyMenuSceneName(std::int16_t v) {
     return DummyMenuTrackName(v) + "_scn";
 }
 
+std::string DummyButtonName(std::int16_t v, std::int16_t vobId, std::int16_t c, std::int32_t b) {
+    return MenuPrefix(v) + CreateVOBName(vobId) + "_" + PadThreeDigits(c) + "_btn_" + to_string(b);
+}
+
+std::string ButtonName(std::int16_t v, std::int16_t vobId, std::int16_t c, std::int32_t b,
+                       std::int32_t n) {
+    return DummyButtonName(v, vobId, c, b) + "_" + to_string(n);
+}
+
 std::string DummyTitleTrackName(std::int32_t titleSet, std::int32_t title, std::int32_t pgc,
                                 std::int32_t program) {
     return "Dummy_" + TitleSetPrefix(titleSet) + "T_" + to_string(title) + "_P_" + to_string(pgc) +

@@ -48,6 +48,14 @@ std::string DummyTitleTrackName(std::int32_t titleSet, std::int32_t title, std::
 std::string DummyTitleSceneName(std::int32_t titleSet, std::int32_t title, std::int32_t pgc,
                                 std::int32_t program);
 
+// Button n of the highlights of bitmap b (from 1) of cell c of a menu VOB ID's highlight
+// stream: every highlight of one bitmap names its buttons alike, and a neighbour is named
+// from its number whether it exists or not. The one button of a bitmap's dummy highlight
+// bears the same name without "_" and the number.
+std::string ButtonName(std::int16_t v, std::int16_t vobId, std::int16_t c, std::int32_t b,
+                       std::int32_t n);
+std::string DummyButtonName(std::int16_t v, std::int16_t vobId, std::int16_t c, std::int32_t b);
+
 // Scenario nodes.
 inline constexpr std::string_view kResumePgcName = "_Resume_";
 inline constexpr std::string_view kDummyMenuCellName = "Dummy_Menu_cell";

@@ -10,6 +10,7 @@ namespace velundra {
 struct VTS_Properties;
 struct VOB_ID_Properties;
 struct Video_Properties;
+struct BMP_Properties;
 
 // The pieces of the track-folder section ("Object=Track Folder"). GenerateTrackData
 // (track_data.cpp) walks the batch's title sets and their VOB IDs, prepares each title set's
@@ -73,6 +74,12 @@ void WriteSubPictureStreams(ScriptFile& script, const TrackContext& track);
 void WriteHighlightStream(ScriptFile& script, const TrackContext& track);
 void WriteScenes(ScriptFile& script, const TrackContext& track);
 void WriteMainStream(ScriptFile& script, const TrackContext& track);
+
+// A bitmap's start and duration on its track's time line in the target standard, as its
+// sub-picture play and its highlights (the dummy's too) write them: the two must stay
+// together under a standard conversion. Still tracks write fixed times instead.
+std::string BitmapStartTime(const BMP_Properties& bitmap);
+std::string BitmapDuration(const BMP_Properties& bitmap);
 
 // The closing brace of a scene.
 void GenerateSceneExtra(ScriptFile& script);

@@ -21,22 +21,30 @@ void WritePlay(ScriptFile& script, const TrackContext& track, BMP_Properties& bi
     if (track.VobKind == "StillMenu") {
         script.Key(8, "Start Time To Video", FixedTime("00"));
     } else {
-        std::string start = bitmap.Track_Start_Time_To_Video;
-        script.Key(8, "Start Time To Video", CorrectTime(start, "SUB"));
+        script.Key(8, "Start Time To Video", BitmapStartTime(bitmap));
     }
     script.Key(8, "Resolution", TargetStandard);
     script.Line(8, track.DropTypeLine);
     if (track.ShowsStill()) {
         script.Key(8, "Duration", FixedTime("01"));
     } else {
-        std::string duration = bitmap.Track_Duration;
-        script.Key(8, "Duration", CorrectTime(duration, "FRAMEPAD"));
+        script.Key(8, "Duration", BitmapDuration(bitmap));
     }
     script.Key(8, "Start Time", FixedTime("00"));
     script.Lines({{8, "Subpicture Repeat=No"}, {8, "Repeat Interval=2"}, {7, "}"}});
 }
 
 }  // namespace
+
+std::string BitmapStartTime(const BMP_Properties& bitmap) {
+    std::string start = bitmap.Track_Start_Time_To_Video;
+    return CorrectTime(start, "SUB");
+}
+
+std::string BitmapDuration(const BMP_Properties& bitmap) {
+    std::string duration = bitmap.Track_Duration;
+    return CorrectTime(duration, "FRAMEPAD");
+}
 
 // For each sub-picture stream of the VOB ID, the bitmaps of the track's cells (every cell of
 // a "Video" track, the track's own cell otherwise) on the track's time line. Streams are

@@ -13,12 +13,6 @@
 namespace velundra::testing {
 namespace {
 
-std::string Three(std::int64_t n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", static_cast<int>(n % 1000));
-    return text;
-}
-
 // The tracks (with their scenes) the scenario refers to, by the naming contract between the
 // two sections, worked out here from the model without the program's name builders.
 std::map<std::string, std::vector<std::string>> ExpectedTracks() {

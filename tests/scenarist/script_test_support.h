@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,6 +140,13 @@ protected:
     CatchProgramEnd ends;
     ScopedEnv launcher{"VELUNDRA_LAUNCHER", "wine"};
 };
+
+// A VOB ID or cell ID as the names of tracks and buttons write it: three digits.
+inline std::string Three(std::int64_t n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03d", static_cast<int>(n % 1000));
+    return text;
+}
 
 // The golden files beside the tests.
 inline std::filesystem::path GoldenFile(const std::string& name) {

@@ -376,6 +376,58 @@ BMP_Properties& ModelBuilder::Bitmap(std::int16_t v, std::int16_t o, std::int16_
     return bitmap;
 }
 
+ModelBuilder& ModelBuilder::Highlights(std::int16_t stream) {
+    for (std::int16_t v = 1; v <= TitleSetCount(); ++v) {
+        const std::vector<DiscHighlight> highlights = ReadMenuHighlights(TestDisc(disc_).folder, v);
+        for (std::int16_t o = 1; o <= TitleSet(v).Vob_Id().Count(); ++o) {
+            RecordHighlights(v, o, stream, highlights);
+        }
+    }
+    return *this;
+}
+
+ModelBuilder& ModelBuilder::Highlights(std::int16_t v, std::int16_t o, std::int16_t stream) {
+    RecordHighlights(v, o, stream, ReadMenuHighlights(TestDisc(disc_).folder, v));
+    return *this;
+}
+
+void ModelBuilder::RecordHighlights(std::int16_t v, std::int16_t o, std::int16_t stream,
+                                    const std::vector<DiscHighlight>& highlights) {
+    VOB_ID_Properties& vob = Vob(v, o);
+    const auto streams = static_cast<std::int16_t>(vob.SUB_STREAM().Count());
+    if (vob.Dummy || streams == 0) {
+        return;
+    }
+    const std::int16_t s = std::min(stream, streams);
+    for (const DiscHighlight& highlight : highlights) {
+        if (highlight.vobId != o) {
+            continue;
+        }
+        const auto c = static_cast<std::int16_t>(highlight.cellId);
+        CELL_DETAILS& cells = vob.SUB_STREAM().Item(s).CELL_DETAILS();
+        BMP_Properties* free = nullptr;
+        if (c <= cells.Count()) {
+            for (BMP_Properties& bitmap : cells.Item(c).bmp()) {
+                if (bitmap.HIGHLIGHT_STREAM().Count() == 0) {
+                    free = &bitmap;
+                    break;
+                }
+            }
+        }
+        if (free == nullptr) {
+            free = &Bitmap(v, o, s, c);
+        }
+        FillHighlightRecord(*free->HIGHLIGHT_STREAM().Add(), highlight);
+        free->HighLight_Present = true;
+        vob.SubStreamUsed = s;
+        vob.HighLight_Present = true;
+        vob.IsMenu = true;
+        if (s > 1) {
+            Run().StreamReduction = static_cast<std::int16_t>(s - 1);
+        }
+    }
+}
+
 bool ModelBuilder::MenuAudio(std::int16_t v) const {
     return manifest_.Get(ManifestPrefix(v) + ".menu.audio.format", "none") != "none";
 }

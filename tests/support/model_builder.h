@@ -8,6 +8,7 @@
 
 #include "model/model.h"
 #include "oracle/key_values.h"
+#include "support/disc_highlights.h"
 
 // Test models of a whole job: a test disc read by the IFO reader, then the fields that the
 // later stages of a job would set (VOB analysis, scene times, audio, sub-pictures) set by
@@ -132,6 +133,18 @@ public:
     BMP_Properties& Bitmap(std::int16_t v, std::int16_t o, std::int16_t s, std::int16_t c,
                            const BitmapSpec& spec = {});
 
+    // Highlights: the new highlight information of the disc's menu navigation packs, read by
+    // libdvdread (support/disc_highlights.h), recorded as the highlight stage records it: each
+    // highlight of a cell goes, in file order, to the cell's next bitmap without one in
+    // sub-picture stream `stream` of its VOB ID (the last stream where the VOB ID has fewer),
+    // a bitmap being added (Bitmap) where the cell has none left. The VOB ID then uses that
+    // stream (SubStreamUsed; a stream after the first sets the run's StreamReduction), holds
+    // highlights (HighLight_Present) and is a menu (IsMenu). Dummy VOB IDs and VOB IDs without
+    // sub-picture streams are passed over, as the stage passes them over.
+    ModelBuilder& Highlights(std::int16_t stream = 1);
+    // The same for one VOB ID only.
+    ModelBuilder& Highlights(std::int16_t v, std::int16_t o, std::int16_t stream);
+
     // Every field group above over the whole disc with a mix of kinds, for end-to-end runs:
     // the first VOB ID of each title set "Video", one of several cells "Combo" (first cell
     // "Video", the others "SlideShow" where the menus have audio and "StillMenu" where they
@@ -145,6 +158,8 @@ private:
     // The disc's menus of title set v have sound (its manifest's menu audio format).
     bool MenuAudio(std::int16_t v) const;
     std::filesystem::path BitmapSource(std::int16_t v, const BitmapSpec& spec) const;
+    void RecordHighlights(std::int16_t v, std::int16_t o, std::int16_t stream,
+                          const std::vector<DiscHighlight>& highlights);
 
     std::string disc_;
     std::filesystem::path work_;

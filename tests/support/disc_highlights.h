@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+
+// The button highlights of a test disc's menus as libdvdread's navigation-pack reader sees
+// them, and the model records the highlight stage makes of them. The highlight stage of the
+// program reads the same packs with its own reader; its records are held against these.
+namespace velundra::testing {
+
+// One button of a highlight: its entry in each button group, and what the first group's
+// entry says of it.
+struct DiscButton {
+    // BTN_COLN: the colour group, 0 (none) to 3.
+    int colourGroup{0};
+    // Start and end corners, in pixels of the source frame, one per button group.
+    struct Area {
+        int x1{0}, y1{0}, x2{0}, y2{0};
+        bool operator==(const Area&) const = default;
+    };
+    std::vector<Area> areas;
+    // Numbers of the buttons the arrow keys lead to.
+    int up{0}, down{0}, left{0}, right{0};
+    // AUTO_ACTION_MODE 1.
+    bool autoAction{false};
+    std::array<std::uint8_t, 8> command{};
+};
+
+// The highlight information of a navigation pack that brings new highlight information
+// (HLI_SS 1), taken from the first pack of the highlight: the packs that carry an earlier
+// one on, or repeat it with its start time in the same cell, are left out.
+struct DiscHighlight {
+    // The pack's VOB ID and cell ID (VOBU_VOB_IDN, VOBU_C_IDN) and its VOBU's presentation
+    // times in 90 kHz units.
+    int vobId{0};
+    int cellId{0};
+    std::uint32_t vobuStart{0};
+    std::uint32_t vobuEnd{0};
+    // HLI_S_PTM: when the highlight begins.
+    std::uint32_t start{0};
+    // BTNGR_Ns and the display types of the three groups (bit 0 wide, 1 letterbox, 2 pan-scan),
+    // all three as the pack holds them whatever the count.
+    int groups{0};
+    std::array<int, 3> displayTypes{};
+    int buttonOffset{0};  // BTN_OFN
+    int buttonCount{0};   // BTN_Ns
+    int numerical{0};     // NSL_BTN_Ns
+    int forcedSelect{0};  // FOSL_BTNN, 0 none
+    int forcedAction{0};  // FOAC_BTNN, 0 none
+    // Colour groups 1 to 3: selection and action, eight nibbles each, high nibble first:
+    // E2, E1, P, Bg colours, then E2, E1, P, Bg contrasts.
+    std::array<std::array<std::uint32_t, 2>, 3> colours{};
+    // BTN_Ns buttons, at most as many as one group's share of the 36 entries.
+    std::vector<DiscButton> buttons;
+};
+
+// Every new highlight of the menus of DiscVTS position v (1 the video manager's menu VOB,
+// v title set v - 1's), in file order. Throws when libdvdread cannot open the disc; a domain
+// without a menu VOB has none.
+std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc, std::int16_t v);
+
+// The text the highlight stage gives a display type: "Normal", "Wide", "Letter",
+// "Wide, Letter", "Pan", "Wide, Pan", "Letter, Pan", "Wide, Letter, Pan".
+std::string DisplayModeText(int displayType);
+
+// The record the highlight stage makes of a highlight: its modes, counts and forced buttons,
+// three colour groups (all sixteen nibbles of each), and one button per button with one
+// area per button group, its neighbours, colour group, auto action and command (eight bytes
+// in hexadecimal, and in the program's command text).
+void FillHighlightRecord(HIGHLIGHT_STREAM_Properties& record, const DiscHighlight& highlight);
+
+}  // namespace velundra::testing
