@@ -84,8 +84,6 @@ protected:
         AddButtonChapterJumps(TestDisc(GetParam()).Manifest());
         Options().ScenaristVersion = "3.0";
         ASSERT_EQ(CreateSCP(), 0);
-        std::filesystem::copy_file(Script(1), "/tmp/track12_" + GetParam() + ".SCP",
-                                   std::filesystem::copy_options::overwrite_existing);
     }
 };
 
