@@ -1,7 +1,8 @@
-// A PAL menu disc demuxed by the PgcDemux stand-in, its assets planned for the job's encoder,
-// then encoded by the encoder stand-ins: every planned asset gets its output under the name
-// the plan expects, with the frames of its source; the split "Video" VOB id comes out as one
-// stream of its cells' frames summed; and the user's options leave the job unchanged.
+// A PAL menu disc demuxed by the PgcDemux stand-in, its assets prepared for the job's
+// encoder (NewDVD2AVIProc), then encoded by the encoder stand-ins: every planned asset gets
+// its output under the name the plan expects, with the frames of its source; the split
+// "Video" VOB id comes out as one stream of its cells' frames summed; and the user's options
+// leave the job unchanged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +15,7 @@
 #include "core/job_state.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/cell_audio.h"
+#include "pipeline/asset_preparation.h"
 #include "pipeline/demux_pgcdemux.h"
 #include "pipeline/demux_test_support.h"
 #include "pipeline/encoder_choice.h"
@@ -83,6 +84,8 @@ protected:
         o.UseHC = saved == Saved::HC;
         o.CCE_Average_Bitrate = 6000;
         o.Rejig_Quality = 2;
+        o.Default_Encode = 0;  // every moving asset is re-encoded
+        o.EncodeStills = 1;
         o.Intra = 9;
         o.m = 3;
         o.N = 4;
@@ -124,73 +127,77 @@ protected:
                ".menu.vobid[" + std::to_string(v) + "]";
     }
 
-    // What the asset preparation, the script writer and the control-list writer leave for one
-    // asset (NAME: VVV or VVV_CCC): the plan's fields, FRAMESERVING/NAME.avs reading the
-    // demuxed stream, and for the control-list encoders its list.
-    void PlanAsset(long position, std::int64_t v, std::int64_t c, const std::string& stream) {
-        VTS_Properties& titleSet = DiscVTS().Item(position);
-        VOB_ID_Properties& vob = titleSet.Vob_Id().Item(v);
-        const std::string name =
-            CreateVOBName(static_cast<std::int16_t>(v)) +
-            (c > 0 ? "_" + CreateVOBName(static_cast<std::int16_t>(c)) : "");
-        const std::string frameserving =
-            workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving);
-        if (RejigFlag) {
-            const std::string path = c > 0 ? stream : StripExtension(stream);
-            (c > 0 ? vob.CELL_ID().Item(c).Rejig_Encoded : vob.Rejig_Encoded) = true;
-            (c > 0 ? vob.CELL_ID().Item(c).Rejig_File_Path : vob.Rejig_File_Path) = path;
-            expected.push_back({StripExtension(stream) + ".mpv", Frames(position, v, c)});
-            return;
-        }
-        const std::string script = frameserving + "/" + name + ".avs";
-        WriteFile(script, "MPEG2Source(\"" + platform::ToolPath(stream) + "\")\r\nAddAudio()\r\n");
-        const std::string output = frameserving + "/" + name + ".mpv";
-        if (c > 0) {
-            CELL_ID_Properties& cell = vob.CELL_ID().Item(c);
-            cell.CCE_Encoded = true;
-            cell.CCE_AVS = output;
-            cell.QuencAVS = script;
-            cell.Frames = static_cast<std::int32_t>(Frames(position, v, c));
-        } else {
-            vob.CCE_Encoded = true;
-            vob.CCE_AVS = output;
-            vob.QuencAVS = script;
-            vob.Frames = static_cast<std::int32_t>(Frames(position, v, 0));
-            std::int32_t chapter = 0;
-            for (std::int64_t k = 1; k <= vob.CELL_ID().Count(); ++k) {
-                chapter += static_cast<std::int32_t>(Frames(position, v, k));
-                vob.CELL_ID().Item(k).ChapterPoint = chapter;
+    // The stages around the asset preparation, standing in for the script writer (the
+    // asset's script reads its demuxed stream; frames and rate from the disc's manifest) and
+    // the control-list writer (a list naming the script and the output stream, and the cells'
+    // chapter points of a whole VOB id).
+    AssetStages Stages(long position) {
+        AssetStages stages;
+        stages.audioCheck = [] {};
+        stages.indexCell = [](const std::string&, const std::string&) {};
+        stages.scanAudio = [](const std::string&, const std::string&, std::int16_t) {};
+        stages.softEncoder = [] {};
+        stages.updateMpv = [](const std::string&, const std::string&, const std::string&,
+                              std::int16_t) { ADD_FAILURE() << "nothing is kept"; };
+        stages.processVideo = [this, position](const std::string&, const std::string& vvv,
+                                               std::int16_t cell, bool) {
+            const std::string name = cell > 0 ? vvv + "_" + CreateVOBName(cell) : vvv;
+            const std::string stream = cell > 0 ? FindDemux(DemuxedCells(), name + ".M2V")
+                                                : FindDemux(Demuxed(), name + ".m2v");
+            WriteFile(workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving) + "/" +
+                          name + ".avs",
+                      "MPEG2Source(\"" + platform::ToolPath(stream) + "\")\r\nAddAudio()\r\n");
+            return AssetStages::Video{
+                static_cast<std::int32_t>(Frames(position, std::stol(vvv), cell)), 25.0};
+        };
+        stages.makeEcl = [this, position](const std::string& base, std::int16_t v, bool,
+                                          std::int16_t cell) {
+            if (cell == 0) {
+                CELL_ID& cells = DiscVTS().Item(position).Vob_Id().Item(v).CELL_ID();
+                std::int32_t chapter = 0;
+                for (std::int64_t k = 1; k <= cells.Count(); ++k) {
+                    chapter += static_cast<std::int32_t>(Frames(position, v, k));
+                    cells.Item(k).ChapterPoint = chapter;
+                }
             }
-        }
-        const std::string item = "\r\n[item]\r\ntitle=" + platform::ToolPath(script) +
-                                 "\r\nvid_file0=" + platform::ToolPath(output) + "\r\n";
-        WriteFile(ecls / ("CCE.(VTS" + CreateVOBName(static_cast<std::int16_t>(position - 1)) +
-                          ")" + name + ".ecl"),
-                  "; Encoder Control List\r\n" + item);
-        sharedList += item;
-        expected.push_back({output, Frames(position, v, c)});
+            const std::string item = "\r\n[item]\r\ntitle=" + platform::ToolPath(base + ".avs") +
+                                     "\r\nvid_file0=" + platform::ToolPath(base + ".mpv") + "\r\n";
+            const std::string name = std::filesystem::path(base).filename().string();
+            WriteFile(ecls / ("CCE.(VTS" + CreateVOBName(static_cast<std::int16_t>(position - 1)) +
+                              ")" + name + ".ecl"),
+                      "; Encoder Control List\r\n" + item);
+            sharedList += item;
+        };
+        return stages;
     }
     long Frames(long position, std::int64_t v, std::int64_t c) const {
         return manifest.Number(Key(position, v) +
                                (c > 0 ? ".cell[" + std::to_string(c) + "].frames" : ".frames"));
     }
 
-    void Plan(long position) {
-        VTS_Properties& titleSet = DiscVTS().Item(position);
-        for (std::int64_t v = 1; v <= titleSet.Vob_Id().Count(); ++v) {
-            VOB_ID_Properties& vob = titleSet.Vob_Id().Item(v);
-            const std::string vvv = CreateVOBName(static_cast<std::int16_t>(v));
+    // The output the plan of each asset names, with the frames of its source.
+    void Expect(long position) {
+        for (std::int64_t v = 1; v <= DiscVTS().Item(position).Vob_Id().Count(); ++v) {
+            VOB_ID_Properties& vob = DiscVTS().Item(position).Vob_Id().Item(v);
             if (vob.Vob_Type == "Video") {
-                PlanAsset(position, v, 0, FindDemux(Demuxed(), vvv + ".m2v"));
+                Planned(vob.CCE_Encoded, vob.CCE_AVS, vob.Rejig_Encoded,
+                        vob.Rejig_File_Path + ".mpv", Frames(position, v, 0));
                 continue;
             }
             for (std::int64_t c = 1; c <= vob.CELL_ID().Count(); ++c) {
-                PlanAsset(position, v, c,
-                          FindDemux(DemuxedCells(),
-                                    vvv + "_" + CreateVOBName(static_cast<std::int16_t>(c)) + ".M2V"));
+                CELL_ID_Properties& cell = vob.CELL_ID().Item(c);
+                Planned(cell.CCE_Encoded, cell.CCE_AVS, cell.Rejig_Encoded,
+                        StripExtension(cell.Rejig_File_Path) + ".mpv", Frames(position, v, c));
             }
         }
     }
+    void Planned(bool cce, const std::string& cceOutput, bool rejig, const std::string& rejigOutput,
+                 long frames) {
+        EXPECT_NE(cce, rejig);
+        EXPECT_EQ(rejig, RejigFlag);
+        expected.push_back({rejig ? rejigOutput : cceOutput, frames});
+    }
+
     static std::string FindDemux(const std::filesystem::path& folder, const std::string& name) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string found = entry.path().filename().string();
@@ -236,7 +243,8 @@ TEST_P(EncoderRunsDiscTest, EveryPlannedAssetIsEncodedWithItsFrames) {
         DiscVTS().Item(position).Root = work.string();
         Demux(position);
         EnableRejig();
-        Plan(position);
+        NewDVD2AVIProc(Stages(position));
+        Expect(position);
     }
     WriteFile(ecls / "CCE1.ecl", sharedList);
     velundra::Run().CCEInstance = 1;
