@@ -235,6 +235,32 @@ TEST_F(EncoderRunsTest, AFailedCellEncodeIsLoggedAndTheJobGoesOn) {
     EXPECT_FALSE(velundra::Run().Encoding);
 }
 
+// The per-asset encoder leaving nothing for a cell once ended the program at the rename.
+TEST_F(EncoderRunsTest, AListEncoderThatLeavesNoPartEndsNothing) {
+    VTS_Properties& titleSet = TitleSet(1, 2);
+    VOB_ID_Properties& vob = titleSet.Vob_Id().Item(1);
+    vob.Vob_Type = "Video";
+    vob.CCE_Encoded = true;
+    vob.QuencAVS = Script("001", Stream(Frameserving(), "src.m2v"));
+    vob.CELL_ID().Item(1).ChapterPoint = 10;
+    vob.CELL_ID().Item(2).ChapterPoint = 25;
+    std::filesystem::create_directories(work / "ECLs");
+    WriteFile(work / "ECLs" / "CCE.(VTS000)001.ecl",
+              "[item]\r\ntitle=" + platform::ToolPath(Frameserving() + "/001.avs") +
+                  "\r\nvid_file0=" + platform::ToolPath(Frameserving() + "/001.mpv") + "\r\n");
+    WriteFile(Frameserving() + "/001.mpv", "left by an earlier run");
+    ScopedEnv skip{"STANDIN_ENCODE_SKIP", "001.mpv"};
+
+    EnableEncodingProcess(Options().CCEPath);
+
+    EXPECT_EQ(Runs().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(Frameserving() + "/001.mpv"));
+    EXPECT_FALSE(std::filesystem::exists(Frameserving() + "/001.pt.001.mpv"));
+    EXPECT_FALSE(std::filesystem::exists(Frameserving() + "/JoinM2V.bat"));
+    EXPECT_TRUE(MainLogHas("\tEncoding failed, no output for cell 2: " + Frameserving() + "/001.mpv"));
+    EXPECT_FALSE(velundra::Run().Encoding);
+}
+
 TEST_F(EncoderRunsTest, QuencCommandLineCarriesTheJobsSwitches) {
     Settings_Properties& o = Options();
     o.CCE_Average_Bitrate = 6000;
