@@ -86,8 +86,11 @@ std::optional<IndexLog> ReadIndexLog(std::string_view text, std::string* why) {
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        const std::string_view line = text.substr(start, end - start);
+        std::string_view line = text.substr(start, end - start);
         start = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
         std::int32_t* slot = KeyIs(line, "d2v")   ? &log.frames
                              : KeyIs(line, "tff") ? &log.topFieldFirst
                              : KeyIs(line, "per") ? &log.filmPercent
