@@ -103,6 +103,22 @@ protected:
         }
         return vob;
     }
+    // A program chain of the title set's one language unit playing these VOB ids, one cell
+    // each.
+    PGC_Number_Properties& AddPgc(const std::vector<int>& vobs, bool possibleDummy) {
+        Language& units = CurrentTitleSet().Language();
+        if (units.Count() == 0) {
+            units.Add(0, "");
+        }
+        PGC_Number& pgcs = units.Item(1).PGC_Number();
+        PGC_Number_Properties& pgc = *pgcs.Add(static_cast<std::int16_t>(pgcs.Count() + 1));
+        pgc.Possible_Dummy = possibleDummy;
+        PG_Properties& program = *pgc.PG().Add();
+        for (int v : vobs) {
+            program.cell_ref().Add(static_cast<std::int16_t>(v), 1);
+        }
+        return pgc;
+    }
     std::filesystem::path Frameserving() const {
         return std::filesystem::path(TitleFolder) / "FRAMESERVING";
     }
@@ -236,22 +252,6 @@ TEST_F(TypingTest, ManualTransferPromptsOncePerTitleSetAndRunsNoIndexer) {
 
 class DummyPgcTest : public TypingTest {
 protected:
-    // A program chain of the title set's one language unit playing these VOB ids, one cell
-    // each.
-    PGC_Number_Properties& AddPgc(const std::vector<int>& vobs, bool possibleDummy) {
-        Language& units = CurrentTitleSet().Language();
-        if (units.Count() == 0) {
-            units.Add(0, "");
-        }
-        PGC_Number& pgcs = units.Item(1).PGC_Number();
-        PGC_Number_Properties& pgc = *pgcs.Add(static_cast<std::int16_t>(pgcs.Count() + 1));
-        pgc.Possible_Dummy = possibleDummy;
-        PG_Properties& program = *pgc.PG().Add();
-        for (int v : vobs) {
-            program.cell_ref().Add(static_cast<std::int16_t>(v), 1);
-        }
-        return pgc;
-    }
     int DummyPgcLines() const {
         int n = 0;
         for (const std::string& line : MainLogLines()) {
@@ -413,6 +413,19 @@ TEST_F(StageTest, JoinsTheVobsTypesEveryVobIdAndTagsBothSteps) {
     EXPECT_EQ(CurrentTitleSet().Vob_Id().Item(1).Vob_Type, "Video");
     EXPECT_EQ(Tags(), (std::vector<std::string>{"DEMUXED VOB ID\r", "DVD2AVI\r"}));
     EXPECT_NE(ReadFile(dir / "Velundra.LOG").find("RENAMING FILES"), std::string::npos);
+}
+
+TEST_F(StageTest, ADummyVobIdIsNamedSoAndLeftUntyped) {
+    AddPgc({1}, false);
+    AddPgc({2}, true);
+    WriteFile(Demuxed() / "002.m2v", "still");
+    EXPECT_EQ(VobAnalysis(Noting()), 3);
+    VOB_ID_Properties& dummy = CurrentTitleSet().Vob_Id().Item(2);
+    EXPECT_TRUE(dummy.Dummy);
+    EXPECT_TRUE(std::filesystem::exists(Demuxed() / "Dummy-002.M2V"));
+    EXPECT_TRUE(MainLogHas("VobId 2 Flagged as a Dummy"));
+    EXPECT_EQ(dummy.Vob_Type, "");
+    EXPECT_EQ(CurrentTitleSet().Vob_Id().Item(1).Vob_Type, "Video");
 }
 
 TEST_F(StageTest, AStopDuringTheConversionLeavesBeforeTheCellsAreLoaded) {
