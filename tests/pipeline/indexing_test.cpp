@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,20 +71,20 @@ TEST_F(IndexingTest, EachIndexerGetsItsCommandLineWithPathsAsTheToolSeesThem) {
     Options().DGDecode = 1;
     RunChosenIndexer(stream.string(), "001");
     EXPECT_EQ(IndexerRuns(),
-              (std::vector<std::string>{
-                  Tabs({"dvd2avirb.exe", "-IA=1", "-FO=0", "-Cs=2", "-YR=1", "-TN=1", in, "-DRC=0",
-                        out, "-exit"}),
-                  Tabs({"dvd2avidg.exe", "-IA=1", "-FO=0", "-Cs=2", "-YR=1", "-TN=1", in, "-DRC=0",
-                        out, "-exit"}),
-                  Tabs({"dgindex.exe", "-IA=1", "-FO=0", "-YR=1", "-TN=1", in, "-DRC=0", out,
-                        "-exit"})}));
+              (std::vector<std::string>{Tabs({"dvd2avirb.exe", "-IA=1", "-FO=0", "-Cs=2", "-YR=1",
+                                              "-TN=1", in, "-DRC=0", out, "-exit"}),
+                                        Tabs({"dvd2avidg.exe", "-IA=1", "-FO=0", "-Cs=2", "-YR=1",
+                                              "-TN=1", in, "-DRC=0", out, "-exit"}),
+                                        Tabs({"dgindex.exe", "-IA=1", "-FO=0", "-YR=1", "-TN=1", in,
+                                              "-DRC=0", out, "-exit"})}));
     EXPECT_TRUE(std::filesystem::exists(Frameserving() / "001.d2v"));
     EXPECT_TRUE(std::filesystem::exists(Frameserving() / "001.log"));
 }
 
 TEST_F(IndexingTest, ManualTransferStopsDgIndexButNotDvd2Avi) {
     InstallIndexers();
-    const std::string stream = (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
+    const std::string stream =
+        (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
     velundra::Run().ManualTransfer = true;
     RunDGDecode(stream, "001");
     EXPECT_TRUE(IndexerRuns().empty());
@@ -92,7 +93,8 @@ TEST_F(IndexingTest, ManualTransferStopsDgIndexButNotDvd2Avi) {
 }
 
 TEST_F(IndexingTest, AMissingIndexerIsLoggedAndLeavesTheDefaults) {
-    const std::string stream = (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
+    const std::string stream =
+        (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
     Options().DGDecode = 1;
     RunChosenIndexer(stream, "001");
     EXPECT_TRUE(IndexerRuns().empty());
@@ -110,6 +112,9 @@ struct Fixture {
     std::int32_t film;
     const char* kind;
 };
+void PrintTo(const Fixture& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class IndexedFixtureTest : public IndexingTest,
                            public ::testing::WithParamInterface<std::tuple<Fixture, int>> {};
@@ -167,6 +172,9 @@ struct LogCase {
     const char* fieldOrder;
     std::int32_t film;
 };
+void PrintTo(const LogCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IndexLogTest : public IndexingTest, public ::testing::WithParamInterface<LogCase> {};
 
@@ -254,6 +262,9 @@ struct ClassCase {
     bool filmLog;
     const char* kind;
 };
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClassifyTest : public ::testing::TestWithParam<ClassCase> {};
 
@@ -302,7 +313,8 @@ TEST(ClassifyLines, CountingStopsAtFfOrNineForTheLineOnly) {
 
 TEST(ClassifyLines, AZeroFrameRateIsReplacedByTheSourceRate) {
     const std::int16_t saved = DiscFrameRate;
-    const std::pair<int, const char*> rates[] = {{25, "Frame_Rate=25000"}, {30, "Frame_Rate=29970"}};
+    const std::pair<int, const char*> rates[] = {{25, "Frame_Rate=25000"},
+                                                 {30, "Frame_Rate=29970"}};
     for (const auto& [rate, line] : rates) {
         DiscFrameRate = static_cast<std::int16_t>(rate);
         std::vector<std::string> lines = Project(true, "0", Pictures(0, 0, 20, 0));
@@ -335,8 +347,12 @@ struct FieldCase {
     std::int16_t scanningFlag;
     const char* logLine;
 };
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.field << "/" << c.frameType << "/" << c.scanning;
+}
 
-class FieldOrderOptionsTest : public IndexingTest, public ::testing::WithParamInterface<FieldCase> {};
+class FieldOrderOptionsTest : public IndexingTest,
+                              public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(FieldOrderOptionsTest, SettlesTheStreamFields) {
     const FieldCase& c = GetParam();
