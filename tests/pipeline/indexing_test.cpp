@@ -103,6 +103,37 @@ TEST_F(IndexingTest, AMissingIndexerIsLoggedAndLeavesTheDefaults) {
     EXPECT_EQ(ParseLog((Frameserving() / "001.log").string(), "D2VFRAMES"), 1);
 }
 
+// An indexer that runs but leaves no log, or a garbled one, is a failed run: the log's
+// defaults hold and the main log says why.
+TEST_F(IndexingTest, AnIndexerThatFailsLeavesTheDefaults) {
+    InstallIndexers();
+    Options().DGDecode = 1;
+    const std::string stream =
+        (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
+    const std::string log = (Frameserving() / "001.log").string();
+    const struct {
+        const char* failure;
+        bool project;
+        const char* line;
+    } cases[] = {
+        {"nothing", false, "LOGFILE not found - using DEFAULTS"},
+        {"nolog", true, "LOGFILE not found - using DEFAULTS"},
+        {"garbled", true, "LOGFILE garbled (no number in \"D2V Frames=many\") - using DEFAULTS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        testing::ScopedEnv fail("STANDIN_INDEX_FAIL", c.failure);
+        std::filesystem::remove(Frameserving() / "001.d2v");
+        std::filesystem::remove(log);
+        RunChosenIndexer(stream, "001");
+        EXPECT_EQ(std::filesystem::exists(Frameserving() / "001.d2v"), c.project);
+        EXPECT_EQ(ParseLog(log, "D2VFRAMES"), 1);
+        EXPECT_EQ(ParseLog(log, "FIELD"), 0);
+        EXPECT_EQ(LogFieldOrder, "TFF");
+        EXPECT_EQ(ParseLog(log, "FILM"), 0);
+        EXPECT_TRUE(MainLogHas(c.line));
+    }
+}
+
 // A fixture made with known flags, indexed by each indexer: the frames, the field order,
 // the film answer, the class, and the field order settled for its VOB id.
 struct Fixture {
