@@ -23,7 +23,6 @@ namespace {
 
 using testing::ReadFile;
 using testing::ReadLines;
-using testing::Standin;
 using testing::WriteFile;
 
 class IndexingTest : public testing::DemuxTest {
@@ -32,14 +31,6 @@ protected:
         DemuxTest::SetUp();
         MadeTitleSet(2, 1, "");
         LogFieldOrder.clear();
-    }
-    // The indexer stand-in under the three names in the install folder's new.dvd2avi.
-    void InstallIndexers() {
-        const std::filesystem::path folder = install / "new.dvd2avi";
-        std::filesystem::create_directories(folder);
-        for (const char* name : {"DGIndex.exe", "dvd2avidg.exe", "dvd2avirb.exe"}) {
-            std::filesystem::create_symlink(Standin("DGIndex.exe"), folder / name);
-        }
     }
     std::filesystem::path Frameserving() const {
         return std::filesystem::path(TitleFolder) / "FRAMESERVING";
