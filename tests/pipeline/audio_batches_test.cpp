@@ -312,5 +312,16 @@ TEST_F(AudioBatchesTest, ATitleSetWithLpcmAndDelayedAc3KeepsBothWithoutConversio
     }
 }
 
+TEST_F(AudioBatchesTest, AToolThatFailsLeavesNoFinalAudioAndTheRunGoesOn) {
+    testing::ScopedEnv fail("STANDIN_AUDIO_FAIL", "delaycut");
+    MadeTitleSet(2, 1, "AC3");
+    PutAc3("001-80-DELAY[-24].AC3", Demuxed());
+    fs::copy_file(testing::LpcmFile(), Demuxed() / "002DELAY[0].WAV");
+    PrepareAudio(2);
+    EnableAudioProcess();
+    EXPECT_EQ(FinalAudio(Demuxed()), Names{"1-002.ac3"});
+    EXPECT_TRUE(MainLogHas("Batch line 1 of DelayCorrector.bat exit code 1"));
+}
+
 }  // namespace
 }  // namespace velundra

@@ -31,7 +31,9 @@ struct AudioCase {
     const char* audioType;  // of the title set's first menu audio stream
     const char* demuxName;  // the stream in DEMUXED
     Media media;
-    bool conversion;        // PAL to NTSC with the audio stretched
+    bool conversion;        // to the other standard with the audio stretched
+    const char* standard;   // of the source disc
+    bool besweet;           // BeSweet encodes the AC3, not SoftEncode
     double seconds;         // the final AC3's length
     int channels;
 };
@@ -46,20 +48,33 @@ constexpr double kStereoSeconds = 94 * 0.032;
 
 const AudioCase kCases[] = {
     // delaycut drops the 24 ms the audio starts early.
-    {"ac3_plain", "AC3", "001-80-DELAY[-24].AC3", Media::Stereo, false, kStereoSeconds - 0.024, 2},
+    {"ac3_plain", "AC3", "001-80-DELAY[-24].AC3", Media::Stereo, false, "PAL", false,
+     kStereoSeconds - 0.024, 2},
     // BeSweet cuts them and stretches the rest; SoftEncode encodes its WAV.
-    {"ac3_conversion", "AC3", "001-80-DELAY[-24].AC3", Media::Stereo, true,
+    {"ac3_conversion", "AC3", "001-80-DELAY[-24].AC3", Media::Stereo, true, "PAL", false,
      (kStereoSeconds - 0.024) * kStretch, 2},
+    {"ac3_conversion_besweet", "AC3", "001-80-DELAY[-24].AC3", Media::Stereo, true, "PAL", true,
+     (kStereoSeconds - 0.024) * kStretch, 2},
+    {"ac3_ntsc_conversion", "AC3", "001-80-DELAY[-24].AC3", Media::Stereo, true, "NTSC", false,
+     (kStereoSeconds - 0.024) / kStretch, 2},
     // 5.1 stays 5.1 through the WAV and SoftEncode's set-up from the source.
-    {"ac3_surround_conversion", "AC3", "001-80-DELAY[0].AC3", Media::Surround, true,
+    {"ac3_surround_conversion", "AC3", "001-80-DELAY[0].AC3", Media::Surround, true, "PAL", false,
      938 * 0.032 * kStretch, 6},
-    {"lpcm_plain", "LPCM", "001DELAY[-24].WAV", Media::Lpcm, false, 3.0, 2},
-    {"lpcm_conversion", "LPCM", "001DELAY[-24].WAV", Media::Lpcm, true, 3.0 * kStretch, 2},
+    {"lpcm_plain", "LPCM", "001DELAY[-24].WAV", Media::Lpcm, false, "PAL", false, 3.0, 2},
+    {"lpcm_plain_besweet", "LPCM", "001DELAY[-24].WAV", Media::Lpcm, false, "PAL", true, 3.0, 2},
+    {"lpcm_conversion", "LPCM", "001DELAY[-24].WAV", Media::Lpcm, true, "PAL", false,
+     3.0 * kStretch, 2},
+    {"lpcm_conversion_besweet", "LPCM", "001DELAY[-24].WAV", Media::Lpcm, true, "PAL", true,
+     3.0 * kStretch, 2},
+    {"lpcm_ntsc_conversion", "LPCM", "001DELAY[0].WAV", Media::Lpcm, true, "NTSC", false,
+     3.0 / kStretch, 2},
     // MPEG-1 audio is decoded by BeSweet first, with or without a conversion.
-    {"mpeg1_plain", "Mpeg1", "001DELAY[-24].MP2", Media::Mpeg, false, 3.0, 2},
-    {"mpeg1_conversion", "Mpeg1", "001DELAY[-24].MP2", Media::Mpeg, true, 3.0 * kStretch, 2},
+    {"mpeg1_plain", "Mpeg1", "001DELAY[-24].MP2", Media::Mpeg, false, "PAL", false, 3.0, 2},
+    {"mpeg1_conversion", "Mpeg1", "001DELAY[-24].MP2", Media::Mpeg, true, "PAL", false,
+     3.0 * kStretch, 2},
     // MPEG-2 audio under conversion: SoftEncode reads the WAV BeSweet wrote.
-    {"mpeg2_conversion", "Mpeg2", "001DELAY[-24].MP2", Media::Mpeg, true, 3.0 * kStretch, 2},
+    {"mpeg2_conversion", "Mpeg2", "001DELAY[-24].MP2", Media::Mpeg, true, "PAL", false,
+     3.0 * kStretch, 2},
 };
 
 class AudioRunTest : public testing::AudioStageTest,
@@ -83,17 +98,22 @@ protected:
     // AC3 source's audio.
     void MakeTitleSet() {
         const AudioCase& c = GetParam();
+        VideoStandard = c.standard;
         const fs::path media = MediaOf(c.media);
         const std::string end = c.media == Media::Stereo || c.media == Media::Surround
                                     ? CheckAudioSource(media.string(), false).endTime
                                     : "00:00:02:24";
-        AudioTitleSet(c.audioType, end);
+        VTS_Properties& titleSet = AudioTitleSet(c.audioType, end);
+        if (VideoStandard == "NTSC") {
+            titleSet.Vob_Id().Item(1).Fps = 29.97;
+        }
     }
 
     void StartJob() {
         const AudioCase& c = GetParam();
         Options().Conversion = c.conversion ? 1 : 0;
         velundra::Run().ConvertAudio = c.conversion;
+        Options().Audio_Besweet = c.besweet ? 1 : 0;
         MakeTitleSet();
         fs::copy_file(MediaOf(c.media), Demuxed() / c.demuxName);
     }
