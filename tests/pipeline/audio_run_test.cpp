@@ -163,6 +163,20 @@ protected:
         }
     }
 
+    // A job stopped after the first of its batch files and restarted, the preparation done
+    // again as the recovery gate says: its audio is what an uninterrupted job leaves.
+    void StopAfterTheFirstBatchFileAndResume(bool stageDone) {
+        StartJob();
+        PrepareAudio();
+        const std::string prepared = AudioWorkFiles();
+        RunFirstBatchOnly();
+        RestartJob(stageDone);
+        PrepareAudio();
+        EXPECT_EQ(AudioWorkFiles(), prepared);
+        EnableAudioProcess();
+        ExpectFinalAudio();
+    }
+
     void ExpectFinalAudio() {
         const AudioCase& c = GetParam();
         EXPECT_EQ(FinalAudio(Demuxed()), Names{"1-001.ac3"});
@@ -188,32 +202,14 @@ TEST_P(AudioRunTest, ScanWritesTheGoldenBatchFilesAndTheRunLeavesTheFinalAc3) {
 }
 
 TEST_P(AudioRunTest, AJobStoppedBetweenTwoBatchFilesEndsWithTheSameAudioWhenResumed) {
-    StartJob();
-    PrepareAudio();
-    const std::string prepared = AudioWorkFiles();
-    RunFirstBatchOnly();
-
     // The preparation stage was recorded as done: nothing is queued again, and the batch
     // files left behind run again.
-    RestartJob(true);
-    PrepareAudio();
-    EXPECT_EQ(AudioWorkFiles(), prepared);
-    EnableAudioProcess();
-    ExpectFinalAudio();
+    StopAfterTheFirstBatchFileAndResume(true);
 }
 
 TEST_P(AudioRunTest, AJobResumedBeforeItsPreparationWasRecordedPreparesTheSameBatchFiles) {
-    StartJob();
-    PrepareAudio();
-    const std::string prepared = AudioWorkFiles();
-    RunFirstBatchOnly();
-
-    // Every batch file of the interrupted run goes: no job is queued twice.
-    RestartJob(false);
-    PrepareAudio();
-    EXPECT_EQ(AudioWorkFiles(), prepared);
-    EnableAudioProcess();
-    ExpectFinalAudio();
+    // Every batch file of the stopped job goes first: no job is queued twice.
+    StopAfterTheFirstBatchFileAndResume(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AudioRunTest, ::testing::ValuesIn(kCases),
