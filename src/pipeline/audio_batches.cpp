@@ -336,12 +336,12 @@ void SoftEncoder(const std::string& input, const std::string& output, bool useSo
             from = StripExtension(from) + ".WAV";
         }
         // SoftEncode reads a "-" as a switch: the delay's sign goes, and only that.
-        const std::string unsigned_ = WithoutDelaySign(from);
-        if (unsigned_ != from && fs::exists(from)) {
-            fs::rename(from, unsigned_);
+        const std::string signless = WithoutDelaySign(from);
+        if (signless != from && fs::exists(from)) {
+            fs::rename(from, signless);
         }
         AppendBatchLine(AudioWorkFile(kSoftEncodeBat),
-                        BatchLine::Call(soft).Text(" ").Path(unsigned_).Text(" ").Path(output));
+                        BatchLine::Call(soft).Text(" ").Path(signless).Text(" ").Path(output));
     });
 }
 
