@@ -98,11 +98,6 @@ std::int32_t AudioFrames(const AudioSourceCheck& info) {
     return Asset2Frames(info.endTime, 0);
 }
 
-bool FirstTitleSetAudioIs(const char* type) {
-    velundra::Audio& audio = CurrentTitleSet().Audio();
-    return audio.Count() > 0 && audio.Item(1).Audio_Type == type;
-}
-
 // The file name's own "DELAY[-" (any case), or npos.
 std::size_t SignAt(const std::string& path) {
     const std::size_t name = path.find_last_of('/') + 1;
@@ -112,6 +107,11 @@ std::size_t SignAt(const std::string& path) {
 }
 
 }  // namespace
+
+bool FirstMenuAudioIs(std::string_view type) {
+    velundra::Audio& audio = CurrentTitleSet().Audio();
+    return audio.Count() > 0 && audio.Item(1).Audio_Type == type;
+}
 
 std::string AudioWorkFile(std::string_view name) {
     return workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving) + "/" +
@@ -332,7 +332,7 @@ void SoftEncoder(const std::string& input, const std::string& output, bool useSo
             return;
         }
         std::string from = input;
-        if (FirstTitleSetAudioIs("Mpeg1")) {
+        if (FirstMenuAudioIs("Mpeg1")) {
             from = StripExtension(from) + ".WAV";
         }
         // SoftEncode reads a "-" as a switch: the delay's sign goes, and only that.

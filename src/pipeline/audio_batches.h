@@ -19,6 +19,9 @@ inline constexpr std::string_view kSoftEncodeBat = "SoftEncode.bat";
 inline constexpr std::string_view kSoftBat = "Soft.bat";
 inline constexpr std::string_view kSoftEncodeIni = "SoftEncodeDVD.ini";
 
+// Whether the first menu audio stream of the title set in hand is of this type ("Mpeg1").
+bool FirstMenuAudioIs(std::string_view type);
+
 // TitleFolder/FRAMESERVING/name.
 std::string AudioWorkFile(std::string_view name);
 

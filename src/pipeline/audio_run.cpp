@@ -42,14 +42,12 @@ void RenameBoth(bool afterDelayFix) {
 
 void EnableAudioProcess() {
     OnErrorEnd(Proc{kModule, "EnableAudioProcess"}, [] {
-        velundra::Audio& audio = CurrentTitleSet().Audio();
-        if (audio.Count() == 0) {
+        if (CurrentTitleSet().Audio().Count() == 0) {
             WLOG("No audio to process");
         } else {
             WLF("Processing Audio");
             const bool conversionOrder =
-                audio.Item(1).Audio_Type == "Mpeg1" ||
-                (Options().Conversion == 1 && Run().ConvertAudio);
+                FirstMenuAudioIs("Mpeg1") || (Options().Conversion == 1 && Run().ConvertAudio);
             if (conversionOrder) {
                 RunAudioBatch(kBeSweetConversionBat, "PreProcessing AC3/WAV files with BeSweet");
                 MsgWaitObj(1000, nullptr, 0);

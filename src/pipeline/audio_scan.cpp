@@ -82,12 +82,10 @@ void QueueWav(const std::string& folder, const std::string& name, const std::str
               const std::string& x, std::int16_t count, std::int16_t vobNumber, double fps) {
     const Settings_Properties& options = Options();
     const std::string target = d + "/" + x + ".ac3";
-    const bool firstIsMpeg1 = CurrentTitleSet().Audio().Count() > 0 &&
-                              CurrentTitleSet().Audio().Item(1).Audio_Type == "Mpeg1";
     if (options.Audio_Besweet == 1) {
         AC3Encoder(folder + "/" + name, d + "/" + std::to_string(count) + "-" + x + ".ac3",
                    vobNumber);
-    } else if ((options.Conversion == 1 && Run().ConvertAudio) || firstIsMpeg1) {
+    } else if ((options.Conversion == 1 && Run().ConvertAudio) || FirstMenuAudioIs("Mpeg1")) {
         // The encoder reads what the converter writes, whatever the source's extension.
         const std::string wav = ConvertWav(d + "/" + name, d + "/Converted." + name, fps);
         SoftEncoder(wav, target, false, false, false);
