@@ -323,5 +323,36 @@ TEST_F(AudioBatchesTest, AToolThatFailsLeavesNoFinalAudioAndTheRunGoesOn) {
     EXPECT_TRUE(MainLogHas("Batch line 1 of DelayCorrector.bat exit code 1"));
 }
 
+TEST_F(AudioBatchesTest, ACellsAc3EndsAsItsCellsStreamWithOrWithoutConversion) {
+    for (const bool conversion : {false, true}) {
+        SCOPED_TRACE(conversion ? "conversion" : "no conversion");
+        fs::remove_all(TitleFolder);
+        workdir::CreateTitleFolders(TitleFolder);
+        ReleaseModelAtProgramEnd();
+        StartJobModel();
+        Options().Conversion = conversion ? 1 : 0;
+        velundra::Run().ConvertAudio = conversion;
+        velundra::Run().AudioChannels.clear();
+        MadeTitleSet(1, 2, "AC3");
+        CELL_ID_Properties& cell = CurrentTitleSet().Vob_Id().Item(1).CELL_ID().Item(2);
+        cell.Fps = 25;
+        cell.Data_End_Time = CheckAudioSource(testing::Ac3File(testing::Ac3::Stereo192).string(),
+                                              false)
+                                 .endTime;
+        PutAc3("001_002-80-DELAY[-24].AC3", DemuxedCells());
+        DeleteAudioBatchFiles();
+        AudioCheck();
+        ScanAudioArray(DemuxedCells().string(), "001", 2);
+        if (velundra::Run().AudioChannels == "YES") {
+            SoftEncoder("", "", true, false, true);
+        }
+        AudioWorkFiles();  // every batch file checked
+        EnableAudioProcess();
+        EXPECT_EQ(FinalAudio(DemuxedCells()), Names{"1-001_002.ac3"});
+        EXPECT_GT(fs::file_size(DemuxedCells() / "1-001_002.ac3"), 1000u);
+        EXPECT_EQ(CurrentTitleSet().Vob_Id().Item(1).Audio_Stream_Quantity, 1);
+    }
+}
+
 }  // namespace
 }  // namespace velundra
