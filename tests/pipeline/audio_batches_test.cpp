@@ -305,6 +305,7 @@ TEST_F(AudioBatchesTest, ATitleSetWithLpcmAndDelayedAc3KeepsBothWithoutConversio
     PutAc3("001-80-DELAY[-24].AC3", Demuxed());
     fs::copy_file(testing::LpcmFile(), Demuxed() / "002DELAY[0].WAV");
     PrepareAudio(2);
+    AudioWorkFiles();  // every batch file checked
     EnableAudioProcess();
     EXPECT_EQ(FinalAudio(Demuxed()), (Names{"1-001.ac3", "1-002.ac3"}));
     for (const char* name : {"1-001.ac3", "1-002.ac3"}) {
@@ -318,6 +319,7 @@ TEST_F(AudioBatchesTest, AToolThatFailsLeavesNoFinalAudioAndTheRunGoesOn) {
     PutAc3("001-80-DELAY[-24].AC3", Demuxed());
     fs::copy_file(testing::LpcmFile(), Demuxed() / "002DELAY[0].WAV");
     PrepareAudio(2);
+    AudioWorkFiles();  // every batch file checked
     EnableAudioProcess();
     EXPECT_EQ(FinalAudio(Demuxed()), Names{"1-002.ac3"});
     EXPECT_TRUE(MainLogHas("Batch line 1 of DelayCorrector.bat exit code 1"));
