@@ -27,11 +27,15 @@
 #include "pipeline/demux_pgcdemux.h"
 #include "pipeline/demux_test_support.h"
 #include "pipeline/working_folders.h"
+#include "support/stream_probe.h"
 
 extern char** environ;
 
 namespace velundra {
 namespace {
+
+using testing::Probe;
+using testing::ProbeStream;
 
 using Names = std::set<std::string>;
 using testing::FilesIn;
