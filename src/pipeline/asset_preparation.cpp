@@ -11,7 +11,10 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
+#include "pipeline/audio_batches.h"
+#include "pipeline/audio_scan.h"
 #include "pipeline/demux_files.h"
+#include "pipeline/indexer_runs.h"
 #include "pipeline/recovery_log.h"
 #include "pipeline/working_folders.h"
 #include "platform/file_search.h"
@@ -217,6 +220,23 @@ void PrepareCells(const AssetStages& stages, VTS_Properties& titleSet, VOB_ID_Pr
 }
 
 }  // namespace
+
+AssetStages JobAssetStages() {
+    AssetStages stages;
+    stages.audioCheck = [] { AudioCheck(); };
+    stages.indexCell = [](const std::string& stream, const std::string& name) {
+        if (Options().DGDecode == 0) {
+            RunDVD2AVI(stream, name, true);
+        } else {
+            RunDGDecode(stream, name);
+        }
+    };
+    stages.scanAudio = [](const std::string& folder, const std::string& vvv, std::int16_t cell) {
+        ScanAudioArray(folder, vvv, cell);
+    };
+    stages.softEncoder = [] { SoftEncoder("", "", true, false, true); };
+    return stages;
+}
 
 void ProcessAC3(const AssetStages& stages, const std::string& folder, std::int16_t vobNumber,
                 std::int16_t cellNumber) {

@@ -36,6 +36,11 @@ struct AssetStages {
     std::function<void()> softEncoder;
 };
 
+// The stages of the job's own that are built: the audio check and scan, the indexer the
+// option DGDecode chooses for a cell (DVD2AVI's DG build, or DGIndex) and SoftEncode's
+// closing call. The run driver adds processVideo, makeEcl and updateMpv.
+AssetStages JobAssetStages();
+
 // Prepares every video asset of the current title set for the encoders: a "Video" VOB id
 // whole, the cells of the other kinds one by one. Records each asset's frames and rate,
 // decides by the threshold rule whether it is re-encoded, records the plan for the job's

@@ -40,8 +40,6 @@ using testing::ProbeStream;
 using Names = std::set<std::string>;
 using testing::FilesIn;
 using testing::KeyValues;
-using testing::Probe;
-using testing::ProbeStream;
 using testing::ReadFile;
 using testing::TestDisc;
 

@@ -1,5 +1,5 @@
 // A PAL menu disc demuxed by the PgcDemux stand-in, its assets prepared for the job's
-// encoder (NewDVD2AVIProc), then encoded by the encoder stand-ins: every planned asset gets
+// encoder (NewDVD2AVIProc, with the job's indexer and audio stages), then encoded by the encoder stand-ins: every planned asset gets
 // its output under the name the plan expects, with the frames of its source; the split
 // "Video" VOB id comes out as one stream of its cells' frames summed; and the user's options
 // leave the job unchanged.
@@ -18,6 +18,7 @@
 #include "pipeline/asset_preparation.h"
 #include "pipeline/demux_pgcdemux.h"
 #include "pipeline/demux_test_support.h"
+#include "support/stream_probe.h"
 #include "pipeline/encoder_choice.h"
 #include "pipeline/encoder_dispatch.h"
 #include "pipeline/job_reset.h"
@@ -53,6 +54,7 @@ protected:
         UseLauncher();
         MountAsD(disc);
         InstallPgcDemux();
+        InstallIndexers();
         for (const char* name : {"EclCCE.exe", "QuantDump.exe"}) {
             std::filesystem::create_symlink(testing::Standin(name), install / name);
         }
@@ -132,18 +134,17 @@ protected:
     // the control-list writer (a list naming the script and the output stream, and the cells'
     // chapter points of a whole VOB id).
     AssetStages Stages(long position) {
-        AssetStages stages;
-        stages.audioCheck = [] {};
-        stages.indexCell = [](const std::string&, const std::string&) {};
-        stages.scanAudio = [](const std::string&, const std::string&, std::int16_t) {};
-        stages.softEncoder = [] {};
+        AssetStages stages = JobAssetStages();
         stages.updateMpv = [](const std::string&, const std::string&, const std::string&,
                               std::int16_t) { ADD_FAILURE() << "nothing is kept"; };
         stages.processVideo = [this, position](const std::string&, const std::string& vvv,
                                                std::int16_t cell, bool) {
             const std::string name = cell > 0 ? vvv + "_" + CreateVOBName(cell) : vvv;
-            const std::string stream = cell > 0 ? FindDemux(DemuxedCells(), name + ".M2V")
-                                                : FindDemux(Demuxed(), name + ".m2v");
+            // A cell reads the index project its indexer run left; a whole VOB id its stream.
+            const std::string stream =
+                cell > 0 ? FindDemux(workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving),
+                                     name + ".d2v")
+                         : FindDemux(Demuxed(), name + ".m2v");
             WriteFile(workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving) + "/" +
                           name + ".avs",
                       "MPEG2Source(\"" + platform::ToolPath(stream) + "\")\r\nAddAudio()\r\n");

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "model/model.h"
 #include "pipeline/demux_test_support.h"
+#include "support/stream_probe.h"
 #include "pipeline/encode_assets.h"
 #include "pipeline/encoder_cce.h"
 #include "pipeline/encoder_choice.h"
