@@ -73,6 +73,23 @@ protected:
         WriteFile(script, "MPEG2Source(\"" + platform::ToolPath(stream) + "\")\r\n\r\nAddAudio()\r\n");
         return Frameserving() + "/" + name + ".avs";
     }
+    // VOB id 1 of the title set as a "Video" VOB id of two cells (10 and 15 frames) marked
+    // for encoding, its script reading a stream of 25 frames, and its per-asset list.
+    VOB_ID_Properties& SplitVideoVob(VTS_Properties& titleSet, const std::string& sfx = "") {
+        VOB_ID_Properties& vob = titleSet.Vob_Id().Item(1);
+        vob.Vob_Type = "Video";
+        vob.CCE_Encoded = true;
+        vob.QuencAVS = Script("001", Stream(Frameserving(), "src.m2v"), sfx);
+        vob.CELL_ID().Item(1).ChapterPoint = 10;
+        vob.CELL_ID().Item(2).ChapterPoint = 25;
+        std::filesystem::create_directories(work / "ECLs");
+        WriteFile(List(), "[item]\r\ntitle=" +
+                              platform::ToolPath(Frameserving() + "/001" + sfx + ".avs") +
+                              "\r\nvid_file0=" +
+                              platform::ToolPath(Frameserving() + "/001" + sfx + ".mpv") + "\r\n");
+        return vob;
+    }
+    std::filesystem::path List() const { return work / "ECLs" / "CCE.(VTS000)001.ecl"; }
     // The runs the stand-ins noted: program name and arguments.
     Lines Runs() const { return ReadLines(dir / "encode_args.txt"); }
     static std::string Tabbed(const Lines& words) {
@@ -174,18 +191,8 @@ TEST_F(EncoderRunsTest, ASplitVideoVobIsEncodedCellByCellAndJoined) {
         ReleaseDiscVTS();
         Options().Conversion = conversion;
         const std::string sfx = conversion ? ".Conversion" : "";
-        VTS_Properties& titleSet = TitleSet(1, 2);
-        VOB_ID_Properties& vob = titleSet.Vob_Id().Item(1);
-        vob.Vob_Type = "Video";
-        vob.CCE_Encoded = true;
-        vob.QuencAVS = Script("001", Stream(Frameserving(), "src.m2v"), sfx);
-        vob.CELL_ID().Item(1).ChapterPoint = 10;
-        vob.CELL_ID().Item(2).ChapterPoint = 25;
-        std::filesystem::create_directories(work / "ECLs");
-        const std::filesystem::path list = work / "ECLs" / "CCE.(VTS000)001.ecl";
-        WriteFile(list, "[item]\r\ntitle=" + platform::ToolPath(Frameserving() + "/001" + sfx + ".avs") +
-                            "\r\nvid_file0=" + platform::ToolPath(Frameserving() + "/001" + sfx + ".mpv") +
-                            "\r\n");
+        SplitVideoVob(TitleSet(1, 2), sfx);
+        const std::filesystem::path list = List();
 
         EnableEncodingProcess(Options().CCEPath);
 
@@ -206,12 +213,7 @@ TEST_F(EncoderRunsTest, ASplitVideoVobIsEncodedCellByCellAndJoined) {
 // without a joined stream (a short one would pass for whole), the other assets are encoded.
 TEST_F(EncoderRunsTest, AFailedCellEncodeIsLoggedAndTheJobGoesOn) {
     VTS_Properties& titleSet = TitleSet(2, 2);
-    VOB_ID_Properties& video = titleSet.Vob_Id().Item(1);
-    video.Vob_Type = "Video";
-    video.CCE_Encoded = true;
-    video.QuencAVS = Script("001", Stream(Frameserving(), "src.m2v"));
-    video.CELL_ID().Item(1).ChapterPoint = 10;
-    video.CELL_ID().Item(2).ChapterPoint = 25;
+    SplitVideoVob(titleSet);
     VOB_ID_Properties& stills = titleSet.Vob_Id().Item(2);
     stills.Vob_Type = "StillMenu";
     for (int c = 1; c <= 2; ++c) {
@@ -238,17 +240,7 @@ TEST_F(EncoderRunsTest, AFailedCellEncodeIsLoggedAndTheJobGoesOn) {
 
 // The per-asset encoder leaving nothing for a cell once ended the program at the rename.
 TEST_F(EncoderRunsTest, AListEncoderThatLeavesNoPartEndsNothing) {
-    VTS_Properties& titleSet = TitleSet(1, 2);
-    VOB_ID_Properties& vob = titleSet.Vob_Id().Item(1);
-    vob.Vob_Type = "Video";
-    vob.CCE_Encoded = true;
-    vob.QuencAVS = Script("001", Stream(Frameserving(), "src.m2v"));
-    vob.CELL_ID().Item(1).ChapterPoint = 10;
-    vob.CELL_ID().Item(2).ChapterPoint = 25;
-    std::filesystem::create_directories(work / "ECLs");
-    WriteFile(work / "ECLs" / "CCE.(VTS000)001.ecl",
-              "[item]\r\ntitle=" + platform::ToolPath(Frameserving() + "/001.avs") +
-                  "\r\nvid_file0=" + platform::ToolPath(Frameserving() + "/001.mpv") + "\r\n");
+    SplitVideoVob(TitleSet(1, 2));
     WriteFile(Frameserving() + "/001.mpv", "left by an earlier run");
     ScopedEnv skip{"STANDIN_ENCODE_SKIP", "001.mpv"};
 
