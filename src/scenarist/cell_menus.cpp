@@ -39,8 +39,8 @@ void WriteButtonCommand(ScriptFile& script, const LayoutState& state,
 
 }  // namespace
 
-void WriteCellMenus(ScriptFile& script, LayoutState& state, std::int16_t vobId,
-                    std::int16_t cellId, std::string_view scene) {
+void WriteCellMenus(ScriptFile& script, LayoutState& state, std::int16_t vobId, std::int16_t cellId,
+                    std::string_view scene) {
     VOB_ID_Properties& vob = DiscVTS().Item(state.v).Vob_Id().Item(vobId);
     CELL_DETAILS_Properties* details = MenuDetails(vob, cellId);
     if (details == nullptr) {

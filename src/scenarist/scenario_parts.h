@@ -70,8 +70,8 @@ void WritePrograms(ScriptFile& script, LayoutState& state);
 // The menus of a live cell that plays cell cellId of VOB ID vobId (scene `scene`), one per
 // highlight stream of each of its sub-picture bitmaps, each with one command per button;
 // inside the cell's menu list (cell_menus.cpp).
-void WriteCellMenus(ScriptFile& script, LayoutState& state, std::int16_t vobId,
-                    std::int16_t cellId, std::string_view scene);
+void WriteCellMenus(ScriptFile& script, LayoutState& state, std::int16_t vobId, std::int16_t cellId,
+                    std::string_view scene);
 
 // A unit's dummy menu program chain, after its chains, when no program was written for the
 // DiscVTS item yet; and the items of the item's menu track list (dummy_menu.cpp).

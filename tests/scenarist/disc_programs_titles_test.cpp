@@ -195,7 +195,8 @@ TEST_P(DiscProgramsTitlesTest, EachMenusButtonCommandsAreTheDiscsButtons) {
             std::vector<const ScriptNode*> menus;
             for (const ScriptNode* cell : Blocks(*scenario_, "Cell")) {
                 if (cell->Get("Name") == scene + "_c") {
-                    for (const ScriptNode* menu : cell->Child("Menu List")->Children("Item", "Menu")) {
+                    for (const ScriptNode* menu :
+                         cell->Child("Menu List")->Children("Item", "Menu")) {
                         if (menu->Get("Name") == menuName) {
                             menus.push_back(menu);
                         }
@@ -284,9 +285,8 @@ TEST_P(DiscProgramsTitlesTest, EveryTitleAndTheChaptersItsMenusReachHaveTheirEnt
         const std::string name = "VTS_" + std::to_string(vts) + "_T_" + std::to_string(ttn);
         SCOPED_TRACE(name);
         const auto nodes = Domain(vts + 1).Child("Title List")->Children("Item", "Title");
-        const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const ScriptNode* n) {
-            return n->Get("Name") == name;
-        });
+        const auto node = std::find_if(nodes.begin(), nodes.end(),
+                                       [&](const ScriptNode* n) { return n->Get("Name") == name; });
         ASSERT_NE(node, nodes.end());
         std::vector<std::string> parts;
         for (const ScriptNode* item : (*node)->Child("Part of Title")->Children("Item")) {
@@ -326,8 +326,8 @@ TEST_P(ShuffledDiscTest, JumpsToDiscTitlesLeadToTheTitlesTheTableNumbers) {
         }
     }
     EXPECT_EQ(targets, (std::map<std::string, std::string>{{"JumpTT 1", "VTS_2_T_1"},
-                                                            {"JumpTT 2", "VTS_1_T_2"},
-                                                            {"JumpTT 3", "VTS_1_T_1"}}));
+                                                           {"JumpTT 2", "VTS_1_T_2"},
+                                                           {"JumpTT 3", "VTS_1_T_1"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TestDiscs, ShuffledDiscTest, ::testing::Values("shuffled"));

@@ -134,7 +134,8 @@ TEST_F(LayoutTest, AUnitIsNamedByItsCodeAndItsLanguageWhateverTheCase) {
     AddUnit(DiscVTS().Item(1), "DE", {130});
     AddUnit(DiscVTS().Item(1), "xx", {130});
     AddUnit(DiscVTS().Item(1), "", {130});
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     std::vector<std::pair<std::string, std::string>> units;
     for (const ScriptNode* unit : check.Section("Scenario")
@@ -159,7 +160,8 @@ TEST_F(LayoutTest, LeftPointsRunOnePerColumn) {
     AddTitleSet({});
     AddTitleSet({});
     AddUnit(DiscVTS().Item(4), "en", {131});
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     std::vector<Column> columns;
     Columns(*check.Section("Scenario"), columns);
@@ -339,7 +341,8 @@ TEST_F(LayoutTest, StreamAttributesStandBeforeTheProgramListOfChainsWithStreams)
     Chain(1, 1, 1).UOPs().Add("UOP3  Stop()=Prohibited");
     Chain(1, 1, 2).Stream1_Pan_Uses_ID = 1;
     Chain(2, 1, 1).AudioStream1 = 1;  // but no menu video
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     const ScriptNode& unit = *check.Section("Scenario")
                                   ->Child("Video Manager")
@@ -379,7 +382,8 @@ TEST_F(LayoutTest, CommandsThatLeadNowhereOnTheDiscBecomeNop) {
     chain.POST_COMMAND().Add("JumpTT 9");
     chain.CELL_COMMAND().Add("CallSS RSM=1, pgc=1");
 
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     const ScriptNode& written = *check.Section("Scenario")
                                      ->Child("VTS List")

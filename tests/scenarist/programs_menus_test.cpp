@@ -56,8 +56,7 @@ protected:
     // commands; chain 2 is the root menu. Unit "fr": chain 1 plays (1,1) once more.
     void MenuTitleSet() {
         AddTitleSet({});
-        VTS_Properties& ts =
-            AddTitleSet({{"Video", 3}, {"StillMenu", 2}, {"StillMenu", 1, true}});
+        VTS_Properties& ts = AddTitleSet({{"Video", 3}, {"StillMenu", 2}, {"StillMenu", 1, true}});
         IfoCellRecord(2, 2, 2)->DummyCell = true;
         AddUnit(ts, "en", {0, 131});
         PGC_Number_Properties& chain = Chain(2, 1, 1);
@@ -113,7 +112,8 @@ TEST_F(ProgramsMenusTest, ProgramsCellsAndMenusEqualTheirGoldenText) {
 
 TEST_F(ProgramsMenusTest, OccurrencesAreTakenInPlayOrderAcrossUnitsAndMarkedRead) {
     MenuTitleSet();
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     const ScriptNode* scenario = check.Section("Scenario");
     struct Expected {
         const char* chain;
@@ -128,7 +128,8 @@ TEST_F(ProgramsMenusTest, OccurrencesAreTakenInPlayOrderAcrossUnitsAndMarkedRead
         const ScriptNode* chain = FindNode(*scenario, "PGC", e.chain);
         ASSERT_NE(chain, nullptr);
         std::vector<std::pair<std::string, std::string>> cells;
-        for (const ScriptNode* program : chain->Child("Program List")->Children("Item", "Program")) {
+        for (const ScriptNode* program :
+             chain->Child("Program List")->Children("Item", "Program")) {
             for (const ScriptNode* cell : program->Child("Cell List")->Children("Item", "Cell")) {
                 cells.emplace_back(cell->Get("Cell Still Time"), cell->Get("Cell Command"));
             }
@@ -202,7 +203,8 @@ TEST_F(ProgramsMenusTest, ADummyChainEqualsItsGoldenTextInEitherDomain) {
     AddTitleSet({});
     AddTitleSet({{"StillMenu", 1}});
     AddUnit(DiscVTS().Item(3), "de", {131, 0, 0, 0});
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     const ScriptNode* scenario = check.Section("Scenario");
 
@@ -283,14 +285,14 @@ TEST_F(ProgramsMenusTest, TheMenuTrackListNamesTheTracksTheTrackFolderWrites) {
     // VOB ID 1 "Video", VOB ID 2 of three cells of which the second is a dummy cell, VOB ID
     // 3 a dummy VOB ID; two units that both write programs.
     AddTitleSet({});
-    VTS_Properties& ts =
-        AddTitleSet({{"Video", 2}, {"StillMenu", 3}, {"Video", 1, true}});
+    VTS_Properties& ts = AddTitleSet({{"Video", 2}, {"StillMenu", 3}, {"Video", 1, true}});
     IfoCellRecord(2, 2, 2)->DummyCell = true;
     AddUnit(ts, "en", {0});
     AddPlayedProgram(Chain(2, 1, 1), {{1, 1}});
     AddUnit(ts, "fr", {0});
     AddPlayedProgram(Chain(2, 2, 1), {{2, 1}});
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     EXPECT_EQ(ListItems(check, "VTS_1", "Menu Track List"),
               (std::vector<std::string>{"VTS_1_001_t", "VTS_1_002_001_t", "VTS_1_002_003_t"}));
@@ -302,7 +304,8 @@ TEST_F(ProgramsMenusTest, ACellOfTheDummySceneListsTheDummyTrack) {
     IfoCellRecord(2, 1, 2)->DummyCell = true;
     AddUnit(ts, "en", {0});
     AddPlayedProgram(Chain(2, 1, 1), {{1, 1}, {1, 2}});
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     EXPECT_EQ(ListItems(check, "VTS_1", "Menu Track List"),
               (std::vector<std::string>{"VTS_1_001_t", "VTS1_Dummy_Menu_t"}));
@@ -317,7 +320,8 @@ TEST_F(ProgramsMenusTest, AnEarlierUnitsDummyChainKeepsTheDummyTrackListed) {
     AddUnit(ts, "fr", {0});
     AddUnit(ts, "en", {0});
     AddPlayedProgram(Chain(2, 2, 1), {{1, 1}});
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     const ScriptNode* scenario = check.Section("Scenario");
     ASSERT_NE(FindNode(*scenario, "PGC", "VTS_1_fr_P_2"), nullptr);
