@@ -6,6 +6,8 @@
 // without menus; the "shuffled" one numbers its titles out of title-set order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <regex>

@@ -3,6 +3,9 @@
 // tail.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "scenario_test_support.h"
 #include "scenarist/title_array.h"
 
