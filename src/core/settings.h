@@ -269,6 +269,11 @@ struct Temp_Settings_Properties {
     bool AlternateGUI{false};
     bool ResetDVDDEC{false};
     bool FrontEndFromINI{false};
+    // No indexer runs: the user places the frame-serving files by hand (set with the
+    // option No_ReEncode by the main window's check box).
+    bool ManualTransfer{false};
+    // 1 once the transfer prompt was shown for the title set; the run driver resets it.
+    std::int16_t ManualTransferCount{0};
 };
 
 class Settings : public KeyedCollection<Settings_Properties> {
@@ -287,7 +292,11 @@ extern Settings AppSettings;
 extern Temp_Settings RunState;
 
 // Item 1 of each, for the many readers. Only valid once the record has been added.
-inline Settings_Properties& Options() { return AppSettings.Item(1); }
-inline Temp_Settings_Properties& Run() { return RunState.Item(1); }
+inline Settings_Properties& Options() {
+    return AppSettings.Item(1);
+}
+inline Temp_Settings_Properties& Run() {
+    return RunState.Item(1);
+}
 
 }  // namespace velundra
