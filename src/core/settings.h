@@ -269,6 +269,8 @@ struct Temp_Settings_Properties {
     bool AlternateGUI{false};
     bool ResetDVDDEC{false};
     bool FrontEndFromINI{false};
+    bool ManualTransfer{false};  // no indexer runs; the user places the frame-serving files
+    std::int16_t ManualTransferCount{0};  // 1 once the transfer prompt was shown
 };
 
 class Settings : public KeyedCollection<Settings_Properties> {

@@ -92,9 +92,8 @@ std::size_t CharacterCount(std::string_view utf8) {
     return n;
 }
 
-void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line) {
-    std::string bytes = ToAnsi(utf8Line);
-    bytes.append(kLineEnd);
+void AppendAnsiText(const std::filesystem::path& file, std::string_view utf8Text) {
+    const std::string bytes = ToAnsi(utf8Text);
     std::FILE* f = std::fopen(file.c_str(), "ab");
     if (f == nullptr) {
         throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
@@ -105,6 +104,12 @@ void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line
     if (!ok) {
         throw std::system_error(err, std::generic_category(), "cannot write " + file.string());
     }
+}
+
+void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line) {
+    std::string line(utf8Line);
+    line.append(kLineEnd);
+    AppendAnsiText(file, line);
 }
 
 void WriteAnsiFile(const std::filesystem::path& file, std::string_view utf8Text) {
