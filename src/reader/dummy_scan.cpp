@@ -10,6 +10,7 @@
 #include "core/timecode.h"
 #include "model/model.h"
 #include "pipeline/demux_decrypter.h"
+#include "pipeline/demux_files.h"
 #include "pipeline/demux_naming.h"
 #include "pipeline/demux_pgcdemux.h"
 #include "pipeline/force_d2v.h"
@@ -93,10 +94,15 @@ void DummyScan(std::int16_t position, const std::string& ifoPath) {
                 WLOG(report);
                 const auto vobNumber = static_cast<std::int16_t>(v);
                 const auto cellNumber = static_cast<std::int16_t>(c);
-                const fs::path stream = workingFolder / "DEMUXED_CELLID" /
-                                        (CreateVOBName(vobNumber) + "_" +
-                                         CreateVOBName(cellNumber) + ".M2V");
-                const std::int32_t frames = ForceD2V(stream.string(), vobNumber, cellNumber);
+                // The demuxers name the stream in either case; it is found as Windows finds it.
+                const fs::path cellsFolder = workingFolder / "DEMUXED_CELLID";
+                const std::string name =
+                    CreateVOBName(vobNumber) + "_" + CreateVOBName(cellNumber) + ".M2V";
+                std::string stream = FindDemuxFile(cellsFolder.string(), name);
+                if (stream.empty()) {
+                    stream = (cellsFolder / name).string();
+                }
+                const std::int32_t frames = ForceD2V(stream, vobNumber, cellNumber);
                 CellID_Properties& measured =
                     titleSet.Video().Item(1).VobId().Item(v).CellId().Item(c);
                 measured.Frames = frames;
