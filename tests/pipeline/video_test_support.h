@@ -10,6 +10,9 @@
 #include "pipeline/pipeline_fixture.h"
 #include "pipeline/working_folders.h"
 #include "platform/process_runner.h"
+#include "oracle/key_values.h"
+#include "support/model_builder.h"
+#include "support/processes.h"
 
 namespace velundra::testing {
 
@@ -49,11 +52,36 @@ protected:
         CurrentTitleSetIndex = 2;
     }
     VTS_Properties& TitleSet() { return DiscVTS().Item(2); }
+
+    // The indexer stand-ins in the install folder's new.dvd2avi; they note their runs.
+    void InstallIndexers() {
+        std::filesystem::create_directories(install / "new.dvd2avi");
+        for (const char* indexer : {"dvd2avidg.exe", "dvd2avirb.exe", "DGIndex.exe"}) {
+            std::filesystem::create_symlink(Standin(std::string("new.dvd2avi/") + indexer),
+                                            install / "new.dvd2avi" / indexer);
+        }
+    }
+    // A stream of the media folder's video classes (make_media.sh), and what ffprobe read.
+    static std::filesystem::path ClassStream(const std::string& name) {
+        return MediaFolder() / "video" / "class" / (name + ".m2v");
+    }
+    static KeyValues ClassManifest() {
+        return KeyValues::Load(MediaFolder() / "video" / "class" / "manifest.txt");
+    }
+    // The indexer's rate of the manifest's "num/den" as a frames-per-second value.
+    static double ManifestRate(const std::string& name) {
+        const std::string rate = ClassManifest().Get(name + ".rate");
+        const std::size_t slash = rate.find('/');
+        return std::stod(rate.substr(0, slash)) / std::stod(rate.substr(slash + 1));
+    }
     std::filesystem::path FrameServing() const {
         return std::filesystem::path(TitleFolder) / "FRAMESERVING";
     }
 
     std::filesystem::path work{dir / "out put"};
+    // Windows programs start directly: the stand-ins read native paths.
+    ScopedEnv direct{"VELUNDRA_LAUNCHER", ""};
+    ScopedEnv indexCalls{"STANDIN_INDEX_CALLS", (dir / "index_calls.txt").string()};
 };
 
 }  // namespace velundra::testing
