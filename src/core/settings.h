@@ -269,8 +269,11 @@ struct Temp_Settings_Properties {
     bool AlternateGUI{false};
     bool ResetDVDDEC{false};
     bool FrontEndFromINI{false};
-    bool ManualTransfer{false};  // no indexer runs; the user places the frame-serving files
-    std::int16_t ManualTransferCount{0};  // 1 once the transfer prompt was shown
+    // No indexer runs: the user places the frame-serving files by hand (set with the
+    // option No_ReEncode by the main window's check box).
+    bool ManualTransfer{false};
+    // 1 once the transfer prompt was shown for the title set; the run driver resets it.
+    std::int16_t ManualTransferCount{0};
 };
 
 class Settings : public KeyedCollection<Settings_Properties> {

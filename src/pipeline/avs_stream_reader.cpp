@@ -203,7 +203,10 @@ std::optional<StreamCount> CountFrames(const std::string& file) {
             const AVStream* stream = context->streams[video];
             StreamCount count;
             count.width = stream->codecpar->width;
-            count.rate = stream->r_frame_rate;
+            // The average rate: a stream of film with the soft-pulldown flags has its field
+            // rate as the real base rate.
+            count.rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate
+                                                        : stream->r_frame_rate;
             AVPacket* packet = av_packet_alloc();
             while (packet != nullptr && av_read_frame(context, packet) >= 0) {
                 if (packet->stream_index == video) {

@@ -9,7 +9,9 @@
 #include "core/settings.h"
 #include "pipeline/avs_scripts.h"
 #include "pipeline/frame_server.h"
-#include "pipeline/indexer_calls.h"
+#include "pipeline/index_analysis.h"
+#include "pipeline/index_log.h"
+#include "pipeline/indexer_runs.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 
@@ -29,12 +31,7 @@ std::int32_t ForceD2V(const std::string& streamFile, std::int16_t vobId, std::in
         if (!run.ManualTransfer) {
             WLOG("Running DVD2AVI for : " + vvv);
             platform::View().SetText(platform::ViewText::Vob, vvv);
-            if (Options().DGDecode == 0) {
-                RunDVD2AVI(streamFile, name, false);
-                RunDVD2AVI(streamFile, name, true);
-            } else {
-                RunDGDecode(streamFile, name);
-            }
+            RunChosenIndexer(streamFile, name);
         } else if (run.ManualTransferCount == 0) {
             platform::View().ShowMessage({"TRANSFER FRAMESERVING FILES NOW", "",
                                           platform::MessageButtons::Ok,

@@ -10,7 +10,8 @@
 #include "core/timecode.h"
 #include "model/model.h"
 #include "pipeline/avs_scripts.h"
-#include "pipeline/indexer_calls.h"
+#include "pipeline/index_analysis.h"
+#include "pipeline/index_log.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
 

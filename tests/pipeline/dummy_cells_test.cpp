@@ -27,8 +27,7 @@ protected:
         InstallPgcDemux();
         fs::create_directories(install / "new.dvd2avi");
         for (const char* indexer : {"dvd2avidg.exe", "dvd2avirb.exe", "DGIndex.exe"}) {
-            fs::create_symlink(Standin(std::string("new.dvd2avi/") + indexer),
-                               install / "new.dvd2avi" / indexer);
+            fs::create_symlink(Standin("DGIndex.exe"), install / "new.dvd2avi" / indexer);
         }
         fs::create_directories(source);
         fs::create_symlink(disc.VideoTs() / "VIDEO_TS.VOB", source / "VIDEO_TS.VOB");
@@ -47,7 +46,7 @@ protected:
 
     TestDisc disc{"ntsc"};
     fs::path source = dir / "disc" / "VIDEO_TS";
-    ScopedEnv indexCalls{"STANDIN_INDEX_CALLS", (dir / "index_calls.txt").string()};
+    ScopedEnv indexArgs{"STANDIN_INDEX_ARGS", (dir / "index_args.txt").string()};
 };
 
 TEST_F(DummyCellsTest, AZeroFrameCellInsideAVobWithFramesIsDemuxedIndexedAndMarked) {
@@ -74,13 +73,13 @@ TEST_F(DummyCellsTest, AZeroFrameCellInsideAVobWithFramesIsDemuxedIndexedAndMark
     const std::string stream = FindDemuxFile((folder / "DEMUXED_CELLID").string(), "002_002.M2V");
     EXPECT_FALSE(stream.empty());
     // DVD2AVI's two builds index the cell, the rb build first.
-    const std::vector<std::string> calls = ReadLines(dir / "index_calls.txt");
+    const std::vector<std::string> calls = ReadLines(dir / "index_args.txt");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_TRUE(calls[0].starts_with("dvd2avirb.exe|-IA=1|-FO=0|-Cs=2|-YR=1|-TN=1|-IF=[" + stream +
-                                     "]"));
-    EXPECT_TRUE(calls[1].starts_with("dvd2avidg.exe|"));
-    EXPECT_TRUE(calls[1].ends_with("|-OF=[" + (folder / "FRAMESERVING" / "002_002").string() +
-                                   "]|-exit"));
+    EXPECT_TRUE(calls[0].starts_with("dvd2avirb.exe\t-IA=1\t-FO=0\t-Cs=2\t-YR=1\t-TN=1\t-IF=[" +
+                                     stream + "]"));
+    EXPECT_TRUE(calls[1].starts_with("dvd2avidg.exe\t"));
+    EXPECT_TRUE(calls[1].ends_with("\t-OF=[" + (folder / "FRAMESERVING" / "002_002").string() +
+                                   "]\t-exit"));
     // A moving cell gets its (unfinished) script; no script existed before, so the frames
     // stored are those of the script that was there: none.
     EXPECT_TRUE(fs::exists(folder / "FRAMESERVING" / "002_002.avs"));
@@ -92,8 +91,8 @@ TEST_F(DummyCellsTest, AZeroFrameCellInsideAVobWithFramesIsDemuxedIndexedAndMark
     EXPECT_TRUE(MainLogHas("VideoTs, Vob=1=Dummy"));
 }
 
-TEST_F(DummyCellsTest, AStillCellIsMeasuredAsOneFrame) {
-    ScopedEnv stillLog{"STANDIN_INDEX_FRAMES", "0"};
+TEST_F(DummyCellsTest, ACellWithoutIndexerLogIsMeasuredAsOneFrame) {
+    ScopedEnv noLog{"STANDIN_INDEX_FAIL", "nolog"};
     ReadDamagedVideoManager({{1, 2, 2}, {1, 3, 2}, {2, 1, 2}});
     CellID_Properties& measured = DiscVTS().Item(1).Video().Item(1).VobId().Item(2).CellId().Item(2);
     EXPECT_TRUE(measured.DummyCell);
@@ -107,7 +106,7 @@ TEST_F(DummyCellsTest, AnIfoWhoseCellsAllHaveFramesRunsNothing) {
     EXPECT_FALSE(DiscVTS().Item(1).Split_Cell);
     EXPECT_TRUE(DemuxerRuns().empty());
     EXPECT_FALSE(fs::exists(work / "D_VIDEO_TS"));
-    EXPECT_FALSE(fs::exists(dir / "index_calls.txt"));
+    EXPECT_FALSE(fs::exists(dir / "index_args.txt"));
 }
 
 }  // namespace

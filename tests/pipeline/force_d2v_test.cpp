@@ -31,15 +31,6 @@ protected:
         fs::copy_file(ClassStream(stream), demuxed, fs::copy_options::overwrite_existing);
         return demuxed.string();
     }
-    std::vector<std::string> IndexerRuns() const {
-        std::vector<std::string> programs;
-        if (fs::exists(dir / "index_calls.txt")) {
-            for (const std::string& line : ReadLines(dir / "index_calls.txt")) {
-                programs.push_back(line.substr(0, line.find('|')));
-            }
-        }
-        return programs;
-    }
     fs::path Script() const { return FrameServing() / "001_002.avs"; }
 };
 
@@ -59,16 +50,20 @@ TEST_F(ForceD2VTest, AMovingCellIsIndexedTwiceClassifiedAndGetsItsScript) {
 TEST_F(ForceD2VTest, DgIndexRunsOnceWhenChosen) {
     Options().DGDecode = 1;
     ForceD2V(Cell("pal_progressive"), 1, 2);
-    EXPECT_EQ(IndexerRuns(), (std::vector<std::string>{"DGIndex.exe"}));
+    EXPECT_EQ(IndexerRuns(), (std::vector<std::string>{"dgindex.exe"}));
 }
 
 TEST_F(ForceD2VTest, ACellOfOneFrameOrNoLogIsAStill) {
+    {
+        ScopedEnv noLog{"STANDIN_INDEX_FAIL", "nolog"};
+        EXPECT_EQ(ForceD2V(Cell("pal_progressive"), 1, 2), 1);
+    }
+    // The log the user placed reads one frame, or none.
+    velundra::Run().ManualTransfer = true;
     for (const char* frames : {"1", "0"}) {
-        ScopedEnv still{"STANDIN_INDEX_FRAMES", frames};
+        std::ofstream(FrameServing() / "001_002.log") << "D2V Frames=" << frames << "\r\n";
         EXPECT_EQ(ForceD2V(Cell("pal_progressive"), 1, 2), 1) << frames;
     }
-    ScopedEnv noLog{"STANDIN_INDEX_FAIL", "nolog"};
-    EXPECT_EQ(ForceD2V(Cell("pal_progressive"), 1, 2), 1);
     EXPECT_FALSE(fs::exists(Script()));
 }
 

@@ -10,7 +10,7 @@
 
 #include "pipeline/avs_stream_reader.h"
 #include "pipeline/frame_server.h"
-#include "pipeline/indexer_calls.h"
+#include "pipeline/indexer_runs.h"
 #include "pipeline/video_test_support.h"
 #include "platform/process_runner.h"
 

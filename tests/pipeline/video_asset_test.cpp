@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pipeline/avs_scripts.h"
-#include "pipeline/indexer_calls.h"
+#include "pipeline/indexer_runs.h"
 #include "pipeline/video_asset.h"
 #include "pipeline/video_test_support.h"
 #include "platform/process_runner.h"
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClassCase{"pal_progressive", "PAL", "pal_progressive", 1, true, 25.0, 1},
                       ClassCase{"pal_interlaced", "PAL", "pal_interlaced", 0, false, 25.0, 0},
                       ClassCase{"ntsc_interlaced", "NTSC", "ntsc_interlaced", 0, false, 29.97, 0},
-                      ClassCase{"ntsc_film", "NTSC", "ntsc_film", 1, true, 23.976, 1}),
+                      ClassCase{"ntsc_film_pulldown", "NTSC", "ntsc_film", 1, true, 23.976, 1}),
     [](const auto& info) { return std::string(info.param.stream); });
 
 TEST_F(VideoAssetTest, InterlacedNtscWithAFieldDeinterlacerCountsAsProgressive) {
@@ -146,10 +146,28 @@ TEST_F(VideoAssetTest, AnErrorClipIsSeenAlsoWhenTheStreamIsInverseTelecined) {
     Options().TelecineIVTC = 1;
     Options().Avisynth_Telecine = "NoSuchFilter()";
     const std::string index = Indexed("ntsc_interlaced");
-    // Picture flags of a telecined stream: repeated fields in most pictures.
-    std::string text = ReadFile(index);
-    for (std::size_t at = text.find(" 2"); at != std::string::npos; at = text.find(" 2", at + 2)) {
-        text[at + 1] = '1';
+    // Picture flags of a telecined stream: every picture repeats a field, none is top field
+    // first (the flag digit ends each picture's token, after six leading values).
+    std::vector<std::string> lines = ReadLines(index);
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (i >= 14) {
+            std::size_t token = 0;
+            for (std::size_t at = 0; at < line.size(); ++at) {
+                const bool ends = at + 1 == line.size() || line[at + 1] == ' ';
+                if (ends && line[at] != ' ') {
+                    if (token >= 6 && line[at] == '2') {
+                        line[at] = '1';
+                    }
+                    ++token;
+                }
+            }
+        }
+        text += line + "\r\n";
     }
     std::ofstream(index, std::ios::binary) << text;
     const ProcessVideoResult result = ProcessVideo(index, "001", 0, false);

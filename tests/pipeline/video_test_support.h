@@ -53,17 +53,30 @@ protected:
     }
     VTS_Properties& TitleSet() { return DiscVTS().Item(2); }
 
-    // The indexer stand-ins in the install folder's new.dvd2avi; they note their runs.
+    // The indexer stand-in under its three names in the install folder's new.dvd2avi; it
+    // notes its runs.
     void InstallIndexers() {
         std::filesystem::create_directories(install / "new.dvd2avi");
         for (const char* indexer : {"dvd2avidg.exe", "dvd2avirb.exe", "DGIndex.exe"}) {
-            std::filesystem::create_symlink(Standin(std::string("new.dvd2avi/") + indexer),
-                                            install / "new.dvd2avi" / indexer);
+            std::filesystem::create_symlink(Standin("DGIndex.exe"), install / "new.dvd2avi" / indexer);
         }
     }
-    // A stream of the media folder's video classes (make_media.sh), and what ffprobe read.
+    // The programs of the indexer runs, in order.
+    std::vector<std::string> IndexerRuns() const {
+        std::vector<std::string> programs;
+        if (std::filesystem::exists(dir / "index_args.txt")) {
+            for (const std::string& line : ReadLines(dir / "index_args.txt")) {
+                programs.push_back(line.substr(0, line.find('\t')));
+            }
+        }
+        return programs;
+    }
+    // A stream of the media folder's video classes or index fixtures (make_media.sh), and
+    // what ffprobe read of them.
     static std::filesystem::path ClassStream(const std::string& name) {
-        return MediaFolder() / "video" / "class" / (name + ".m2v");
+        const std::filesystem::path video = MediaFolder() / "video";
+        const std::filesystem::path classes = video / "class" / (name + ".m2v");
+        return std::filesystem::exists(classes) ? classes : video / "index" / (name + ".m2v");
     }
     static KeyValues ClassManifest() {
         return KeyValues::Load(MediaFolder() / "video" / "class" / "manifest.txt");
@@ -81,7 +94,7 @@ protected:
     std::filesystem::path work{dir / "out put"};
     // Windows programs start directly: the stand-ins read native paths.
     ScopedEnv direct{"VELUNDRA_LAUNCHER", ""};
-    ScopedEnv indexCalls{"STANDIN_INDEX_CALLS", (dir / "index_calls.txt").string()};
+    ScopedEnv indexArgs{"STANDIN_INDEX_ARGS", (dir / "index_args.txt").string()};
 };
 
 }  // namespace velundra::testing

@@ -1,0 +1,146 @@
+#include "pipeline/index_log.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "core/file_helpers.h"
+#include "core/log_writers.h"
+#include "platform/file_search.h"
+#include "platform/tracer.h"
+
+namespace velundra {
+
+std::string LogFieldOrder;
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool KeyIs(std::string_view line, std::string_view key) {
+    if (line.size() < 3) {
+        return false;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (Lower(line[i]) != key[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The whole text as a number (blanks around it allowed), rounded half to even.
+std::optional<std::int32_t> WholeNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const std::string digits(text);
+    char* end = nullptr;
+    const double value = std::strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || !std::isfinite(value) || value > 2147483647.0 ||
+        value < -2147483648.0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+std::int32_t Answer(std::string_view key, const std::optional<IndexLog>& log) {
+    if (key == "D2VFRAMES") {
+        return log ? log->frames : 1;
+    }
+    if (key == "FIELD") {
+        if (!log) {
+            LogFieldOrder = "TFF";
+        } else if (log->topFieldFirst == 0) {
+            LogFieldOrder = "BFF";
+        } else if (!log->framesRead) {
+            // Frames flagged top field first but no frame count: the flags are all there is.
+            LogFieldOrder = "TFF";
+        } else {
+            const double ratio =
+                static_cast<double>(log->topFieldFirst) / static_cast<double>(log->frames);
+            LogFieldOrder = ratio > 0.5 ? "TFF" : "BFF";
+        }
+        return 0;
+    }
+    if (key == "FILM") {
+        return log && log->filmPercent >= 95 ? 1 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<IndexLog> ReadIndexLog(std::string_view text, std::string* why) {
+    IndexLog log;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        std::int32_t* slot = KeyIs(line, "d2v")   ? &log.frames
+                             : KeyIs(line, "tff") ? &log.topFieldFirst
+                             : KeyIs(line, "per") ? &log.filmPercent
+                                                  : nullptr;
+        if (slot == nullptr) {
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        std::string_view value =
+            eq == std::string_view::npos ? std::string_view{} : line.substr(eq + 1);
+        value = value.substr(0, value.find('='));
+        const std::optional<std::int32_t> number = WholeNumber(value);
+        if (!number) {
+            if (why != nullptr) {
+                *why = "no number in \"" + std::string(line) + "\"";
+            }
+            return std::nullopt;
+        }
+        *slot = *number;
+        if (slot == &log.frames) {
+            log.framesRead = true;
+            if (log.frames == 0) {
+                log.frames = 1;
+            }
+        }
+    }
+    return log;
+}
+
+std::int32_t ParseLog(const std::string& logFile, std::string_view key) {
+    return OnErrorEnd(Proc{"AssetProcess", "ParseLog"}, [&] {
+        WLOG("\tParsing Log");
+        if (!FileExists(logFile)) {
+            WLOG("LOGFILE not found - using DEFAULTS");
+            return Answer(key, std::nullopt);
+        }
+        const std::optional<std::filesystem::path> found = platform::FindIgnoringCase(logFile);
+        std::ifstream in(found ? *found : std::filesystem::path(logFile), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.good() && !in.eof()) {
+            WLOG("LOGFILE unreadable - using DEFAULTS");
+            return Answer(key, std::nullopt);
+        }
+        std::string why;
+        const std::optional<IndexLog> log = ReadIndexLog(text, &why);
+        if (!log) {
+            WLOG("LOGFILE garbled (" + why + ") - using DEFAULTS");
+        }
+        return Answer(key, log);
+    });
+}
+
+}  // namespace velundra
