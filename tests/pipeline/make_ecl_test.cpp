@@ -98,6 +98,9 @@ protected:
         }
         return Replaced(all, platform::ToolPath(FrameServing().string()), "@FOLDER@");
     }
+
+    // The lists name the encoder's files as it sees them under wine.
+    ScopedEnv wineLauncher{"VELUNDRA_LAUNCHER", "wine"};
 };
 
 struct LayoutCase {
