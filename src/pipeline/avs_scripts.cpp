@@ -36,28 +36,9 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
     return t.find(p) != std::string::npos;
 }
 
-// The lines of a text as the option dialogs keep it (CR LF, or bare LF from an edited file).
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        }
-        if (text[i] == '\n') {
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current += text[i];
-        }
-    }
-    lines.push_back(current);
-    return lines;
-}
-
 // A template goes in unchanged and ends with a line break; an empty one is an empty line.
 void AddBlock(std::string& script, std::string_view block) {
-    for (const std::string& line : SplitLines(block)) {
+    for (const std::string& line : platform::SplitLines(block)) {
         script += line;
         script += platform::kLineEnd;
     }
@@ -194,7 +175,7 @@ void CorrectAVS(const std::string& scriptPath, std::int16_t progressiveFlag,
             }
         }
         std::string script;
-        for (std::string line : SplitLines(text)) {
+        for (std::string line : platform::SplitLines(text)) {
             if (ContainsNoCase(line, "ConvertToYUY2") && o.UseQuenc == 1) {
                 line = ReplaceAll(line, "ConvertToYUY2", "ConvertToYV12");
             }

@@ -128,25 +128,11 @@ std::string Unquoted(const std::string& text) {
 std::vector<std::string> ReadLines(const std::string& path, bool& opened) {
     std::ifstream in(path, std::ios::binary);
     opened = static_cast<bool>(in);
-    std::vector<std::string> lines;
     if (!opened) {
-        return lines;
+        return {};
     }
-    const std::string text = platform::FromAnsi(
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    std::string current;
-    for (char c : text) {
-        if (c == '\n') {
-            lines.push_back(current);
-            current.clear();
-        } else if (c != '\r') {
-            current += c;
-        }
-    }
-    if (!current.empty()) {
-        lines.push_back(current);
-    }
-    return lines;
+    return platform::SplitLines(platform::FromAnsi(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
 }
 
 struct IndexFile {

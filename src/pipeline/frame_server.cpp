@@ -1,7 +1,5 @@
 #include "pipeline/frame_server.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "pipeline/avs_stream_reader.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"
+#include "platform/temp_file.h"
 #include "platform/tracer.h"
 
 namespace fs = std::filesystem;
@@ -25,36 +24,12 @@ constexpr char kModule[] = "FileProcess";
 constexpr std::int32_t kShareDenyWrite = 32;
 constexpr std::int32_t kWriteMode = 1;
 
-class TempFile {
-public:
-    TempFile() {
-        char pattern[] = "/tmp/velundra-avsinfo-XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd >= 0) {
-            close(fd);
-            path_ = pattern;
-        }
-    }
-    ~TempFile() {
-        std::error_code ec;
-        if (!path_.empty()) {
-            fs::remove(path_, ec);
-        }
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 }  // namespace
 
 std::optional<FrameServerClip> AskFrameServerHelper(const std::string& helper,
                                                     const std::string& scriptPath,
                                                     std::int32_t openMode) {
-    TempFile output;
+    platform::TempFile output("velundra-avsinfo");
     if (output.Path().empty()) {
         return std::nullopt;
     }

@@ -92,6 +92,22 @@ std::size_t CharacterCount(std::string_view utf8) {
     return n;
 }
 
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    lines.emplace_back(text.substr(start));
+    return lines;
+}
+
 void AppendAnsiText(const std::filesystem::path& file, std::string_view utf8Text) {
     const std::string bytes = ToAnsi(utf8Text);
     std::FILE* f = std::fopen(file.c_str(), "ab");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velundra::platform {
 
@@ -19,6 +20,10 @@ std::string FromAnsi(std::string_view ansi);
 // Upper case of letters in the Latin-1 range (what Windows-1252 can hold); other
 // characters pass unchanged.
 std::string UpperCase(std::string_view utf8);
+
+// The lines of a text ended by LF or CR LF, without their ends; the text after the last line
+// end is the last line (empty when the text ends with one).
+std::vector<std::string> SplitLines(std::string_view text);
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t CharacterCount(std::string_view utf8);
