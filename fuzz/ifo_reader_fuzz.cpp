@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ void Prepare() {
         if (mkdtemp(work.data()) == nullptr) {
             std::abort();
         }
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(work, ec);
+        });
         setenv("VELUNDRA_HOME", (work + "/home").c_str(), 1);
         setenv("VELUNDRA_LAUNCHER", "", 1);
         Run().Root = work;
