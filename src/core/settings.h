@@ -292,7 +292,11 @@ extern Settings AppSettings;
 extern Temp_Settings RunState;
 
 // Item 1 of each, for the many readers. Only valid once the record has been added.
-inline Settings_Properties& Options() { return AppSettings.Item(1); }
-inline Temp_Settings_Properties& Run() { return RunState.Item(1); }
+inline Settings_Properties& Options() {
+    return AppSettings.Item(1);
+}
+inline Temp_Settings_Properties& Run() {
+    return RunState.Item(1);
+}
 
 }  // namespace velundra

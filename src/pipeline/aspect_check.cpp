@@ -26,7 +26,8 @@ bool IsM2VWide(const std::string& m2vPath) {
         if (!in) {
             return false;
         }
-        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        in.read(reinterpret_cast<char*>(buffer.data()),
+                static_cast<std::streamsize>(buffer.size()));
     }
     // The start code and the aspect byte (start + 7) must both lie in the buffer.
     for (std::size_t k = 0; k + 7 < kExamined; ++k) {

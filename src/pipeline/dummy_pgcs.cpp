@@ -34,18 +34,19 @@ void ForEachReference(
 
 void FalsePgcCheck() {
     OnErrorEnd(Proc{"Test", "FalsePgcCheck"}, [] {
-        ForEachReference([](PGC_Number_Properties& pgc, std::int64_t number, VOB_ID_Properties& vob) {
-            if (!pgc.Possible_Dummy) {
-                return;
-            }
-            if (!vob.HighLight_Present) {
-                pgc.Dummy = true;
-                WLOG("Dummy PGC found for PGC Number " + std::to_string(number));
-            } else {
-                pgc.Dummy = false;
-                pgc.Possible_Dummy = false;
-            }
-        });
+        ForEachReference(
+            [](PGC_Number_Properties& pgc, std::int64_t number, VOB_ID_Properties& vob) {
+                if (!pgc.Possible_Dummy) {
+                    return;
+                }
+                if (!vob.HighLight_Present) {
+                    pgc.Dummy = true;
+                    WLOG("Dummy PGC found for PGC Number " + std::to_string(number));
+                } else {
+                    pgc.Dummy = false;
+                    pgc.Possible_Dummy = false;
+                }
+            });
         WLOG("Checking for Dummy Vobs");
         ForEachReference([](PGC_Number_Properties& pgc, std::int64_t, VOB_ID_Properties& vob) {
             if (!vob.Dummy_Scanned && pgc.Dummy) {

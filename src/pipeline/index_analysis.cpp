@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "pipeline/demux_files.h"
 #include "pipeline/index_log.h"
+#include "pipeline/tool_text.h"
 #include "pipeline/working_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
@@ -37,25 +38,6 @@ constexpr Layout kDvd2AviLayout{10, 11, 13, 5,
 constexpr Layout kOtherLayout{12, 13, 14, 6, "Field_Operation=1"};
 constexpr const char* kFilmFrameRate = "Frame_Rate=23976";
 
-std::optional<double> Number(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    const std::string s(text);
-    char* end = nullptr;
-    const double value = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 void CountLine(const std::string& line, std::size_t firstToken, D2vCounts& counts) {
     std::size_t index = 0;
     std::size_t start = 0;
@@ -73,11 +55,20 @@ void CountLine(const std::string& line, std::size_t firstToken, D2vCounts& count
             return;
         }
         switch (token.back()) {
-            case '0': ++counts.c0; break;
-            case '1': ++counts.c1; break;
-            case '2': ++counts.c2; break;
-            case '3': ++counts.c3; break;
-            default: break;
+            case '0':
+                ++counts.c0;
+                break;
+            case '1':
+                ++counts.c1;
+                break;
+            case '2':
+                ++counts.c2;
+                break;
+            case '3':
+                ++counts.c3;
+                break;
+            default:
+                break;
         }
     }
 }
@@ -89,24 +80,14 @@ double Threshold(std::int64_t total) {
     return kByTens[std::min<std::int64_t>(total / 10, 9)];
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+// An empty project reads as one empty line, so that it is written back as one.
+std::vector<std::string> ProjectLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            if (start < text.size() || lines.empty()) {
-                lines.push_back(text.substr(start));
-            }
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+    for (const std::string_view line : ToolTextLines(text)) {
+        lines.emplace_back(line);
     }
-    for (std::string& line : lines) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+    if (lines.empty()) {
+        lines.emplace_back();
     }
     return lines;
 }
@@ -126,7 +107,7 @@ std::string ClassifyD2v(std::vector<std::string>& lines, bool filmFromLog) {
             std::string_view value(line);
             value = value.substr(eq + 1);
             value = value.substr(0, value.find('='));
-            if (const std::optional<double> rate = Number(value)) {
+            if (const std::optional<double> rate = ToolNumber(value)) {
                 counts.pal = *rate == 25000;
                 if (*rate == 0) {
                     lines[layout.frameRateLine] =
@@ -158,8 +139,10 @@ std::string ClassifyD2v(std::vector<std::string>& lines, bool filmFromLog) {
         kind = "ntsc_film";
         film = true;
     } else if (rC < t) {
-        const bool twoMost = counts.c2 >= counts.c0 && counts.c2 >= counts.c1 && counts.c2 >= counts.c3;
-        const bool zeroMost = counts.c0 >= counts.c1 && counts.c0 >= counts.c2 && counts.c0 >= counts.c3;
+        const bool twoMost =
+            counts.c2 >= counts.c0 && counts.c2 >= counts.c1 && counts.c2 >= counts.c3;
+        const bool zeroMost =
+            counts.c0 >= counts.c1 && counts.c0 >= counts.c2 && counts.c0 >= counts.c3;
         kind = twoMost || zeroMost ? "ntsc_hybrid" : "ntsc_telecine";
     } else {
         kind = "ntsc_interlaced";
@@ -185,7 +168,7 @@ std::string AnalyseD2V(const std::string& d2vPath, const std::string& logPath) {
         } else {
             WLOG("\t" + d2vPath + " not found - analysed as an empty index");
         }
-        std::vector<std::string> lines = SplitLines(text);
+        std::vector<std::string> lines = ProjectLines(text);
         const std::string kind = ClassifyD2v(lines, ParseLog(logPath, "FILM") == 1);
         if (file) {
             std::string out;

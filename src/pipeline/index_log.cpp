@@ -1,13 +1,13 @@
 #include "pipeline/index_log.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "core/file_helpers.h"
 #include "core/log_writers.h"
 #include "platform/file_search.h"
+#include "pipeline/tool_text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -16,7 +16,9 @@ std::string LogFieldOrder;
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool KeyIs(std::string_view line, std::string_view key) {
     if (line.size() < 3) {
@@ -30,25 +32,14 @@ bool KeyIs(std::string_view line, std::string_view key) {
     return true;
 }
 
-// The whole text as a number (blanks around it allowed), rounded half to even.
+// The value as a whole number, rounded half to even; none when it is not a number or
+// does not fit.
 std::optional<std::int32_t> WholeNumber(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    if (text.empty()) {
+    const std::optional<double> value = ToolNumber(text);
+    if (!value || *value > 2147483647.0 || *value < -2147483648.0) {
         return std::nullopt;
     }
-    const std::string digits(text);
-    char* end = nullptr;
-    const double value = std::strtod(digits.c_str(), &end);
-    if (end != digits.c_str() + digits.size() || !std::isfinite(value) || value > 2147483647.0 ||
-        value < -2147483648.0) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(std::nearbyint(value));
+    return static_cast<std::int32_t>(std::nearbyint(*value));
 }
 
 std::int32_t Answer(std::string_view key, const std::optional<IndexLog>& log) {
@@ -80,17 +71,7 @@ std::int32_t Answer(std::string_view key, const std::optional<IndexLog>& log) {
 
 std::optional<IndexLog> ReadIndexLog(std::string_view text, std::string* why) {
     IndexLog log;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string_view line : ToolTextLines(text)) {
         std::int32_t* slot = KeyIs(line, "d2v")   ? &log.frames
                              : KeyIs(line, "tff") ? &log.topFieldFirst
                              : KeyIs(line, "per") ? &log.filmPercent
@@ -129,7 +110,8 @@ std::int32_t ParseLog(const std::string& logFile, std::string_view key) {
         }
         const std::optional<std::filesystem::path> found = platform::FindIgnoringCase(logFile);
         std::ifstream in(found ? *found : std::filesystem::path(logFile), std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string text{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
         if (!in.good() && !in.eof()) {
             WLOG("LOGFILE unreadable - using DEFAULTS");
             return Answer(key, std::nullopt);

@@ -41,8 +41,8 @@ std::optional<std::filesystem::path> Indexer(const std::string& name) {
     return found;
 }
 
-// One indexer run with the switches each build takes; extra is the DVD2AVI builds' colour
-// switch.
+// One indexer run; colourSwitch adds the colour-space switch that only the DVD2AVI builds
+// take.
 void RunIndexer(const std::filesystem::path& program, bool colourSwitch,
                 const std::string& inputFile, const std::string& outputName) {
     const std::string output =

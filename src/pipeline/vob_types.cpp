@@ -18,6 +18,7 @@
 #include "pipeline/index_log.h"
 #include "pipeline/indexer_runs.h"
 #include "pipeline/recovery_log.h"
+#include "pipeline/tool_text.h"
 #include "pipeline/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
@@ -40,11 +41,13 @@ std::optional<std::int16_t> SmallInteger(std::string_view text) {
     while (!text.empty() && text.back() == ' ') {
         text.remove_suffix(1);
     }
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
     const int value = std::stoi(std::string(text));
-    return value <= 32767 ? std::optional<std::int16_t>(static_cast<std::int16_t>(value)) : std::nullopt;
+    return value <= 32767 ? std::optional<std::int16_t>(static_cast<std::int16_t>(value))
+                          : std::nullopt;
 }
 
 // A token body: "<VOB id>/c<cell id>" (what follows the "v").
@@ -206,16 +209,9 @@ std::optional<StillCellList> RunStreamTester() {
 
 StillCellList ReadStillCellList(std::string_view text) {
     StillCellList list;
-    std::size_t start = 0;
-    while (start < text.size() && list.error.empty()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+    for (const std::string_view line : ToolTextLines(text)) {
+        if (!list.error.empty()) {
+            break;
         }
         std::size_t from = 0;
         while (from <= line.size()) {
@@ -255,16 +251,16 @@ std::string FindVobType(const std::string& m2vPath, std::int16_t vobId, std::str
                 vob.Vob_Type = "SlideShow";
             } else {
                 CellId* ifo = IfoCells(vobId);
-                const bool shortCell = ifo != nullptr && ifo->Count() >= 1 &&
-                                       ifo->Item(1).BCD < kShortCellBcd;
+                const bool shortCell =
+                    ifo != nullptr && ifo->Count() >= 1 && ifo->Item(1).BCD < kShortCellBcd;
                 vob.Vob_Type = shortCell ? "StillMenu" : "SlideShow";
             }
         } else if (testType == "COMBO") {
             vob.Vob_Type = "Combo";
             for (CELL_ID_Properties& cell : cells) {
-                cell.VobType = cell.VobType != "STILL"  ? "Video"
-                               : vob.Audio_Present      ? "SlideShow"
-                                                        : "StillMenu";
+                cell.VobType = cell.VobType != "STILL" ? "Video"
+                               : vob.Audio_Present     ? "SlideShow"
+                                                       : "StillMenu";
             }
         } else if (testType == "VIDEO") {
             vob.Vob_Type = "Video";

@@ -27,11 +27,15 @@
 #include "pipeline/demux_pgcdemux.h"
 #include "pipeline/demux_test_support.h"
 #include "pipeline/working_folders.h"
+#include "support/stream_probe.h"
 
 extern char** environ;
 
 namespace velundra {
 namespace {
+
+using testing::Probe;
+using testing::ProbeStream;
 
 using Names = std::set<std::string>;
 using testing::FilesIn;
@@ -117,53 +121,6 @@ void ExpectFiles(const std::filesystem::path& folder, const Names& patterns) {
                                       [&](const std::string& p) { return NameFits(name, p); });
         EXPECT_TRUE(fits) << name << " in " << folder;
     }
-}
-
-// What ffprobe reads from a stream file: its codec, its pictures and its length.
-struct Probe {
-    std::string codec;
-    long frames{-1};
-    double seconds{-1};
-};
-
-Probe ProbeStream(const std::filesystem::path& file, const std::filesystem::path& scratch) {
-    const std::string out = (scratch / "probe.txt").string();
-    std::vector<std::string> args = {
-        "ffprobe",       "-v",
-        "error",         "-count_frames",
-        "-show_entries", "stream=codec_name,nb_read_frames:format=duration",
-        "-of",           "default=nw=1",
-        file.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, "ffprobe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Probe probe;
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return probe;
-    }
-    for (const std::string& line : testing::ReadLines(out)) {
-        const std::size_t eq = line.find('=');
-        const std::string key = line.substr(0, eq);
-        const std::string value = line.substr(eq + 1);
-        if (key == "codec_name") {
-            probe.codec = value;
-        } else if (key == "nb_read_frames" && value != "N/A") {
-            probe.frames = std::stol(value);
-        } else if (key == "duration" && value != "N/A") {
-            probe.seconds = std::stod(value);
-        }
-    }
-    return probe;
 }
 
 // VOB id and cell (0 for the whole VOB id) from the first characters of a demux name.

@@ -143,6 +143,19 @@ protected:
     void InstallPgcDemux() {
         std::filesystem::create_symlink(Standin("PgcDemux.exe"), install / "PgcDemux.exe");
     }
+    // The indexer stand-in under the names of the three indexers in the install folder's
+    // new.dvd2avi.
+    void InstallIndexers() {
+        const std::filesystem::path folder = install / "new.dvd2avi";
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"DGIndex.exe", "dvd2avidg.exe", "dvd2avirb.exe"}) {
+            std::filesystem::create_symlink(Standin("DGIndex.exe"), folder / name);
+        }
+    }
+    // The stream tester in the program's install folder.
+    void InstallStreamTester() {
+        std::filesystem::create_symlink(Standin("vobtest.exe"), install / "vobtest.exe");
+    }
     // DVD Decrypter in a folder of its own, recorded in its registry key as the tool sees it.
     void InstallDecrypter() {
         const std::filesystem::path folder = dir / "DVD Decrypter";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,6 @@ namespace {
 
 using testing::ReadFile;
 using testing::ReadLines;
-using testing::Standin;
 using testing::WriteFile;
 
 class IndexingTest : public testing::DemuxTest {
@@ -31,14 +31,6 @@ protected:
         DemuxTest::SetUp();
         MadeTitleSet(2, 1, "");
         LogFieldOrder.clear();
-    }
-    // The indexer stand-in under the three names in the install folder's new.dvd2avi.
-    void InstallIndexers() {
-        const std::filesystem::path folder = install / "new.dvd2avi";
-        std::filesystem::create_directories(folder);
-        for (const char* name : {"DGIndex.exe", "dvd2avidg.exe", "dvd2avirb.exe"}) {
-            std::filesystem::create_symlink(Standin("DGIndex.exe"), folder / name);
-        }
     }
     std::filesystem::path Frameserving() const {
         return std::filesystem::path(TitleFolder) / "FRAMESERVING";
@@ -70,20 +62,20 @@ TEST_F(IndexingTest, EachIndexerGetsItsCommandLineWithPathsAsTheToolSeesThem) {
     Options().DGDecode = 1;
     RunChosenIndexer(stream.string(), "001");
     EXPECT_EQ(IndexerRuns(),
-              (std::vector<std::string>{
-                  Tabs({"dvd2avirb.exe", "-IA=1", "-FO=0", "-Cs=2", "-YR=1", "-TN=1", in, "-DRC=0",
-                        out, "-exit"}),
-                  Tabs({"dvd2avidg.exe", "-IA=1", "-FO=0", "-Cs=2", "-YR=1", "-TN=1", in, "-DRC=0",
-                        out, "-exit"}),
-                  Tabs({"dgindex.exe", "-IA=1", "-FO=0", "-YR=1", "-TN=1", in, "-DRC=0", out,
-                        "-exit"})}));
+              (std::vector<std::string>{Tabs({"dvd2avirb.exe", "-IA=1", "-FO=0", "-Cs=2", "-YR=1",
+                                              "-TN=1", in, "-DRC=0", out, "-exit"}),
+                                        Tabs({"dvd2avidg.exe", "-IA=1", "-FO=0", "-Cs=2", "-YR=1",
+                                              "-TN=1", in, "-DRC=0", out, "-exit"}),
+                                        Tabs({"dgindex.exe", "-IA=1", "-FO=0", "-YR=1", "-TN=1", in,
+                                              "-DRC=0", out, "-exit"})}));
     EXPECT_TRUE(std::filesystem::exists(Frameserving() / "001.d2v"));
     EXPECT_TRUE(std::filesystem::exists(Frameserving() / "001.log"));
 }
 
 TEST_F(IndexingTest, ManualTransferStopsDgIndexButNotDvd2Avi) {
     InstallIndexers();
-    const std::string stream = (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
+    const std::string stream =
+        (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
     velundra::Run().ManualTransfer = true;
     RunDGDecode(stream, "001");
     EXPECT_TRUE(IndexerRuns().empty());
@@ -92,13 +84,45 @@ TEST_F(IndexingTest, ManualTransferStopsDgIndexButNotDvd2Avi) {
 }
 
 TEST_F(IndexingTest, AMissingIndexerIsLoggedAndLeavesTheDefaults) {
-    const std::string stream = (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
+    const std::string stream =
+        (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
     Options().DGDecode = 1;
     RunChosenIndexer(stream, "001");
     EXPECT_TRUE(IndexerRuns().empty());
     const std::string folder = (install / "new.dvd2avi").string();
     EXPECT_TRUE(MainLogHas("\tDGIndex.exe not found in " + folder + " - no index made"));
     EXPECT_EQ(ParseLog((Frameserving() / "001.log").string(), "D2VFRAMES"), 1);
+}
+
+// An indexer that runs but leaves no log, or a garbled one, is a failed run: the log's
+// defaults hold and the main log says why.
+TEST_F(IndexingTest, AnIndexerThatFailsLeavesTheDefaults) {
+    InstallIndexers();
+    Options().DGDecode = 1;
+    const std::string stream =
+        (testing::MediaFolder() / "video/index/pal_interlaced_tff.m2v").string();
+    const std::string log = (Frameserving() / "001.log").string();
+    const struct {
+        const char* failure;
+        bool project;
+        const char* line;
+    } cases[] = {
+        {"nothing", false, "LOGFILE not found - using DEFAULTS"},
+        {"nolog", true, "LOGFILE not found - using DEFAULTS"},
+        {"garbled", true, "LOGFILE garbled (no number in \"D2V Frames=many\") - using DEFAULTS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        testing::ScopedEnv fail("STANDIN_INDEX_FAIL", c.failure);
+        std::filesystem::remove(Frameserving() / "001.d2v");
+        std::filesystem::remove(log);
+        RunChosenIndexer(stream, "001");
+        EXPECT_EQ(std::filesystem::exists(Frameserving() / "001.d2v"), c.project);
+        EXPECT_EQ(ParseLog(log, "D2VFRAMES"), 1);
+        EXPECT_EQ(ParseLog(log, "FIELD"), 0);
+        EXPECT_EQ(LogFieldOrder, "TFF");
+        EXPECT_EQ(ParseLog(log, "FILM"), 0);
+        EXPECT_TRUE(MainLogHas(c.line));
+    }
 }
 
 // A fixture made with known flags, indexed by each indexer: the frames, the field order,
@@ -110,6 +134,9 @@ struct Fixture {
     std::int32_t film;
     const char* kind;
 };
+void PrintTo(const Fixture& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class IndexedFixtureTest : public IndexingTest,
                            public ::testing::WithParamInterface<std::tuple<Fixture, int>> {};
@@ -167,6 +194,9 @@ struct LogCase {
     const char* fieldOrder;
     std::int32_t film;
 };
+void PrintTo(const LogCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IndexLogTest : public IndexingTest, public ::testing::WithParamInterface<LogCase> {};
 
@@ -254,6 +284,9 @@ struct ClassCase {
     bool filmLog;
     const char* kind;
 };
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClassifyTest : public ::testing::TestWithParam<ClassCase> {};
 
@@ -302,7 +335,8 @@ TEST(ClassifyLines, CountingStopsAtFfOrNineForTheLineOnly) {
 
 TEST(ClassifyLines, AZeroFrameRateIsReplacedByTheSourceRate) {
     const std::int16_t saved = DiscFrameRate;
-    const std::pair<int, const char*> rates[] = {{25, "Frame_Rate=25000"}, {30, "Frame_Rate=29970"}};
+    const std::pair<int, const char*> rates[] = {{25, "Frame_Rate=25000"},
+                                                 {30, "Frame_Rate=29970"}};
     for (const auto& [rate, line] : rates) {
         DiscFrameRate = static_cast<std::int16_t>(rate);
         std::vector<std::string> lines = Project(true, "0", Pictures(0, 0, 20, 0));
@@ -335,8 +369,12 @@ struct FieldCase {
     std::int16_t scanningFlag;
     const char* logLine;
 };
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.field << "/" << c.frameType << "/" << c.scanning;
+}
 
-class FieldOrderOptionsTest : public IndexingTest, public ::testing::WithParamInterface<FieldCase> {};
+class FieldOrderOptionsTest : public IndexingTest,
+                              public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(FieldOrderOptionsTest, SettlesTheStreamFields) {
     const FieldCase& c = GetParam();

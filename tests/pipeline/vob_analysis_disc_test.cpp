@@ -23,18 +23,13 @@ namespace velundra {
 namespace {
 
 using testing::KeyValues;
-using testing::Standin;
 using testing::TestDisc;
 
 class AnalysisTest : public testing::DemuxTest {
 protected:
     void InstallAnalysisTools() {
-        std::filesystem::create_symlink(Standin("vobtest.exe"), install / "vobtest.exe");
-        const std::filesystem::path folder = install / "new.dvd2avi";
-        std::filesystem::create_directories(folder);
-        for (const char* name : {"DGIndex.exe", "dvd2avidg.exe", "dvd2avirb.exe"}) {
-            std::filesystem::create_symlink(Standin("DGIndex.exe"), folder / name);
-        }
+        InstallStreamTester();
+        InstallIndexers();
     }
 };
 

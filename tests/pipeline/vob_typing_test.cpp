@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct ListCase {
     bool complete;
     bool error;
 };
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StillCellListTest : public ::testing::TestWithParam<ListCase> {};
 
@@ -56,10 +60,15 @@ TEST_P(StillCellListTest, ReadsTokensAndTheEndMarker) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, StillCellListTest,
     ::testing::Values(
-        ListCase{"Example", "v1/c1v1/c2\r\nv3/c1\r\nEnd Scan\r\n", {{1, 1}, {1, 2}, {3, 1}}, true, false},
+        ListCase{"Example",
+                 "v1/c1v1/c2\r\nv3/c1\r\nEnd Scan\r\n",
+                 {{1, 1}, {1, 2}, {3, 1}},
+                 true,
+                 false},
         ListCase{"OnlyTheMarker", "End Scan\r\n", {}, true, false},
         ListCase{"TokenThenMarker", "v2/c3End Scan", {{2, 3}}, true, false},
-        ListCase{"BlanksAfterATokenAndTwice", "v1/c1 v1/c1\r\nEnd Scan", {{1, 1}, {1, 1}}, true, false},
+        ListCase{
+            "BlanksAfterATokenAndTwice", "v1/c1 v1/c1\r\nEnd Scan", {{1, 1}, {1, 1}}, true, false},
         ListCase{"NoMarker", "v1/c2\r\n", {{1, 2}}, false, false},
         ListCase{"LaterLineAfterTheMarker", "End Scan junk v4/c1", {{4, 1}}, true, false},
         ListCase{"NoSlash", "v1c1\r\nEnd Scan\r\n", {}, false, true},
@@ -122,7 +131,9 @@ protected:
     std::filesystem::path Frameserving() const {
         return std::filesystem::path(TitleFolder) / "FRAMESERVING";
     }
-    std::string Stream(int n) const { return (Demuxed() / ("00" + std::to_string(n) + ".M2V")).string(); }
+    std::string Stream(int n) const {
+        return (Demuxed() / ("00" + std::to_string(n) + ".M2V")).string();
+    }
     static std::vector<std::string> CellTypes(VOB_ID_Properties& vob) {
         std::vector<std::string> types;
         for (const CELL_ID_Properties& cell : vob.CELL_ID()) {
@@ -144,6 +155,9 @@ struct FramesCase {
     const char* type;
     const char* logLine;  // "" none
 };
+void PrintTo(const FramesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GetVobTypeTest : public TypingTest, public ::testing::WithParamInterface<FramesCase> {};
 
@@ -176,16 +190,51 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"ShortStillWithAudio", {{12, 65}}, true, 1, "PAL", false, "SlideShow", ""},
         FramesCase{"OneSecondStill", {{25, 321}}, false, 1, "PAL", false, "SlideShow", ""},
         FramesCase{"MovingCell", {{250, 0x1000}}, false, 250, "PAL", false, "Video", ""},
-        FramesCase{"FourPicturesFourCells", {{12}, {12}, {12}, {12}}, true, 4, "PAL", false, "SlideShow", ""},
-        FramesCase{"FivePicturesFourCells", {{12}, {12}, {12}, {12}}, true, 5, "PAL", false, "Video", ""},
+        FramesCase{"FourPicturesFourCells",
+                   {{12}, {12}, {12}, {12}},
+                   true,
+                   4,
+                   "PAL",
+                   false,
+                   "SlideShow",
+                   ""},
+        FramesCase{
+            "FivePicturesFourCells", {{12}, {12}, {12}, {12}}, true, 5, "PAL", false, "Video", ""},
         FramesCase{"NoLog", {{12}, {12}, {12}, {12}}, true, -1, "PAL", false, "Video", ""},
-        FramesCase{"ShortCellUnderConversion", {{35, 1000, false, true}, {200}}, false, 235, "PAL", true, "Combo", ""},
-        FramesCase{"LongerCellUnderConversion", {{36, 1000, false, true}, {200}}, false, 236, "PAL", true, "Video", ""},
-        FramesCase{"OneSecondCellsWithSubpictures", {{30, 1000, false, true}, {30, 1000, false, true}}, false, 60,
-                   "NTSC", false, "Combo", "1 sec cells for vobid : 1"},
-        FramesCase{"MostlyDummyCells", {{300, 1000, true}, {100}}, false, 400, "PAL", false, "Combo",
+        FramesCase{"ShortCellUnderConversion",
+                   {{35, 1000, false, true}, {200}},
+                   false,
+                   235,
+                   "PAL",
+                   true,
+                   "Combo",
+                   ""},
+        FramesCase{"LongerCellUnderConversion",
+                   {{36, 1000, false, true}, {200}},
+                   false,
+                   236,
+                   "PAL",
+                   true,
+                   "Video",
+                   ""},
+        FramesCase{"OneSecondCellsWithSubpictures",
+                   {{30, 1000, false, true}, {30, 1000, false, true}},
+                   false,
+                   60,
+                   "NTSC",
+                   false,
+                   "Combo",
+                   "1 sec cells for vobid : 1"},
+        FramesCase{"MostlyDummyCells",
+                   {{300, 1000, true}, {100}},
+                   false,
+                   400,
+                   "PAL",
+                   false,
+                   "Combo",
                    "DummyCells in Vob 1"},
-        FramesCase{"FewDummyCells", {{100, 1000, true}, {300}}, false, 400, "PAL", false, "Video", ""}),
+        FramesCase{
+            "FewDummyCells", {{100, 1000, true}, {300}}, false, 400, "PAL", false, "Video", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // FindVobType ----------------------------------------------------------------------------
@@ -200,6 +249,9 @@ struct WordCase {
     const char* type;
     std::vector<std::string> cellTypes;
 };
+void PrintTo(const WordCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindVobTypeTest : public TypingTest, public ::testing::WithParamInterface<WordCase> {};
 
@@ -224,13 +276,38 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"ShortStillMenu", "STILL/SLIDE", {{1, 65}}, {1}, false, 0, "StillMenu", {"STILL"}},
         WordCase{"LongStill", "STILL/SLIDE", {{1, 321}}, {1}, false, 0, "SlideShow", {"STILL"}},
         WordCase{"StillWithAudio", "STILL/SLIDE", {{1, 65}}, {1}, true, 0, "SlideShow", {"STILL"}},
-        WordCase{"ComboWithAudio", "COMBO", {{1}, {50}, {1}}, {1, 3}, true, 0, "Combo",
+        WordCase{"ComboWithAudio",
+                 "COMBO",
+                 {{1}, {50}, {1}},
+                 {1, 3},
+                 true,
+                 0,
+                 "Combo",
                  {"SlideShow", "Video", "SlideShow"}},
-        WordCase{"ComboWithoutAudio", "COMBO", {{50}, {1}}, {2}, false, 0, "Combo", {"Video", "StillMenu"}},
-        WordCase{"VideoWithOneSecondCells", "VIDEO", {{30, 1000, false, true}, {30, 1000, false, true}}, {},
-                 false, 0, "Combo", {"Video", "Video"}},
-        WordCase{"VideoUnderMuxman", "VIDEO", {{30, 1000, false, true}, {30, 1000, false, true}}, {}, false,
-                 1, "Video", {"Video", "Video"}},
+        WordCase{"ComboWithoutAudio",
+                 "COMBO",
+                 {{50}, {1}},
+                 {2},
+                 false,
+                 0,
+                 "Combo",
+                 {"Video", "StillMenu"}},
+        WordCase{"VideoWithOneSecondCells",
+                 "VIDEO",
+                 {{30, 1000, false, true}, {30, 1000, false, true}},
+                 {},
+                 false,
+                 0,
+                 "Combo",
+                 {"Video", "Video"}},
+        WordCase{"VideoUnderMuxman",
+                 "VIDEO",
+                 {{30, 1000, false, true}, {30, 1000, false, true}},
+                 {},
+                 false,
+                 1,
+                 "Video",
+                 {"Video", "Video"}},
         WordCase{"UnknownWordKeepsTheType", "MAYBE", {{50}}, {}, false, 0, "Before", {""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -306,7 +383,13 @@ TEST_F(DummyPgcTest, AVobIdOnlyDummiesPlayIsADummy) {
 std::string StreamWithHeader(std::size_t size, std::size_t at, std::uint8_t byte7) {
     std::string bytes(size, '\x11');
     if (at + 8 <= size) {
-        const char header[] = {0, 0, 1, static_cast<char>(0xB3), 0x2D, 0x01, static_cast<char>(0xE0),
+        const char header[] = {0,
+                               0,
+                               1,
+                               static_cast<char>(0xB3),
+                               0x2D,
+                               0x01,
+                               static_cast<char>(0xE0),
                                static_cast<char>(byte7)};
         bytes.replace(at, 8, header, 8);
     }
@@ -319,7 +402,7 @@ TEST_F(TypingTest, WideStreamsAreSeenOnlyInTheFirstHeaderOfTheFirst2048Bytes) {
         std::size_t size, at;
         std::uint8_t byte7;
         bool wide;
-    } cases[] = {{4096, 0, 0x33, true},    {4096, 0, 0x23, false}, {100, 100, 0x33, false},
+    } cases[] = {{4096, 0, 0x33, true},    {4096, 0, 0x23, false},    {100, 100, 0x33, false},
                  {4096, 2040, 0x33, true}, {4096, 2041, 0x33, false}, {2044, 2036, 0x34, true}};
     for (const auto& c : cases) {
         WriteFile(file, StreamWithHeader(c.size, c.at, c.byte7));
@@ -400,13 +483,15 @@ protected:
 
 TEST_F(StageTest, JoinsTheVobsTypesEveryVobIdAndTagsBothSteps) {
     EXPECT_EQ(VobAnalysis(Noting()), 3);
-    EXPECT_EQ(calls, (std::vector<std::string>{"CreateIFO", "NewConvert_SUBS 3", "LoadSSTCells 3"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"CreateIFO", "NewConvert_SUBS 3", "LoadSSTCells 3"}));
     EXPECT_EQ(velundra::Run().StreamCount, 2);
     const std::filesystem::path batch = workdir::CreateSubBat(TitleFolder);
     EXPECT_EQ(CheckBatchFile(batch), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(batch), "Copy /b \"" + Demuxed().string() + "/*.VOB\" \"" + TitleFolder +
                                    "/SUBTITLES/VTS_01_0.VOB\"\r\n");
-    EXPECT_EQ(ReadFile(std::filesystem::path(TitleFolder) / "SUBTITLES/VTS_01_0.VOB"), "firstsecond");
+    EXPECT_EQ(ReadFile(std::filesystem::path(TitleFolder) / "SUBTITLES/VTS_01_0.VOB"),
+              "firstsecond");
     EXPECT_EQ(velundra::Run().CurrentFolder, TitleFolder + "/SUBTITLES/VTS_01_0.VOB");
     // No tester installed: the fallback types both from the IFO (no indexer logs).
     EXPECT_TRUE(MainLogHas("WARNING!!! - VOBTEST HAS FAILED, RESORTING TO D2V ANALYSIS"));

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/processes.h"
+
+namespace velundra::testing {
+
+// What ffprobe reads from a stream file: its first stream's codec, decoded frames (pictures,
+// or audio frames), channels and sample rate, and the length. -1 (or empty) for what it did
+// not read.
+struct Probe {
+    std::string codec;
+    long frames{-1};
+    double seconds{-1};
+    int channels{-1};
+    long sampleRate{-1};
+};
+
+// scratch: a folder for ffprobe's output.
+inline Probe ProbeStream(const std::filesystem::path& file, const std::filesystem::path& scratch) {
+    const std::string out = (scratch / "probe.txt").string();
+    std::vector<std::string> args = {
+        "ffprobe",       "-v",
+        "error",         "-count_frames",
+        "-select_streams", "0",
+        "-show_entries", "stream=codec_name,nb_read_frames,channels,sample_rate:format=duration",
+        "-of",           "default=nw=1",
+        file.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, "ffprobe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Probe probe;
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return probe;
+    }
+    for (const std::string& line : ReadLines(out)) {
+        const std::size_t eq = line.find('=');
+        const std::string key = line.substr(0, eq);
+        const std::string value = line.substr(eq + 1);
+        if (value == "N/A") {
+            continue;
+        }
+        if (key == "codec_name") {
+            probe.codec = value;
+        } else if (key == "nb_read_frames") {
+            probe.frames = std::stol(value);
+        } else if (key == "duration") {
+            probe.seconds = std::stod(value);
+        } else if (key == "channels") {
+            probe.channels = std::stoi(value);
+        } else if (key == "sample_rate") {
+            probe.sampleRate = std::stol(value);
+        }
+    }
+    return probe;
+}
+
+}  // namespace velundra::testing
