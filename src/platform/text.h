@@ -31,7 +31,7 @@ std::size_t CharacterCount(std::string_view utf8);
 // Appends one line (converted to ANSI, CR LF added). The file is created when missing and
 // closed again before returning. Throws std::system_error when the file cannot be written.
 void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line);
-// The same for text that holds its own line ends, written in one piece.
+// The same for text that holds its own line ends, written at once.
 void AppendAnsiText(const std::filesystem::path& file, std::string_view utf8Text);
 
 // Writes the whole file (converted to ANSI) through a temporary file and a rename.
