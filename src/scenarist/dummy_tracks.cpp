@@ -47,33 +47,17 @@ void WriteDummy(ScriptFile& script, const DummyTrack& track) {
 void WriteTitleTracks(ScriptFile& script) {
     const std::int16_t titleSets = Count16(DiscVTS().Count() - 1);
     for (std::int16_t v = 1; v <= titleSets; ++v) {
-        // A title set the title tables do not know has no titles to stand in for.
-        const auto titles = TitleVTS().Find(v);
-        if (titles == nullptr) {
-            continue;
-        }
-        const std::int16_t titleCount = Count16(titles->TITLES().Count());
-        for (std::int16_t t = 1; t <= titleCount; ++t) {
-            TITLES_Properties& title = titles->TITLES().Item(t);
-            for (const TitleArrayRow& row : TitleArray) {
-                if (!row.IsTitle(v, t)) {
-                    continue;
-                }
-                const std::int16_t chains = Count16(title.PGC_Number().Count());
-                for (std::int16_t p = 1; p <= chains; ++p) {
-                    const std::int16_t programs = Count16(title.PGC_Number().Item(p).PG().Count());
-                    for (std::int16_t g = 1; g <= programs; ++g) {
-                        if (!row.Authors(p, g)) {
-                            continue;
-                        }
-                        WLOG("Writing DummyTrack for VTS# " + std::to_string(v) + " ; Title# " +
-                             std::to_string(t) + " ; PGC# " + std::to_string(p) + " ; PG# " +
-                             std::to_string(g));
-                        WriteDummy(
-                            script,
-                            {DummyTitleTrackName(v, t, p, g), DummyTitleSceneName(v, t, p, g),
-                             "Display Mode=Only Panscan", std::string(kTitleDummyName)});
-                    }
+        for (const AuthoredTitle& title : AuthoredTitles(v)) {
+            for (const AuthoredChain& chain : title.chains) {
+                for (std::int16_t g = 1; g <= chain.programs; ++g) {
+                    const std::int16_t t = title.title;
+                    const std::int16_t p = chain.pgc;
+                    WLOG("Writing DummyTrack for VTS# " + std::to_string(v) + " ; Title# " +
+                         std::to_string(t) + " ; PGC# " + std::to_string(p) + " ; PG# " +
+                         std::to_string(g));
+                    WriteDummy(script,
+                               {DummyTitleTrackName(v, t, p, g), DummyTitleSceneName(v, t, p, g),
+                                "Display Mode=Only Panscan", std::string(kTitleDummyName)});
                 }
             }
         }

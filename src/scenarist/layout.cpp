@@ -64,15 +64,6 @@ void WriteStartChains(ScriptFile& script) {
     }
 }
 
-// The keys every node carries: its name, and its place in the authoring graph.
-void NodeKeys(ScriptFile& script, std::int16_t depth, std::string_view name, std::int32_t leftPoint,
-              std::int32_t topPoint) {
-    script.Key(depth, "Name", name);
-    script.Line(depth, "Is Visible=Yes");
-    script.Key(depth, "Left Point", leftPoint);
-    script.Key(depth, "Top Point", topPoint);
-}
-
 void WriteChain(ScriptFile& script, LayoutState& state) {
     WritePgcHeadAndCommands(script, state);
     WritePgcLinksAndAttributes(script, state);
@@ -104,6 +95,7 @@ void WriteLanguageUnit(ScriptFile& script, LayoutState& state, Language_Properti
 void WriteItem(ScriptFile& script, LayoutState& state, VTS_Properties& item) {
     state.ProgramWritten = false;
     state.DummySceneUsed = false;
+    state.DummyPgcWritten = false;
     if (state.v == 1) {
         state.b = 0;
         state.leftPoint = 120;
@@ -155,6 +147,14 @@ void WriteItem(ScriptFile& script, LayoutState& state, VTS_Properties& item) {
 }
 
 }  // namespace
+
+void NodeKeys(ScriptFile& script, std::int16_t depth, std::string_view name, std::int32_t leftPoint,
+              std::int32_t topPoint) {
+    script.Key(depth, "Name", name);
+    script.Line(depth, "Is Visible=Yes");
+    script.Key(depth, "Left Point", leftPoint);
+    script.Key(depth, "Top Point", topPoint);
+}
 
 // The scenario section: the navigation graph of the new disc, the first-play and resume
 // chains, then the video manager and every title set of the disc with their menus.

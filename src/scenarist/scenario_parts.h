@@ -29,11 +29,16 @@ struct LayoutState {
     bool LanguageWritten{false};  // an "Item=Language" was written for this DiscVTS item
     bool ProgramWritten{false};   // WritePrograms wrote a program for this DiscVTS item
     bool DummySceneUsed{false};   // a cell of this DiscVTS item links the dummy menu scene
+    bool DummyPgcWritten{false};  // WriteDummyMenuPgc wrote a chain for this DiscVTS item
 
     std::int16_t Depth(int offset) const { return static_cast<std::int16_t>(b + offset); }
     // One column on, before a node that stands right of the last one.
     void NextColumn() { leftPoint += 120; }
 };
+
+// The keys every node carries: its name, and its place in the authoring graph.
+void NodeKeys(ScriptFile& script, std::int16_t depth, std::string_view name, std::int32_t leftPoint,
+              std::int32_t topPoint);
 
 // "Item=PGC", its "{", name and position, and the three command lists of chain k
 // (pgc_commands.cpp).
@@ -61,6 +66,12 @@ void GenerateLayoutExtra(ScriptFile& script, std::string_view kind, std::int16_t
 // The program items of chain k with their cells and menus, inside its program list
 // (programs_cells.cpp).
 void WritePrograms(ScriptFile& script, LayoutState& state);
+
+// The menus of a live cell that plays cell cellId of VOB ID vobId (scene `scene`), one per
+// highlight stream of each of its sub-picture bitmaps, each with one command per button;
+// inside the cell's menu list (cell_menus.cpp).
+void WriteCellMenus(ScriptFile& script, LayoutState& state, std::int16_t vobId, std::int16_t cellId,
+                    std::string_view scene);
 
 // A unit's dummy menu program chain, after its chains, when no program was written for the
 // DiscVTS item yet; and the items of the item's menu track list (dummy_menu.cpp).

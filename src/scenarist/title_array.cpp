@@ -1,5 +1,6 @@
 #include "scenarist/title_array.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/log_writers.h"
@@ -49,6 +50,37 @@ void FindChapter(TitleArrayRow& row, TITLES_Properties& title) {
 }
 
 }  // namespace
+
+std::vector<AuthoredTitle> AuthoredTitles(std::int16_t titleSet) {
+    std::vector<AuthoredTitle> authored;
+    const auto titles = TitleVTS().Find(titleSet);
+    if (titles == nullptr) {
+        return authored;
+    }
+    std::int16_t t = 0;
+    for (TITLES_Properties& title : titles->TITLES()) {
+        ++t;
+        for (const TitleArrayRow& row : TitleArray) {
+            if (!row.IsTitle(titleSet, t)) {
+                continue;
+            }
+            AuthoredTitle entry{t, {}};
+            std::int16_t g = 0;
+            for (PGC_Number_Properties& chain : title.PGC_Number()) {
+                ++g;
+                const std::int64_t programs = chain.PG().Count();
+                if (g > row.MaxPGC || programs == 0) {
+                    continue;
+                }
+                const auto reach = static_cast<std::int16_t>(
+                    std::clamp<std::int64_t>(programs, 0, std::max<std::int16_t>(row.MaxPG, 0)));
+                entry.chains.push_back({g, reach});
+            }
+            authored.push_back(std::move(entry));
+        }
+    }
+    return authored;
+}
 
 void GetTitleArray() {
     OnErrorEnd(Proc{"Scenarist_Build", "GetTitleArray"}, [&] {

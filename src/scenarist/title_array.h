@@ -31,6 +31,24 @@ struct TitleArrayRow {
 // and the Muxman project read it as the dummy tracks of the same script left it.
 extern std::vector<TitleArrayRow> TitleArray;
 
+// What the script authors of one title, as far as its row of TitleArray reaches: each of
+// its program chains up to column 4 that has programs, with how many of them (up to column
+// 5) get a dummy title track and a title program.
+struct AuthoredChain {
+    std::int16_t pgc{0};
+    std::int16_t programs{0};
+};
+struct AuthoredTitle {
+    std::int16_t title{0};  // its number inside the title set
+    std::vector<AuthoredChain> chains;
+};
+
+// The titles of title set titleSet in title order, once for each row of TitleArray that
+// stands for the title (a title no row stands for is not authored); none when TitleVTS
+// does not know the title set. The dummy title tracks and the scenario's title lists both
+// walk this, so that every title program plays a track the same script holds.
+std::vector<AuthoredTitle> AuthoredTitles(std::int16_t titleSet);
+
 // Builds TitleArray afresh from TitleVTS and TitleJumpList and writes it to the main log.
 // The program chain and program of a title are those where its highest chapter begins;
 // only a chapter that no program begins (a jump past the title's last chapter) takes the

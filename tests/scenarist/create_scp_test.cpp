@@ -41,6 +41,7 @@ protected:
 
 TEST_F(CreateScpTest, OneTitleSetGivesOneWholeScriptInBatch1) {
     AddTitleSet(std::vector<VobSpec>(10, VobSpec{"Video", 2}));
+    AddFirstTitle();
     EXPECT_EQ(CreateSCP(), 0);
     ASSERT_EQ(ScriptBatches.size(), 1u);
     EXPECT_EQ(ScriptBatches[0].first, 1);
@@ -63,6 +64,7 @@ TEST_F(CreateScpTest, TheVersionSettingNamesTheScriptAndItsDataFormat) {
         {"", "ScenaristScript26_1.SCP", "Data Format Version=4"},
     };
     AddTitleSet({{"Video", 1}});
+    AddFirstTitle();
     for (const auto& [version, name, format] : cases) {
         SCOPED_TRACE(version);
         std::filesystem::remove_all(work / "Batch_1");
@@ -80,6 +82,7 @@ TEST_F(CreateScpTest, TheVersionSettingNamesTheScriptAndItsDataFormat) {
 
 TEST_F(CreateScpTest, BatchesOfTheUnitExampleGiveThreeScripts) {
     AddTitleSetsOfUnits({550, 100, 700, 10});
+    AddFirstTitle();
     EXPECT_EQ(CreateSCP(), 2);
     ASSERT_EQ(ScriptBatches.size(), 3u);
     EXPECT_EQ(ScriptBatches[1].first, 2);
@@ -99,6 +102,7 @@ TEST_F(CreateScpTest, BatchesOfTheUnitExampleGiveThreeScripts) {
 TEST_F(CreateScpTest, TwoBatchesJoinWithoutGapOrOverlapAndNameTheirOwnFolders) {
     // Over 600 units: 400 and 300 cells, a title set without menus, then 100 cells.
     AddTitleSetsOfUnits({400, 300, 0, 100});
+    AddFirstTitle();
     ASSERT_EQ(CreateSCP(), 1);
     ASSERT_EQ(ScriptBatches.size(), 2u);
     EXPECT_EQ(ScriptBatches[0].first, 1);
@@ -210,6 +214,7 @@ TEST_F(CreateScpTest, NothingAuthoredWritesNothingAndCannotPassForAFirstBatch) {
 
 TEST_F(CreateScpTest, EarlierScriptsAndErrorReportsOfTheBatchGoFirst) {
     AddTitleSet({{"Video", 1}});
+    AddFirstTitle();
     const auto batch1 = work / "Batch_1";
     const auto batch2 = work / "Batch_2";
     const auto sentinel = dir / "sentinel";

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <regex>
+#include <set>
 
 #include "pipeline/scene_times.h"
 #include "script_test_support.h"
@@ -53,6 +54,13 @@ const std::map<std::string, std::map<std::string, std::string>> kTargets = {
          {"VTS_2_en_P_3_Pr_1", "VTS_2_en_P_1"},
          {"VTS_3_en_P_2_Pr_1", "VTS_3_en_P_1"},
      }},
+    // Title set 1 has no menus; the titles are numbered out of title-set order.
+    {"shuffled",
+     {
+         {"VM_en_P_1_Po_1", "VID_001_001_t_scn_1_c"},
+         {"VTS_2_en_P_1_Po_1", "VTS_2_001_001_t_scn_1_c"},
+         {"VTS_2_en_P_2_Pr_1", "VTS_2_en_P_1"},
+     }},
 };
 
 // The menu VOB ID that the test makes a moving menu, by DiscVTS position and VOB ID.
@@ -76,12 +84,15 @@ void CollectCommands(const ScriptNode& node, std::map<std::string, WrittenComman
     }
 }
 
+// The menu chains: the titles' chains are none of the disc's menus.
 void CollectChains(const ScriptNode& node, std::map<std::string, const ScriptNode*>& found) {
     if (node.key == "Item" && node.value == "PGC") {
         found[node.Get("Name")] = &node;
     }
     for (const auto& child : node.children) {
-        CollectChains(*child, found);
+        if (child->key != "Title List") {
+            CollectChains(*child, found);
+        }
     }
 }
 
@@ -134,18 +145,18 @@ protected:
 TEST_P(DiscScenarioTest, EveryReferenceOfTheScriptResolves) {
     const ScriptCheck check = CheckScriptFile(Script(1));
     ASSERT_TRUE(check.Ok()) << check.Report();
-    // Until the titles, programs and cells are written, the commands that lead to them are
-    // set aside: each is one of the targets above or the first-play chain's.
-    const auto& targets = kTargets.at(GetParam());
-    for (const ScriptProblem& deferred : check.deferred) {
-        SCOPED_TRACE(deferred.message);
-        EXPECT_TRUE(deferred.message.starts_with("command target: \""));
-        const std::string name = deferred.message.substr(17, deferred.message.size() - 18);
-        bool expected = name == "VTS_1_T_1";
-        for (const auto& [item, target] : targets) {
-            expected = expected || target == name;
+    EXPECT_TRUE(check.deferred.empty());
+    // Every target of the table names a node the script declares.
+    std::set<std::string> declared;
+    for (const char* kind : {"program chain", "program", "cell", "title"}) {
+        const auto names = check.names.find(kind);
+        if (names != check.names.end()) {
+            declared.insert(names->second.begin(), names->second.end());
         }
-        EXPECT_TRUE(expected);
+    }
+    EXPECT_EQ(declared.count("VTS_1_T_1"), 1u);
+    for (const auto& [item, target] : kTargets.at(GetParam())) {
+        EXPECT_EQ(declared.count(target), 1u) << item << " -> " << target;
     }
 }
 
@@ -234,7 +245,8 @@ TEST_P(DiscScenarioTest, EveryMenuChainLinksAsTheDiscDoes) {
     EXPECT_TRUE(chains.empty()) << chains.begin()->first << " is on no disc";
 }
 
-INSTANTIATE_TEST_SUITE_P(TestDiscs, DiscScenarioTest, ::testing::Values("ntsc", "pal", "partial"));
+INSTANTIATE_TEST_SUITE_P(TestDiscs, DiscScenarioTest,
+                         ::testing::Values("ntsc", "pal", "partial", "shuffled"));
 
 }  // namespace
 }  // namespace velundra::testing

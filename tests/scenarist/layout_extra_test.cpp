@@ -103,9 +103,9 @@ TEST_F(LayoutExtraTest, EachMenuIsShiftedByItsOwnStreamReduction) {
     titleSet.Vob_Id().Item(1).SubStreamUsed = 3;
     titleSet.Vob_Id().Item(2).SubStreamUsed = 1;
     AddUnit(titleSet, "en", {131, 132, 133, 134});
-    AddProgram(Chain(2, 1, 1), {{1, 1}});
-    AddProgram(Chain(2, 1, 2), {{2, 1}});
-    AddProgram(Chain(2, 1, 4), {{1, 1}});
+    AddPlayedProgram(Chain(2, 1, 1), {{1, 1}});
+    AddPlayedProgram(Chain(2, 1, 2), {{2, 1}});
+    AddPlayedProgram(Chain(2, 1, 4), {{1, 1}});
     for (std::int32_t k = 1; k <= 4; ++k) {
         PGC_Number_Properties& chain = Chain(2, 1, k);
         chain.Stream1_Normal_Uses_ID = 3;

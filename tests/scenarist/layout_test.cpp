@@ -20,7 +20,7 @@ protected:
         PGC_Number_Properties& first = Chain(1, 1, 1);
         first.PRE_COMMANDS().Add("Mov GPRM0, 5");
         first.POST_COMMAND().Add("LinkCN 1, button=0");
-        AddProgram(first, {{1, 1}});
+        AddPlayedProgram(first, {{1, 1}});
         first.Next_PGC = 2;
         PGC_Number_Properties& second = Chain(1, 1, 2);
         second.GoUp_PGC = 65535;
@@ -46,11 +46,15 @@ protected:
         velundra::Run().ResumePGC = true;
     }
 
-    // Every "Item=PGC" block below the node, in file order.
+    // Every "Item=PGC" block below the node, in file order, but the placeholder chains of
+    // domains without programs.
     static std::vector<const ScriptNode*> Chains(const ScriptNode& node) {
         std::vector<const ScriptNode*> chains;
         if (node.key == "Item" && node.value == "PGC") {
-            chains.push_back(&node);
+            const ScriptNode* program = node.Child("Program List")->Child("Item");
+            if (program == nullptr || !program->Get("Name").ends_with("_Dummy_Menu")) {
+                chains.push_back(&node);
+            }
         }
         for (const auto& child : node.children) {
             const std::vector<const ScriptNode*> below = Chains(*child);
@@ -76,11 +80,11 @@ TEST_F(LayoutTest, TheSectionOfASmallDiscEqualsItsGoldenText) {
     SmallDisc();
     const std::string text = WriteLayout();
     EXPECT_EQ(text, ReadFile(GoldenFile("scenario_small.txt")));
-    const ScriptCheck check = CheckScript(text, {.wholeScript = false});
+    const ScriptCheck check = CheckScript(text, {.wholeScript = false, .references = false});
     EXPECT_TRUE(check.Ok()) << check.Report();
     EXPECT_EQ(check.names.at("program chain"),
               (std::vector<std::string>{"First PGC", "_Resume_", "VID_en_P_1", "VID_en_P_2",
-                                        "VTS_1_en_P_1", "VTS_1_en_P_2"}));
+                                        "VTS_1_en_P_1", "VTS_1_en_P_2", "VTS_1_en_P_3"}));
     EXPECT_TRUE(view.errors.empty());
 
     const std::string log = LogLines();
@@ -109,7 +113,7 @@ TEST_F(LayoutTest, WithoutResumeTheFirstPlayChainStandsAlone) {
     EXPECT_EQ(text.find("_Resume_"), std::string::npos);
     EXPECT_NE(text.find("\t\tPGC Still Time=0\r\n\t}\r\n\tVideo Manager=Video Manager\r\n"),
               std::string::npos);
-    const ScriptCheck check = CheckScript(text, {.wholeScript = false});
+    const ScriptCheck check = CheckScript(text, {.wholeScript = false, .references = false});
     EXPECT_TRUE(check.Ok()) << check.Report();
 }
 
@@ -117,7 +121,7 @@ TEST_F(LayoutTest, ADomainWithoutUnitsOrTitleSetsKeepsItsListsBalanced) {
     // Only the video manager, without units: every list is there and empty.
     AddTitleSet({});
     const std::string text = WriteLayout();
-    const ScriptCheck check = CheckScript(text, {.wholeScript = false});
+    const ScriptCheck check = CheckScript(text, {.wholeScript = false, .references = false});
     EXPECT_TRUE(check.Ok()) << check.Report();
     const ScriptNode& manager = *check.Section("Scenario")->Child("Video Manager");
     EXPECT_TRUE(manager.Child("Language List")->children.empty());
@@ -130,7 +134,8 @@ TEST_F(LayoutTest, AUnitIsNamedByItsCodeAndItsLanguageWhateverTheCase) {
     AddUnit(DiscVTS().Item(1), "DE", {130});
     AddUnit(DiscVTS().Item(1), "xx", {130});
     AddUnit(DiscVTS().Item(1), "", {130});
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     std::vector<std::pair<std::string, std::string>> units;
     for (const ScriptNode* unit : check.Section("Scenario")
@@ -155,7 +160,8 @@ TEST_F(LayoutTest, LeftPointsRunOnePerColumn) {
     AddTitleSet({});
     AddTitleSet({});
     AddUnit(DiscVTS().Item(4), "en", {131});
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     std::vector<Column> columns;
     Columns(*check.Section("Scenario"), columns);
@@ -167,17 +173,30 @@ TEST_F(LayoutTest, LeftPointsRunOnePerColumn) {
         {"en", 120, 80},
         {"VID_en_P_1", 120, 160},
         {"VID_en_P_2", 240, 160},
-        {"VTS_1", 360, 0},
-        {"en", 360, 80},
-        {"VTS_1_en_P_1", 360, 160},
+        // No program anywhere: each unit with chains gets a placeholder chain, a column on.
+        {"VID_en_P_3", 360, 160},
+        {"VID_en_Dummy_Menu", 360, 240},
+        {"Dummy_Menu_cell", 360, 320},
+        {"VTS_1", 480, 0},
+        {"en", 480, 80},
+        {"VTS_1_en_P_1", 480, 160},
+        {"VTS_1_en_P_2", 600, 160},
+        {"VTS_1_en_Dummy_Menu", 600, 240},
+        {"Dummy_Menu_cell", 600, 320},
         // The unit "fr" without chains takes its column all the same.
-        {"de", 600, 80},
-        {"VTS_1_de_P_1", 600, 160},
-        {"VTS_1_de_P_2", 720, 160},
-        {"VTS_2", 840, 0},
-        {"VTS_3", 960, 0},
-        {"en", 960, 80},
-        {"VTS_3_en_P_1", 960, 160},
+        {"de", 840, 80},
+        {"VTS_1_de_P_1", 840, 160},
+        {"VTS_1_de_P_2", 960, 160},
+        {"VTS_1_de_P_3", 1080, 160},
+        {"VTS_1_de_Dummy_Menu", 1080, 240},
+        {"Dummy_Menu_cell", 1080, 320},
+        {"VTS_2", 1200, 0},
+        {"VTS_3", 1320, 0},
+        {"en", 1320, 80},
+        {"VTS_3_en_P_1", 1320, 160},
+        {"VTS_3_en_P_2", 1440, 160},
+        {"VTS_3_en_Dummy_Menu", 1440, 240},
+        {"Dummy_Menu_cell", 1440, 320},
     };
     EXPECT_EQ(columns, expected);
 }
@@ -207,7 +226,7 @@ TEST_F(LayoutTest, ChainsThatPlayNothingOrLieOutsideTheBatchKeepNoCommands) {
         script.Finish();
         return ReadFile(dir / "batch.SCP");
     }();
-    const ScriptCheck check = CheckScript(text, {.wholeScript = false});
+    const ScriptCheck check = CheckScript(text, {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
 
     struct Expected {
@@ -322,14 +341,15 @@ TEST_F(LayoutTest, StreamAttributesStandBeforeTheProgramListOfChainsWithStreams)
     Chain(1, 1, 1).UOPs().Add("UOP3  Stop()=Prohibited");
     Chain(1, 1, 2).Stream1_Pan_Uses_ID = 1;
     Chain(2, 1, 1).AudioStream1 = 1;  // but no menu video
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     const ScriptNode& unit = *check.Section("Scenario")
                                   ->Child("Video Manager")
                                   ->Child("Language List")
                                   ->Child("Item")
                                   ->Child("PGC List");
-    for (const ScriptNode* chain : unit.Children("Item", "PGC")) {
+    for (const ScriptNode* chain : Chains(unit)) {
         std::vector<std::string> keys;
         for (const auto& child : chain->children) {
             keys.push_back(child->key);
@@ -353,7 +373,7 @@ TEST_F(LayoutTest, CommandsThatLeadNowhereOnTheDiscBecomeNop) {
     AddTitleSet({{"StillMenu", 1}});
     AddUnit(DiscVTS().Item(2), "en", {0, 0, 131});
     PGC_Number_Properties& chain = Chain(2, 1, 1);
-    AddProgram(chain, {{1, 1}});
+    AddPlayedProgram(chain, {{1, 1}});
     chain.PRE_COMMANDS().Add("SPECIAL_MENU_Root Menu");
     chain.PRE_COMMANDS().Add("if ( GPRM0 == 1 ) SPECIAL_MENU_Root Menu");
     // No chain of the unit is its audio menu.
@@ -362,7 +382,8 @@ TEST_F(LayoutTest, CommandsThatLeadNowhereOnTheDiscBecomeNop) {
     chain.POST_COMMAND().Add("JumpTT 9");
     chain.CELL_COMMAND().Add("CallSS RSM=1, pgc=1");
 
-    const ScriptCheck check = CheckScript(WriteLayout(), {.wholeScript = false});
+    const ScriptCheck check =
+        CheckScript(WriteLayout(), {.wholeScript = false, .references = false});
     ASSERT_TRUE(check.Ok()) << check.Report();
     const ScriptNode& written = *check.Section("Scenario")
                                      ->Child("VTS List")

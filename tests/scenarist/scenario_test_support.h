@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/dense_fill.h"
 #include "scenarist/section_writers.h"
 #include "script_test_support.h"
 
@@ -35,6 +36,61 @@ protected:
         for (auto [vob, cell] : cells) {
             program.cell_ref().Add(static_cast<std::int16_t>(vob), static_cast<std::int16_t>(cell));
         }
+    }
+
+    // The same, and each cell that the domain has gets its occurrence slot for the chain's
+    // position, as the reader records it (still time and cell command 0: Visit sets them);
+    // the scenario writer takes one for every cell it writes.
+    static void AddPlayedProgram(PGC_Number_Properties& chain,
+                                 const std::vector<std::pair<int, int>>& cells) {
+        AddProgram(chain, cells);
+        const auto [v, k] = PlaceOfChain(chain);
+        for (auto [vob, cell] : cells) {
+            CellID_Properties* record = IfoCellRecord(v, vob, cell);
+            if (record != nullptr) {
+                PGC_Number_Properties& slots = DenseItem(record->PGC_Number(), k);
+                slots.NewCellPause.push_back(0);
+                slots.NewCellCommand.push_back(0);
+                slots.Read.push_back(false);
+            }
+        }
+    }
+
+    // The IFO side of a cell of DiscVTS item v, or nullptr when the domain has none.
+    static CellID_Properties* IfoCellRecord(std::int64_t v, int vob, int cell) {
+        const auto item = DiscVTS().Find(v);
+        if (item == nullptr || item->Video().Count() == 0) {
+            return nullptr;
+        }
+        const auto ifoVob = item->Video().Item(1).VobId().Find(vob);
+        return ifoVob == nullptr ? nullptr : ifoVob->CellId().Find(cell).get();
+    }
+
+    // Occurrence `slot` (from 1) of the cell in chain position k: its still time and cell
+    // command number.
+    static void Visit(std::int64_t v, int vob, int cell, std::int64_t k, std::size_t slot,
+                      int pause, int command) {
+        PGC_Number_Properties& slots = IfoCellRecord(v, vob, cell)->PGC_Number().Item(k);
+        slots.NewCellPause.at(slot) = static_cast<std::int16_t>(pause);
+        slots.NewCellCommand.at(slot) = static_cast<std::int16_t>(command);
+    }
+
+    // DiscVTS position and position in its unit of a menu chain.
+    static std::pair<std::int64_t, std::int64_t> PlaceOfChain(const PGC_Number_Properties& chain) {
+        std::int64_t v = 0;
+        for (VTS_Properties& item : DiscVTS()) {
+            ++v;
+            for (Language_Properties& unit : item.Language()) {
+                std::int64_t k = 0;
+                for (PGC_Number_Properties& candidate : unit.PGC_Number()) {
+                    ++k;
+                    if (&candidate == &chain) {
+                        return {v, k};
+                    }
+                }
+            }
+        }
+        return {0, 0};
     }
 
     // A title of TitleVTS title set `titleSet`, with its number on the disc and, per chain,

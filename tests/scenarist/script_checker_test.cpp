@@ -335,6 +335,38 @@ std::vector<std::string> ScenarioScript() {
         {3, "Item=VTS_1_001_t"},
         {2, "}"},
         {1, "}"},
+        {1, "VTS List=List"},
+        {1, "{"},
+        {2, "Item=VTS"},
+        {2, "{"},
+        {3, "Name=VTS_1"},
+        {3, "Title List=List"},
+        {3, "{"},
+        {4, "Item=Title"},
+        {4, "{"},
+        {5, "Name=VTS_1_T_1"},
+        {5, "PGC List=List"},
+        {5, "{"},
+        {6, "Item=PGC"},
+        {6, "{"},
+        {7, "Name=VTS_1_T_1_P_1"},
+        {7, "Program List=List"},
+        {7, "{"},
+        {8, "Item=Program"},
+        {8, "{"},
+        {9, "Name=VTS_1_T_1_P_1_G_1"},
+        {8, "}"},
+        {7, "}"},
+        {6, "}"},
+        {5, "}"},
+        {5, "Part of Title=Reference List"},
+        {5, "{"},
+        {6, "Item=VTS_1_T_1_P_1_G_1"},
+        {5, "}"},
+        {4, "}"},
+        {3, "}"},
+        {2, "}"},
+        {1, "}"},
         {0, "}"},
     };
     std::vector<std::string> lines = GoodScript();
@@ -371,13 +403,10 @@ TEST(ScriptChecker, TheScenarioLinksItsChainsAndTheTrackFoldersScenesAndTracks) 
     const ScriptCheck check = CheckScript(Join(good));
     EXPECT_TRUE(check.Ok()) << check.Report();
     EXPECT_EQ(check.names.at("program chain"),
-              (std::vector<std::string>{"First PGC", "VID_en_P_1", "VID_en_P_2"}));
+              (std::vector<std::string>{"First PGC", "VID_en_P_1", "VID_en_P_2", "VTS_1_T_1_P_1"}));
     EXPECT_EQ(check.names.at("cell").size(), 2u);
-    // The first-play chain leads to a title, which no writer declares yet.
-    ASSERT_EQ(check.deferred.size(), 1u);
-    EXPECT_EQ(check.deferred[0].line,
-              static_cast<std::int64_t>(LineOf(good, "To Action=VTS_1_T_1")));
-    EXPECT_EQ(check.deferred[0].message, "command target: \"VTS_1_T_1\"");
+    EXPECT_EQ(check.names.at("title"), (std::vector<std::string>{"VTS_1_T_1"}));
+    EXPECT_TRUE(check.deferred.empty());
 
     struct ScenarioFault {
         const char* name;
@@ -400,6 +429,10 @@ TEST(ScriptChecker, TheScenarioLinksItsChainsAndTheTrackFoldersScenesAndTracks) 
         {"cell without a scene", "Linked Scene=VTS_1_001_t_scn_1",
          "Linked Scene=", "cell scene: empty reference"},
         {"menu track the track folder lacks", "Item=VTS_1_001_t", "Item=VTS_1_002_t", "menu track"},
+        {"first play to a title the disc lacks", "To Action=VTS_1_T_1", "To Action=VTS_1_T_2",
+         "command target: \"VTS_1_T_2\" is no declared"},
+        {"part of a title that is no program", "Item=VTS_1_T_1_P_1_G_1", "Item=VTS_1_T_1_P_1",
+         "part of title: \"VTS_1_T_1_P_1\" is no declared program (declared as program chain)"},
         {"two chains of one name", "Name=VID_en_P_2", "Name=VID_en_P_1", "duplicate name"},
     };
     for (const ScenarioFault& fault : faults) {

@@ -16,6 +16,7 @@
 #include "reader/ifo_reader.h"
 #include "scenarist/create_scp.h"
 #include "scenarist/script_run_values.h"
+#include "scenarist/title_array.h"
 #include "support/fake_view.h"
 #include "support/script_checker.h"
 #include "support/test_env.h"
@@ -55,6 +56,7 @@ protected:
         BatchFirstTitleSet = 0;
         BatchLastTitleSet = 0;
         ScriptBatchNumber = 0;
+        TitleArray.clear();
         std::filesystem::create_directories(work);
     }
     void TearDown() override {
@@ -105,6 +107,22 @@ protected:
             }
         }
         return titleSet;
+    }
+
+    // Title 1 of title set 1, of one chain of one program: the title the first-play chain
+    // jumps to, which every disc has. A model of the video manager alone gets title set 1.
+    void AddFirstTitle() {
+        if (DiscVTS().Count() < 2) {
+            AddTitleSet({});
+        }
+        if (TitleVTS().Count() < 1) {
+            TitleVTS().Add(0, "", "", "");
+        }
+        TITLES_Properties& title = *TitleVTS().Item(1).TITLES().Add();
+        title.TitleNumber = 1;
+        title.VTS = 1;
+        title.VTS_TTN = 1;
+        title.PGC_Number().Add(0)->PG().Add()->Chapter = 1;
     }
 
     // A test disc read by the IFO reader as a job reads it, every title set authored, and

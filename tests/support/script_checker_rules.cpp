@@ -143,13 +143,8 @@ const std::vector<ReferenceRule>& ReferenceRules() {
 }
 
 const std::vector<PendingKind>& PendingKinds() {
-    static const std::vector<PendingKind> kinds = {
-        // Menu programs and title programs.
-        {"program", R"((VID|VTS_\d+)_[^_]+_P_\d+_G_\d+|VTS_\d+_T_\d+_P_\d+_G_\d+)"},
-        // Menu cells: the scene of a menu track, and "_c".
-        {"cell", R"((VID|VTS_\d+)_\d*(_\d{3})?_t_scn_\d+_c)"},
-        {"title", R"(VTS_\d+_T_\d+)"},
-    };
+    // Every kind's writer has landed.
+    static const std::vector<PendingKind> kinds;
     return kinds;
 }
 
