@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +72,21 @@ void Prepare() {
         // The log lines are built but go nowhere: the main log has no file.
         Options().Default_Enable_Log = 1;
         Options().DummyPGC = 1;
+        // Dummy cells are demuxed and indexed into the run's working directory: one of the
+        // fuzzer's own, with a program folder that holds no outside program, so that nothing
+        // is started and nothing lands beside the fuzzer.
+        static std::string work = "/tmp/velundra-fuzz-XXXXXX";
+        if (mkdtemp(work.data()) == nullptr) {
+            std::abort();
+        }
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(work, ec);
+        });
+        setenv("VELUNDRA_HOME", (work + "/home").c_str(), 1);
+        setenv("VELUNDRA_LAUNCHER", "", 1);
+        Run().Root = work;
+        Run().Pgcdemux = true;
         SetEndProgramHandler([] { throw ProgramEnded(); });
         __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
         return true;

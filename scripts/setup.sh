@@ -18,9 +18,12 @@ packages=(
     # the IFO reader's fuzz target (fuzz/run_fuzz.sh): clang with libFuzzer; clang 16, as
     # the code's std::source_location needs a clang newer than Debian's default 14
     clang-16 libclang-rt-16-dev
+    # our own frame server of the scripts we write reads the streams through libavformat
+    libavformat-dev libavcodec-dev libavutil-dev
     # disc images (UDF with ISO 9660) for the volume-label tests
     genisoimage
-    # small Windows executables made at test time for the version-resource reader
+    # small Windows executables made at test time for the version-resource reader, and the
+    # frame-server helper run under the launcher
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
     # the 32-bit one, as most of the outside tools are 32-bit programs
     binutils-mingw-w64-i686 gcc-mingw-w64-i686

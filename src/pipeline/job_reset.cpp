@@ -40,6 +40,12 @@ void ResetJobState() {
     run.ResumePGC = false;
     run.Files_Encoded = false;
     run.ScriptFailure = false;
+    // A second job in the same session must start new control lists, not append its
+    // items to the last job's.
+    run.CCEBatch = 0;
+    run.CCEInstance = 0;
+    run.CCEBatchPath.clear();
+    run.VideoCount = 0;
     if (!recoveryArmed) {
         run.Recover = false;
     }

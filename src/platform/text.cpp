@@ -92,9 +92,24 @@ std::size_t CharacterCount(std::string_view utf8) {
     return n;
 }
 
-void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line) {
-    std::string bytes = ToAnsi(utf8Line);
-    bytes.append(kLineEnd);
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+void AppendAnsiText(const std::filesystem::path& file, std::string_view utf8Text) {
+    const std::string bytes = ToAnsi(utf8Text);
     std::FILE* f = std::fopen(file.c_str(), "ab");
     if (f == nullptr) {
         throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
@@ -105,6 +120,12 @@ void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line
     if (!ok) {
         throw std::system_error(err, std::generic_category(), "cannot write " + file.string());
     }
+}
+
+void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line) {
+    std::string line(utf8Line);
+    line.append(kLineEnd);
+    AppendAnsiText(file, line);
 }
 
 void WriteAnsiFile(const std::filesystem::path& file, std::string_view utf8Text) {

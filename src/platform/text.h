@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velundra::platform {
 
@@ -20,12 +21,18 @@ std::string FromAnsi(std::string_view ansi);
 // characters pass unchanged.
 std::string UpperCase(std::string_view utf8);
 
+// The lines of a text ended by LF or CR LF, without their ends; the text after the last line
+// end is the last line (empty when the text ends with one).
+std::vector<std::string> SplitLines(std::string_view text);
+
 // Number of characters (code points) of a UTF-8 text.
 std::size_t CharacterCount(std::string_view utf8);
 
 // Appends one line (converted to ANSI, CR LF added). The file is created when missing and
 // closed again before returning. Throws std::system_error when the file cannot be written.
 void AppendAnsiLine(const std::filesystem::path& file, std::string_view utf8Line);
+// The same for text that holds its own line ends, written at once.
+void AppendAnsiText(const std::filesystem::path& file, std::string_view utf8Text);
 
 // Writes the whole file (converted to ANSI) through a temporary file and a rename.
 void WriteAnsiFile(const std::filesystem::path& file, std::string_view utf8Text);

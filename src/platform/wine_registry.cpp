@@ -7,8 +7,8 @@
 
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
-#include "platform/unique_fd.h"
 
 namespace velundra::platform {
 namespace {
@@ -58,30 +58,6 @@ bool ValidUtf8(std::string_view text) {
     return true;
 }
 
-// A temporary file for the tool's answer, removed when its owner goes.
-class AnswerFile {
-public:
-    AnswerFile() {
-        const char* folder = std::getenv("TMPDIR");
-        path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                "/velundra-reg-XXXXXX";
-        UniqueFd fd(mkstemp(path_.data()));
-        if (!fd.Valid()) {
-            path_.clear();
-        }
-    }
-    ~AnswerFile() {
-        if (!path_.empty()) {
-            std::remove(path_.c_str());
-        }
-    }
-    AnswerFile(const AnswerFile&) = delete;
-    AnswerFile& operator=(const AnswerFile&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace
 
@@ -139,7 +115,7 @@ void WineRegistry::Report(const std::string& text) {
 
 WineRegistry::Answer WineRegistry::Run(const std::vector<std::string>& args) {
     Answer answer;
-    AnswerFile file;
+    TempFile file("velundra-reg");
     if (file.Path().empty()) {
         Report("Registry: no temporary file for the answer of reg.exe");
         return answer;

@@ -107,31 +107,8 @@ TEST_F(DamagedIfo, ProhibitedUserOperationsAndTheResumeLinkAreRecorded) {
     EXPECT_NE(log.find("\tNo UOPs\r\n"), std::string::npos);  // the other PGCs
 }
 
-TEST_F(DamagedIfo, AVobWhoseCellsHaveNoFramesIsADummyAndOneFramedCellKeepsItsVob) {
-    Bytes bytes = Original("VIDEO_TS.IFO");
-    // VOB 1 has one cell, played by the first PGC only; VOB 2 has two, played by PGCs 2 and
-    // 3 of the first unit and the PGC of the second. Every play of VOB 2 cell 2 loses its
-    // time, and so does VOB 1's only cell.
-    auto wipe = [&](int unit, int pgcNumber, int cell) {
-        const std::size_t pgc = MenuPgcOffset(dump, "vmg", unit, pgcNumber);
-        const std::size_t entry = pgc + GetU16(bytes, pgc + 0xE8) + 24 * (cell - 1);
-        PutU32(bytes, entry + 4, 0);
-    };
-    wipe(1, 1, 1);
-    wipe(1, 2, 2);
-    wipe(1, 3, 2);
-    wipe(2, 1, 2);
-    LogToFile();
-    ReadVideoManager(bytes);
-    Vob_Id& vobs = DiscVTS().Item(1).Vob_Id();
-    EXPECT_TRUE(vobs.Item(1).Dummy);
-    EXPECT_FALSE(vobs.Item(2).Dummy);
-    EXPECT_EQ(vobs.Item(2).CELL_ID().Item(2).Frames, 0);
-    const std::string log = MainLogText();
-    EXPECT_NE(log.find("DUMMY VOB SCAN"), std::string::npos);
-    EXPECT_NE(log.find("VideoTs, Vob=1=Dummy\r\n"), std::string::npos);
-    EXPECT_EQ(log.find("Vob=2=Dummy"), std::string::npos);
-}
+// A VOB whose cells lost their times, beside one whose other cell did: the dummy cell scan
+// over the demuxer and indexer stand-ins, in tests/pipeline/dummy_cells_test.cpp.
 
 TEST_F(DamagedIfo, ATitleSetVobWithoutFramesIsLoggedWithItsPosition) {
     Bytes bytes = Original("VTS_02_0.IFO");
