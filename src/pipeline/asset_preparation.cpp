@@ -15,6 +15,8 @@
 #include "pipeline/audio_scan.h"
 #include "pipeline/demux_files.h"
 #include "pipeline/indexer_runs.h"
+#include "pipeline/make_ecl.h"
+#include "pipeline/video_asset.h"
 #include "pipeline/recovery_log.h"
 #include "pipeline/working_folders.h"
 #include "platform/file_search.h"
@@ -233,6 +235,22 @@ AssetStages JobAssetStages() {
     };
     stages.scanAudio = [](const std::string& folder, const std::string& vvv, std::int16_t cell) {
         ScanAudioArray(folder, vvv, cell);
+    };
+    stages.processVideo = [](const std::string& d2v, const std::string& vvv, std::int16_t cell,
+                             bool still) {
+        const ProcessVideoResult result = ProcessVideo(d2v, vvv, cell, still);
+        AssetStages::Video video;
+        if (const auto* forced = std::get_if<std::int32_t>(&result)) {
+            video.frames = *forced;
+        } else if (const auto& answer = std::get<std::optional<FramesAndRate>>(result)) {
+            video.frames = answer->frames;
+            video.fps = answer->rate;
+        }
+        return video;
+    };
+    stages.makeEcl = [](const std::string& base, std::int16_t vob, bool still, std::int16_t cell) {
+        std::string fileBase = base;
+        MakeECL(fileBase, vob, still, false, cell);
     };
     stages.softEncoder = [] { SoftEncoder("", "", true, false, true); };
     return stages;

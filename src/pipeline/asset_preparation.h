@@ -36,9 +36,10 @@ struct AssetStages {
     std::function<void()> softEncoder;
 };
 
-// The stages of the job's own that are built: the audio check and scan, the indexer the
-// option DGDecode chooses for a cell (DVD2AVI's DG build, or DGIndex) and SoftEncode's
-// closing call. The run driver adds processVideo, makeEcl and updateMpv.
+// The job's own stages: the audio check and scan, the indexer the option DGDecode chooses
+// for a cell (DVD2AVI's DG build, or DGIndex), ProcessVideo, MakeECL and SoftEncode's
+// closing call. The pulldown update of kept streams (updateMpv) is not built yet: the run
+// driver adds it.
 AssetStages JobAssetStages();
 
 // Prepares every video asset of the current title set for the encoders: a "Video" VOB id
