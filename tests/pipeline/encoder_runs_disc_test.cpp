@@ -203,6 +203,22 @@ protected:
         expected.push_back({rejig ? rejigOutput : cceOutput, frames});
     }
 
+    // The disc read, then each title set demuxed and its assets prepared, in the run
+    // driver's order; the shared control list written.
+    void PrepareDisc() {
+        ReadDisc(disc);
+        std::filesystem::create_directories(ecls);
+        for (long position = 1; position <= DiscVTS().Count(); ++position) {
+            DiscVTS().Item(position).Root = work.string();
+            Demux(position);
+            EnableRejig();
+            NewDVD2AVIProc(Stages(position));
+            Expect(position);
+        }
+        WriteFile(ecls / "CCE1.ecl", sharedList);
+        velundra::Run().CCEInstance = 1;
+    }
+
     static std::string FindDemux(const std::filesystem::path& folder, const std::string& name) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string found = entry.path().filename().string();
@@ -242,17 +258,7 @@ TEST_P(EncoderRunsDiscTest, EveryPlannedAssetIsEncodedWithItsFrames) {
     ResetJobState();
     ASSERT_EQ(JobEncoder, c.runs);
 
-    ReadDisc(disc);
-    std::filesystem::create_directories(ecls);
-    for (long position = 1; position <= DiscVTS().Count(); ++position) {
-        DiscVTS().Item(position).Root = work.string();
-        Demux(position);
-        EnableRejig();
-        NewDVD2AVIProc(Stages(position));
-        Expect(position);
-    }
-    WriteFile(ecls / "CCE1.ecl", sharedList);
-    velundra::Run().CCEInstance = 1;
+    PrepareDisc();
 
     EnableVideoEncoding();
 
@@ -310,17 +316,7 @@ TEST_P(AfterEncoderDiscTest, EveryPlannedAssetReachesNewM2v) {
     std::filesystem::create_symlink(testing::Standin("revpulldown.exe"), install / "revpulldown.exe");
     std::filesystem::copy_file(testing::MediaFolder() / "video" / "stock" / "PAL.mpv",
                                install / "PAL.mpv");
-    ReadDisc(disc);
-    std::filesystem::create_directories(ecls);
-    for (long position = 1; position <= DiscVTS().Count(); ++position) {
-        DiscVTS().Item(position).Root = work.string();
-        Demux(position);
-        EnableRejig();
-        NewDVD2AVIProc(Stages(position));
-        Expect(position);
-    }
-    WriteFile(ecls / "CCE1.ecl", sharedList);
-    velundra::Run().CCEInstance = 1;
+    PrepareDisc();
     // Title set 2's streams get pan-scan information, so revpulldown runs over them.
     DiscVTS().Item(3).Video().Item(1).Display_Mode = "4 : 3 (Pan-scan)";
     const std::string set2 = DiscVTS().Item(3).OutputDir;
