@@ -25,6 +25,11 @@
 #include "pipeline/encoding_confirmation.h"
 #include "pipeline/pulldown_update.h"
 #include "support/model_builder.h"
+#include "support/script_checker.h"
+#include "pipeline/audio_run.h"
+#include "pipeline/scene_times.h"
+#include "scenarist/create_scp.h"
+#include "core/timecode.h"
 #include "pipeline/job_reset.h"
 #include "pipeline/working_folders.h"
 #include "platform/process_runner.h"
@@ -205,15 +210,22 @@ protected:
 
     // The disc read, then each title set demuxed and its assets prepared, in the run
     // driver's order; the shared control list written.
-    void PrepareDisc() {
+    // With wholeJob the scene times come before and the audio run after each preparation.
+    void PrepareDisc(bool wholeJob = false) {
         ReadDisc(disc);
         std::filesystem::create_directories(ecls);
         for (long position = 1; position <= DiscVTS().Count(); ++position) {
             DiscVTS().Item(position).Root = work.string();
             Demux(position);
             EnableRejig();
+            if (wholeJob) {
+                EnableScenes();
+            }
             NewDVD2AVIProc(Stages(position));
             Expect(position);
+            if (wholeJob) {
+                EnableAudioProcess();
+            }
         }
         WriteFile(ecls / "CCE1.ecl", sharedList);
         velundra::Run().CCEInstance = 1;
@@ -303,20 +315,40 @@ INSTANTIATE_TEST_SUITE_P(
                     VideoEncoder::CCE}),
     [](const ::testing::TestParamInfo<Combination>& info) { return std::string(info.param.name); });
 
-// After the encoder: the confirmation with its repair runs and fall-back, the pulldown update
-// and the hand-back, in the run driver's order. One cell's encode fails once (repaired), one
+// The whole job without the authoring application, in the run driver's order: demux, scene
+// times, asset preparation, audio run, encoder, the confirmation with its repair runs and
+// fall-back, the pulldown update, the hand-back and the authoring script. One cell's encode fails once (repaired), one
 // every time (its source stream stands in), and the pulldown update of one pan-scan stream
 // fails (the encode goes in as it is). Every planned asset ends in its title set's NEW_M2V
-// at the disc's rate with its frames, beside the title set's dummy title.
-class AfterEncoderDiscTest : public EncoderRunsDiscTest {};
+// at the disc's rate with its frames, beside the title set's dummy title, and the script is
+// sound with every file it names in place.
+class AfterEncoderDiscTest : public EncoderRunsDiscTest {
+protected:
+    // Every "File=" value below the node.
+    static void CollectFiles(const testing::ScriptNode& node, std::vector<std::string>& files) {
+        if (node.key == "File") {
+            files.push_back(node.value);
+        }
+        for (const auto& child : node.children) {
+            CollectFiles(*child, files);
+        }
+    }
+};
 
 TEST_P(AfterEncoderDiscTest, EveryPlannedAssetReachesNewM2v) {
     Save(GetParam().saved);
     ResetJobState();
-    std::filesystem::create_symlink(testing::Standin("revpulldown.exe"), install / "revpulldown.exe");
-    std::filesystem::copy_file(testing::MediaFolder() / "video" / "stock" / "PAL.mpv",
-                               install / "PAL.mpv");
-    PrepareDisc();
+    namespace fs = std::filesystem;
+    fs::create_symlink(testing::Standin("revpulldown.exe"), install / "revpulldown.exe");
+    fs::copy_file(testing::MediaFolder() / "video" / "stock" / "PAL.mpv", install / "PAL.mpv");
+    fs::create_directories(install / "AC3");
+    fs::create_symlink(testing::Standin("BeSweet.exe"), install / "AC3" / "BeSweet.exe");
+    fs::create_symlink(testing::Standin("delaycut.exe"), install / "AC3" / "delaycut.exe");
+    fs::create_directories(dir / "SoftEncode");
+    fs::create_symlink(testing::Standin("Sftencdd.exe"), dir / "SoftEncode" / "Sftencdd.exe");
+    Options().Audio_SoftEncode_Path = (dir / "SoftEncode" / "Sftencdd.exe").string();
+    Options().Audio_Bitrate = 192;
+    PrepareDisc(true);
     // Title set 2's streams get pan-scan information, so revpulldown runs over them.
     DiscVTS().Item(3).Video().Item(1).Display_Mode = "4 : 3 (Pan-scan)";
     const std::string set2 = DiscVTS().Item(3).OutputDir;
@@ -366,6 +398,25 @@ TEST_P(AfterEncoderDiscTest, EveryPlannedAssetReachesNewM2v) {
         EXPECT_EQ(probe.aspect, "4:3");
     }
     EXPECT_FALSE(velundra::Run().Encoding);
+
+    // The authoring script of the job, with every file it names in place.
+    Options().ScenaristVersion = "3.0";
+    DiscFrameRate = 25;
+    for (long position = 1; position <= DiscVTS().Count(); ++position) {
+        DiscVTS().Item(position).Authored = true;  // as the run driver marks what it processed
+    }
+    ASSERT_EQ(CreateSCP(), 0);
+    const testing::ScriptCheck check =
+        testing::CheckScriptFile(workdir::ScenaristScript(work.string(), 1, "3.0"));
+    EXPECT_TRUE(check.Ok()) << check.Report();
+    std::vector<std::string> files;
+    for (const auto& section : check.sections) {
+        CollectFiles(*section, files);
+    }
+    EXPECT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        EXPECT_TRUE(testing::ToolFileExists(file)) << file;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
