@@ -64,20 +64,10 @@ bool ValidUtf8(std::string_view text) {
 std::optional<RegValue> ParseRegQuery(std::string_view answer, std::string_view valueName) {
     // Wine writes the answer in the locale's UTF-8 or in the ANSI code page.
     const std::string text = ValidUtf8(answer) ? std::string(answer) : FromAnsi(answer);
-    const std::string_view output = text;
     const std::string_view wanted = valueName.empty() ? std::string_view("(Default)") : valueName;
     constexpr std::string_view kGap = "    ";
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = output.size();
-        }
-        std::string_view line = output.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string& whole : SplitLines(text)) {
+        std::string_view line = whole;
         // "    <name>    <type>    <data>"; a name may itself hold blanks.
         if (line.substr(0, kGap.size()) != kGap) {
             continue;
