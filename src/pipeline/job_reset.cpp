@@ -3,6 +3,7 @@
 #include "core/job_state.h"
 #include "core/settings.h"
 #include "model/model.h"
+#include "pipeline/encoder_choice.h"
 #include "pipeline/pipeline_state.h"
 
 namespace velundra {
@@ -50,6 +51,8 @@ void ResetJobState() {
     }
     recoveryArmed = false;
 
+    // The previous job's encoder, Rejig's flag among it, must not steer this one.
+    ChooseJobEncoder();
     StartJobModel();
 }
 

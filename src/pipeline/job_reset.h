@@ -21,8 +21,8 @@ void DisarmRecovery();
 // loop-abort and close-when-done flags, the run state's StreamReduction, ResumePGC,
 // Files_Encoded and ScriptFailure, the control-list counters CCEBatch, CCEInstance,
 // CCEBatchPath and VideoCount, the selected menu list with its companion lists, and
-// Recover unless ArmRecovery was called for this job; then starts the job model
-// (StartJobModel).
+// Recover unless ArmRecovery was called for this job; decides the job's encoder
+// (ChooseJobEncoder, which also sets RejigFlag); then starts the job model (StartJobModel).
 void ResetJobState();
 
 }  // namespace velundra

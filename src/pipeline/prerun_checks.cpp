@@ -1,30 +1,15 @@
 #include "pipeline/prerun_checks.h"
 
-#include <array>
-
 #include "core/file_helpers.h"
 #include "core/language_messages.h"
 #include "core/settings.h"
+#include "pipeline/encoder_choice.h"
 #include "pipeline/install_files.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 
 namespace velundra {
 namespace {
-
-struct Encoder {
-    std::int16_t Settings_Properties::*use;
-    std::string Settings_Properties::*path;
-};
-
-// The order in which the encoders are tried.
-constexpr std::array<Encoder, 5> kEncoders = {{
-    {&Settings_Properties::UseCCE, &Settings_Properties::CCEPath},
-    {&Settings_Properties::UseProcoder, &Settings_Properties::ProcoderPath},
-    {&Settings_Properties::UseQuenc, &Settings_Properties::QuencPath},
-    {&Settings_Properties::UseRejig, &Settings_Properties::RejigPath},
-    {&Settings_Properties::UseHC, &Settings_Properties::HCPath},
-}};
 
 void Tell(int entry) {
     platform::View().ShowMessage(
@@ -38,12 +23,8 @@ bool CheckEncoder() {
         const Settings_Properties& options = Options();
         bool ok = false;
         if (options.No_ReEncode == 0) {
-            for (const Encoder& e : kEncoders) {
-                const std::string& path = options.*e.path;
-                if (options.*e.use == 1 && !path.empty()) {
-                    ok = FileExists(path);
-                    break;
-                }
+            if (const EncoderOption* e = FirstChosenEncoder(options)) {
+                ok = FileExists(options.*e->path);
             }
         } else if (options.Conversion == 1) {
             Tell(msg::kOriginalAssetsInConversion);

@@ -1,0 +1,297 @@
+// A PAL menu disc demuxed by the PgcDemux stand-in, its assets prepared for the job's
+// encoder (NewDVD2AVIProc, with the job's indexer and audio stages), then encoded by the encoder stand-ins: every planned asset gets
+// its output under the name the plan expects, with the frames of its source; the split
+// "Video" VOB id comes out as one stream of its cells' frames summed; and the user's options
+// leave the job unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/batch_file.h"
+#include "core/bits.h"
+#include "core/file_helpers.h"
+#include "core/job_state.h"
+#include "core/settings.h"
+#include "model/model.h"
+#include "pipeline/asset_preparation.h"
+#include "pipeline/demux_pgcdemux.h"
+#include "pipeline/demux_test_support.h"
+#include "support/stream_probe.h"
+#include "pipeline/encoder_choice.h"
+#include "pipeline/encoder_dispatch.h"
+#include "pipeline/job_reset.h"
+#include "pipeline/working_folders.h"
+#include "platform/process_runner.h"
+
+namespace velundra {
+namespace {
+
+using testing::KeyValues;
+using testing::ProbeStream;
+using testing::TestDisc;
+using testing::WriteFile;
+
+enum class Saved { CCE, CCE27, CCEBasic, Procoder, Quenc, Rejig, HC };
+
+struct Combination {
+    const char* name;
+    Saved saved;
+    bool automationRejig;  // the automation start asked for Rejig
+    bool rejigInstalled;
+    Saved previousJob;
+    VideoEncoder runs;
+};
+
+void PrintTo(const Combination& c, std::ostream* out) { *out << c.name; }
+
+class EncoderRunsDiscTest : public testing::DemuxTest,
+                            public ::testing::WithParamInterface<Combination> {
+protected:
+    void SetUp() override {
+        DemuxTest::SetUp();
+        UseLauncher();
+        MountAsD(disc);
+        InstallPgcDemux();
+        InstallIndexers();
+        for (const char* name : {"EclCCE.exe", "QuantDump.exe"}) {
+            std::filesystem::create_symlink(testing::Standin(name), install / name);
+        }
+        if (GetParam().rejigInstalled) {
+            std::filesystem::create_symlink(testing::Standin("Rejig.exe"), install / "Rejig.exe");
+        }
+        velundra::Run().Pgcdemux = true;
+    }
+    void TearDown() override {
+        JobEncoder = VideoEncoder::None;
+        RejigFellBack = false;
+        RejigFlag = false;
+        DemuxTest::TearDown();
+    }
+
+    // The options of a user whose saved encoder is this one; every path is filled in.
+    static void Save(Saved saved) {
+        Settings_Properties& o = Options();
+        o.CCEPath = testing::Standin("CCE.exe");
+        o.ProcoderPath = testing::Standin("ProCoder.exe");
+        o.QuencPath = testing::Standin("QuEnc.exe");
+        o.RejigPath = testing::Standin("Rejig.exe");
+        o.HCPath = testing::Standin("HCenc.exe");
+        const bool cce = saved == Saved::CCE || saved == Saved::CCE27 || saved == Saved::CCEBasic;
+        o.UseCCE = cce;
+        o.UseProcoder = saved == Saved::Procoder;
+        o.UseQuenc = saved == Saved::Quenc;
+        o.UseRejig = saved == Saved::Rejig;
+        o.UseHC = saved == Saved::HC;
+        o.CCE_Average_Bitrate = 6000;
+        o.Rejig_Quality = 2;
+        o.Default_Encode = 0;  // every moving asset is re-encoded
+        o.EncodeStills = 1;
+        o.Intra = 9;
+        o.m = 3;
+        o.N = 4;
+        Temp_Settings_Properties& run = velundra::Run();
+        run.CCEVersion = saved == Saved::CCE27 ? "2.70" : "2.67";
+        run.CCEBasic = saved == Saved::CCEBasic;
+        run.CCEPath = testing::Standin("CCE.exe");
+    }
+
+    // The demux by VOB id and by cell of one title set, in the run driver's order, with the
+    // VOB types the analysis gives; the disc's one VOB id of several moving and still cells
+    // is taken as a "Video" VOB id, split by its cells when it is encoded.
+    void Demux(long position) {
+        CurrentTitleSetIndex = static_cast<std::int16_t>(position);
+        const std::string vobName = MenuVobName(position);
+        UseTitleFolder(vobName);
+        VTS_Properties& titleSet = DiscVTS().Item(position);
+        titleSet.OutputDir = TitleFolder;
+        const std::string source = (disc.VideoTs() / vobName).string();
+        bool cells = false;
+        for (std::int64_t v = 1; v <= titleSet.Vob_Id().Count(); ++v) {
+            const std::string kind = manifest.Get(Key(position, v) + ".kind");
+            const bool audio = manifest.Get(Key(position, v) + ".audio") != "none";
+            VOB_ID_Properties& vob = titleSet.Vob_Id().Item(v);
+            vob.Vob_Type = kind == "video" || kind == "combo" ? "Video"
+                           : audio                            ? "SlideShow"
+                                                              : "StillMenu";
+            cells = cells || vob.Vob_Type != "Video";
+        }
+        workdir::RecreateEmptyFolder(Demuxed().string());
+        ASSERT_FALSE(EnablePGCDemuxing(source, vobName, false));
+        if (cells) {
+            workdir::RecreateEmptyFolder(DemuxedCells().string());
+            ASSERT_FALSE(EnablePGCDemuxing(source, vobName, true));
+        }
+    }
+    static std::string Key(long position, std::int64_t v) {
+        return (position == 1 ? std::string("vmg") : "vts[" + std::to_string(position - 1) + "]") +
+               ".menu.vobid[" + std::to_string(v) + "]";
+    }
+
+    // The stages around the asset preparation, standing in for the script writer (the
+    // asset's script reads its demuxed stream; frames and rate from the disc's manifest) and
+    // the control-list writer (a list naming the script and the output stream, and the cells'
+    // chapter points of a whole VOB id).
+    AssetStages Stages(long position) {
+        AssetStages stages = JobAssetStages();
+        stages.updateMpv = [](const std::string&, const std::string&, const std::string&,
+                              std::int16_t) { ADD_FAILURE() << "nothing is kept"; };
+        stages.processVideo = [this, position](const std::string&, const std::string& vvv,
+                                               std::int16_t cell, bool) {
+            const std::string name = cell > 0 ? vvv + "_" + CreateVOBName(cell) : vvv;
+            // A cell reads the index project its indexer run left; a whole VOB id its stream.
+            const std::string stream =
+                cell > 0 ? FindDemux(workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving),
+                                     name + ".d2v")
+                         : FindDemux(Demuxed(), name + ".m2v");
+            WriteFile(workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving) + "/" +
+                          name + ".avs",
+                      "MPEG2Source(\"" + platform::ToolPath(stream) + "\")\r\nAddAudio()\r\n");
+            return AssetStages::Video{
+                static_cast<std::int32_t>(Frames(position, std::stol(vvv), cell)), 25.0};
+        };
+        stages.makeEcl = [this, position](const std::string& base, std::int16_t v, bool,
+                                          std::int16_t cell) {
+            if (cell == 0) {
+                CELL_ID& cells = DiscVTS().Item(position).Vob_Id().Item(v).CELL_ID();
+                std::int32_t chapter = 0;
+                for (std::int64_t k = 1; k <= cells.Count(); ++k) {
+                    chapter += static_cast<std::int32_t>(Frames(position, v, k));
+                    cells.Item(k).ChapterPoint = chapter;
+                }
+            }
+            const std::string item = "\r\n[item]\r\ntitle=" + platform::ToolPath(base + ".avs") +
+                                     "\r\nvid_file0=" + platform::ToolPath(base + ".mpv") + "\r\n";
+            const std::string name = std::filesystem::path(base).filename().string();
+            WriteFile(ecls / ("CCE.(VTS" + CreateVOBName(static_cast<std::int16_t>(position - 1)) +
+                              ")" + name + ".ecl"),
+                      "; Encoder Control List\r\n" + item);
+            sharedList += item;
+        };
+        return stages;
+    }
+    long Frames(long position, std::int64_t v, std::int64_t c) const {
+        return manifest.Number(Key(position, v) +
+                               (c > 0 ? ".cell[" + std::to_string(c) + "].frames" : ".frames"));
+    }
+
+    // The output the plan of each asset names, with the frames of its source.
+    void Expect(long position) {
+        for (std::int64_t v = 1; v <= DiscVTS().Item(position).Vob_Id().Count(); ++v) {
+            VOB_ID_Properties& vob = DiscVTS().Item(position).Vob_Id().Item(v);
+            if (vob.Vob_Type == "Video") {
+                Planned(vob.CCE_Encoded, vob.CCE_AVS, vob.Rejig_Encoded,
+                        vob.Rejig_File_Path + ".mpv", Frames(position, v, 0));
+                continue;
+            }
+            for (std::int64_t c = 1; c <= vob.CELL_ID().Count(); ++c) {
+                CELL_ID_Properties& cell = vob.CELL_ID().Item(c);
+                Planned(cell.CCE_Encoded, cell.CCE_AVS, cell.Rejig_Encoded,
+                        StripExtension(cell.Rejig_File_Path) + ".mpv", Frames(position, v, c));
+            }
+        }
+    }
+    void Planned(bool cce, const std::string& cceOutput, bool rejig, const std::string& rejigOutput,
+                 long frames) {
+        EXPECT_NE(cce, rejig);
+        EXPECT_EQ(rejig, RejigFlag);
+        expected.push_back({rejig ? rejigOutput : cceOutput, frames});
+    }
+
+    static std::string FindDemux(const std::filesystem::path& folder, const std::string& name) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string found = entry.path().filename().string();
+            if (found.size() == name.size() &&
+                std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
+                })) {
+                return entry.path().string();
+            }
+        }
+        ADD_FAILURE() << "no " << name << " in " << folder;
+        return (folder / name).string();
+    }
+
+    struct Output {
+        std::string path;
+        long frames;
+    };
+
+    TestDisc disc{"menus_pal"};
+    KeyValues manifest = disc.Manifest();
+    std::filesystem::path ecls = work / "ECLs";
+    std::string sharedList = "; Encoder Control List\r\n";
+    std::vector<Output> expected;
+};
+
+TEST_P(EncoderRunsDiscTest, EveryPlannedAssetIsEncodedWithItsFrames) {
+    const Combination& c = GetParam();
+    Save(c.previousJob);
+    velundra::Run().Rejig = c.previousJob == Saved::Rejig;
+    ResetJobState();
+
+    Save(c.saved);
+    velundra::Run().Rejig = c.automationRejig;
+    const Settings_Properties saved = Options();
+    ResetJobState();
+    ASSERT_EQ(JobEncoder, c.runs);
+
+    ReadDisc(disc);
+    std::filesystem::create_directories(ecls);
+    for (long position = 1; position <= DiscVTS().Count(); ++position) {
+        DiscVTS().Item(position).Root = work.string();
+        Demux(position);
+        EnableRejig();
+        NewDVD2AVIProc(Stages(position));
+        Expect(position);
+    }
+    WriteFile(ecls / "CCE1.ecl", sharedList);
+    velundra::Run().CCEInstance = 1;
+
+    EnableVideoEncoding();
+
+    ASSERT_FALSE(expected.empty());
+    for (const Output& o : expected) {
+        SCOPED_TRACE(o.path);
+        const testing::Probe probe = ProbeStream(o.path, dir.path());
+        EXPECT_EQ(probe.codec, "mpeg2video");
+        EXPECT_EQ(probe.frames, o.frames);
+    }
+    for (long position = 1; position <= DiscVTS().Count(); ++position) {
+        const std::filesystem::path join =
+            workdir::InTitleFolder(DiscVTS().Item(position).OutputDir,
+                                   workdir::TitleSub::Frameserving) + "/JoinM2V.bat";
+        if (std::filesystem::exists(join)) {
+            EXPECT_EQ(CheckBatchFile(join), std::vector<std::string>{});
+        }
+    }
+    const Settings_Properties& after = Options();
+    EXPECT_EQ(after.UseCCE, saved.UseCCE);
+    EXPECT_EQ(after.UseProcoder, saved.UseProcoder);
+    EXPECT_EQ(after.UseQuenc, saved.UseQuenc);
+    EXPECT_EQ(after.UseRejig, saved.UseRejig);
+    EXPECT_EQ(after.UseHC, saved.UseHC);
+    EXPECT_FALSE(velundra::Run().Encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoders, EncoderRunsDiscTest,
+    ::testing::Values(
+        Combination{"EclCCE", Saved::CCE, false, true, Saved::Rejig, VideoEncoder::CCE},
+        Combination{"CCE27", Saved::CCE27, false, false, Saved::HC, VideoEncoder::CCE},
+        Combination{"CCEBasic", Saved::CCEBasic, false, true, Saved::Quenc, VideoEncoder::CCE},
+        Combination{"ProCoder", Saved::Procoder, false, true, Saved::CCE, VideoEncoder::Procoder},
+        Combination{"QuEnc", Saved::Quenc, false, false, Saved::Rejig, VideoEncoder::Quenc},
+        Combination{"HC", Saved::HC, false, true, Saved::Rejig, VideoEncoder::HC},
+        Combination{"Rejig", Saved::Rejig, false, true, Saved::CCE, VideoEncoder::Rejig},
+        Combination{"RejigMissing", Saved::Rejig, false, false, Saved::Rejig, VideoEncoder::CCE},
+        Combination{"AutomationRejigOverSavedCCE", Saved::CCE, true, true, Saved::HC,
+                    VideoEncoder::Rejig},
+        Combination{"AutomationRejigMissing", Saved::Quenc, true, false, Saved::Rejig,
+                    VideoEncoder::CCE}),
+    [](const ::testing::TestParamInfo<Combination>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velundra
