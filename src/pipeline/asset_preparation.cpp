@@ -16,6 +16,7 @@
 #include "pipeline/demux_files.h"
 #include "pipeline/indexer_runs.h"
 #include "pipeline/make_ecl.h"
+#include "pipeline/pulldown_update.h"
 #include "pipeline/video_asset.h"
 #include "pipeline/recovery_log.h"
 #include "pipeline/working_folders.h"
@@ -251,6 +252,10 @@ AssetStages JobAssetStages() {
     stages.makeEcl = [](const std::string& base, std::int16_t vob, bool still, std::int16_t cell) {
         std::string fileBase = base;
         MakeECL(fileBase, vob, still, false, cell);
+    };
+    stages.updateMpv = [](const std::string& source, const std::string& target,
+                          const std::string& name, std::int16_t titleSetIndex) {
+        UpdateMPV(source, target, name, titleSetIndex);
     };
     stages.softEncoder = [] { SoftEncoder("", "", true, false, true); };
     return stages;

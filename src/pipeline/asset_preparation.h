@@ -37,9 +37,8 @@ struct AssetStages {
 };
 
 // The job's own stages: the audio check and scan, the indexer the option DGDecode chooses
-// for a cell (DVD2AVI's DG build, or DGIndex), ProcessVideo, MakeECL and SoftEncode's
-// closing call. The pulldown update of kept streams (updateMpv) is not built yet: the run
-// driver adds it.
+// for a cell (DVD2AVI's DG build, or DGIndex), ProcessVideo, MakeECL, the pulldown update of
+// a kept stream (UpdateMPV) and SoftEncode's closing call.
 AssetStages JobAssetStages();
 
 // Prepares every video asset of the current title set for the encoders: a "Video" VOB id

@@ -12,7 +12,6 @@
 #include "platform/tracer.h"
 
 namespace velundra {
-namespace {
 
 void RunEncoder(VideoEncoder encoder) {
     const Settings_Properties& options = Options();
@@ -54,8 +53,6 @@ void RunEncoder(VideoEncoder encoder) {
     LogWindow("Encoding Complete", false);
     LogWindow(" ", false);
 }
-
-}  // namespace
 
 void EnableVideoEncoding() {
     OnErrorEnd(Proc{"ExecuteProgram", "EnableVideoEncoding"}, [] {

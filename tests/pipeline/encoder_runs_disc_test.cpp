@@ -20,7 +20,16 @@
 #include "pipeline/demux_test_support.h"
 #include "support/stream_probe.h"
 #include "pipeline/encoder_choice.h"
+#include "pipeline/encoded_video.h"
 #include "pipeline/encoder_dispatch.h"
+#include "pipeline/encoding_confirmation.h"
+#include "pipeline/pulldown_update.h"
+#include "support/model_builder.h"
+#include "support/script_checker.h"
+#include "pipeline/audio_run.h"
+#include "pipeline/scene_times.h"
+#include "scenarist/create_scp.h"
+#include "core/timecode.h"
 #include "pipeline/job_reset.h"
 #include "pipeline/working_folders.h"
 #include "platform/process_runner.h"
@@ -199,6 +208,29 @@ protected:
         expected.push_back({rejig ? rejigOutput : cceOutput, frames});
     }
 
+    // The disc read, then each title set demuxed and its assets prepared, in the run
+    // driver's order; the shared control list written.
+    // With wholeJob the scene times come before and the audio run after each preparation.
+    void PrepareDisc(bool wholeJob = false) {
+        ReadDisc(disc);
+        std::filesystem::create_directories(ecls);
+        for (long position = 1; position <= DiscVTS().Count(); ++position) {
+            DiscVTS().Item(position).Root = work.string();
+            Demux(position);
+            EnableRejig();
+            if (wholeJob) {
+                EnableScenes();
+            }
+            NewDVD2AVIProc(Stages(position));
+            Expect(position);
+            if (wholeJob) {
+                EnableAudioProcess();
+            }
+        }
+        WriteFile(ecls / "CCE1.ecl", sharedList);
+        velundra::Run().CCEInstance = 1;
+    }
+
     static std::string FindDemux(const std::filesystem::path& folder, const std::string& name) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string found = entry.path().filename().string();
@@ -238,17 +270,7 @@ TEST_P(EncoderRunsDiscTest, EveryPlannedAssetIsEncodedWithItsFrames) {
     ResetJobState();
     ASSERT_EQ(JobEncoder, c.runs);
 
-    ReadDisc(disc);
-    std::filesystem::create_directories(ecls);
-    for (long position = 1; position <= DiscVTS().Count(); ++position) {
-        DiscVTS().Item(position).Root = work.string();
-        Demux(position);
-        EnableRejig();
-        NewDVD2AVIProc(Stages(position));
-        Expect(position);
-    }
-    WriteFile(ecls / "CCE1.ecl", sharedList);
-    velundra::Run().CCEInstance = 1;
+    PrepareDisc();
 
     EnableVideoEncoding();
 
@@ -291,6 +313,116 @@ INSTANTIATE_TEST_SUITE_P(
                     VideoEncoder::Rejig},
         Combination{"AutomationRejigMissing", Saved::Quenc, true, false, Saved::Rejig,
                     VideoEncoder::CCE}),
+    [](const ::testing::TestParamInfo<Combination>& info) { return std::string(info.param.name); });
+
+// The whole job without the authoring application, in the run driver's order: demux, scene
+// times, asset preparation, audio run, encoder, the confirmation with its repair runs and
+// fall-back, the pulldown update, the hand-back and the authoring script. One cell's encode fails once (repaired), one
+// every time (its source stream stands in), and the pulldown update of one pan-scan stream
+// fails (the encode goes in as it is). Every planned asset ends in its title set's NEW_M2V
+// at the disc's rate with its frames, beside the title set's dummy title, and the script is
+// sound with every file it names in place.
+class AfterEncoderDiscTest : public EncoderRunsDiscTest {
+protected:
+    // Every "File=" value below the node.
+    static void CollectFiles(const testing::ScriptNode& node, std::vector<std::string>& files) {
+        if (node.key == "File") {
+            files.push_back(node.value);
+        }
+        for (const auto& child : node.children) {
+            CollectFiles(*child, files);
+        }
+    }
+};
+
+TEST_P(AfterEncoderDiscTest, EveryPlannedAssetReachesNewM2v) {
+    Save(GetParam().saved);
+    ResetJobState();
+    namespace fs = std::filesystem;
+    fs::create_symlink(testing::Standin("revpulldown.exe"), install / "revpulldown.exe");
+    fs::copy_file(testing::MediaFolder() / "video" / "stock" / "PAL.mpv", install / "PAL.mpv");
+    fs::create_directories(install / "AC3");
+    fs::create_symlink(testing::Standin("BeSweet.exe"), install / "AC3" / "BeSweet.exe");
+    fs::create_symlink(testing::Standin("delaycut.exe"), install / "AC3" / "delaycut.exe");
+    fs::create_directories(dir / "SoftEncode");
+    fs::create_symlink(testing::Standin("Sftencdd.exe"), dir / "SoftEncode" / "Sftencdd.exe");
+    Options().Audio_SoftEncode_Path = (dir / "SoftEncode" / "Sftencdd.exe").string();
+    Options().Audio_Bitrate = 192;
+    PrepareDisc(true);
+    // Title set 2's streams get pan-scan information, so revpulldown runs over them.
+    DiscVTS().Item(3).Video().Item(1).Display_Mode = "4 : 3 (Pan-scan)";
+    const std::string set2 = DiscVTS().Item(3).OutputDir;
+    WriteFile(dir / "once.txt", "002_001.m2v\n");
+    testing::ScopedEnv once{"STANDIN_ENCODE_SKIP_ONCE", (dir / "once.txt").string()};
+    testing::ScopedEnv always{"STANDIN_ENCODE_SKIP", "001_004.m2v"};
+    testing::ScopedEnv revFails{"STANDIN_REVPULLDOWN_FAIL", "001_003.mpv.m2v"};
+
+    EnableVideoEncoding();
+    bool missing = true;
+    int attempts = 0;
+    for (std::int16_t attempt = 1; attempt <= 4 && missing; ++attempt, ++attempts) {
+        missing = ConfirmAssetEncoding(attempt);
+    }
+    EXPECT_EQ(attempts, 4);
+    if (missing) {
+        ConfirmEncoding();
+    }
+    UpdateMPV("", "", "", 0);
+    GetEncodedVideo();
+
+    ASSERT_FALSE(expected.empty());
+    for (const Output& o : expected) {
+        const std::string name = std::filesystem::path(o.path).filename().string();
+        const std::string titleFolder =
+            std::filesystem::path(o.path).parent_path().parent_path().string();
+        const std::string handed = workdir::InTitleFolder(titleFolder, workdir::TitleSub::NewM2v) +
+                                   "/" + name.substr(0, name.find('.')) + ".m2v";
+        SCOPED_TRACE(handed);
+        const testing::Probe probe = ProbeStream(handed, dir.path());
+        EXPECT_EQ(probe.codec, "mpeg2video");
+        EXPECT_EQ(probe.frames, o.frames);
+        EXPECT_EQ(probe.frameRate, "25/1");
+        EXPECT_FALSE(std::filesystem::exists(o.path));
+    }
+    const std::string fallBack = workdir::InTitleFolder(set2, workdir::TitleSub::NewM2v) + "/001_004.m2v";
+    EXPECT_EQ(testing::ReadFile(fallBack), testing::ReadFile(FindDemux(workdir::InTitleFolder(set2, workdir::TitleSub::DemuxedCellId), "001_004.m2v")));
+    EXPECT_TRUE(MainLogHas("CCE ERROR - FILE 001_004 NOT ENCODED - USING ORIGINAL"));
+    EXPECT_FALSE(MainLogHas("CCE ERROR - FILE 002_001 NOT ENCODED - USING ORIGINAL"));
+    EXPECT_TRUE(MainLogHas("\tREVPULLDOWN failed - encoded stream kept without its flags: " +
+                           workdir::InTitleFolder(set2, workdir::TitleSub::Frameserving) + "/001_003.mpv"));
+    for (long position = 1; position <= DiscVTS().Count(); ++position) {
+        const std::string dummy = workdir::DummyStream(DiscVTS().Item(position).OutputDir);
+        SCOPED_TRACE(dummy);
+        const testing::Probe probe = ProbeStream(dummy, dir.path());
+        EXPECT_EQ(probe.frameRate, "25/1");
+        EXPECT_EQ(probe.aspect, "4:3");
+    }
+    EXPECT_FALSE(velundra::Run().Encoding);
+
+    // The authoring script of the job, with every file it names in place.
+    Options().ScenaristVersion = "3.0";
+    DiscFrameRate = 25;
+    for (long position = 1; position <= DiscVTS().Count(); ++position) {
+        DiscVTS().Item(position).Authored = true;  // as the run driver marks what it processed
+    }
+    ASSERT_EQ(CreateSCP(), 0);
+    const testing::ScriptCheck check =
+        testing::CheckScriptFile(workdir::ScenaristScript(work.string(), 1, "3.0"));
+    EXPECT_TRUE(check.Ok()) << check.Report();
+    std::vector<std::string> files;
+    for (const auto& section : check.sections) {
+        CollectFiles(*section, files);
+    }
+    EXPECT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        EXPECT_TRUE(testing::ToolFileExists(file)) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheEncoder, AfterEncoderDiscTest,
+    ::testing::Values(Combination{"QuEnc", Saved::Quenc, false, false, Saved::Rejig,
+                                  VideoEncoder::Quenc}),
     [](const ::testing::TestParamInfo<Combination>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,9 @@ Switches from the environment, for every encoder stand-in:
                        arguments, separated by TABs
   STANDIN_ENCODE_SKIP  names of outputs (file names, case ignored, separated by commas)
                        that are not written: that item fails, the others are encoded
+  STANDIN_ENCODE_SKIP_ONCE  a file of output names, one a line (case ignored): each is not
+                       written once, and its line is struck from the file (an encode that
+                       fails once and succeeds when run again)
   STANDIN_ENCODE_FAIL  "all": write nothing and end with code 1
 Windows paths are read as wine reads them (see dvd_demux.py).
 """
@@ -36,9 +39,24 @@ def failing_all():
     return os.environ.get("STANDIN_ENCODE_FAIL", "") == "all"
 
 
+def skipped_once(output):
+    path = os.environ.get("STANDIN_ENCODE_SKIP_ONCE")
+    if not path or not os.path.exists(path):
+        return False
+    with open(path, encoding="utf-8") as f:
+        names = [n.strip() for n in f.read().split("\n") if n.strip()]
+    name = os.path.basename(output).lower()
+    if name not in [n.lower() for n in names]:
+        return False
+    names = [n for n in names if n.lower() != name]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("".join(n + "\n" for n in names))
+    return True
+
+
 def skipped(output):
     names = [n.strip().lower() for n in os.environ.get("STANDIN_ENCODE_SKIP", "").split(",")]
-    return os.path.basename(output).lower() in names
+    return os.path.basename(output).lower() in names or skipped_once(output)
 
 
 def native(path, must_exist=True):

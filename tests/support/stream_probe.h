@@ -21,6 +21,8 @@ struct Probe {
     double seconds{-1};
     int channels{-1};
     long sampleRate{-1};
+    std::string frameRate;  // a video stream's rate as a fraction ("30000/1001")
+    std::string aspect;     // a video stream's display aspect ratio ("4:3")
 };
 
 // scratch: a folder for ffprobe's output.
@@ -30,7 +32,7 @@ inline Probe ProbeStream(const std::filesystem::path& file, const std::filesyste
         "ffprobe",       "-v",
         "error",         "-count_frames",
         "-select_streams", "0",
-        "-show_entries", "stream=codec_name,nb_read_frames,channels,sample_rate:format=duration",
+        "-show_entries", "stream=codec_name,nb_read_frames,channels,sample_rate,r_frame_rate,display_aspect_ratio:format=duration",
         "-of",           "default=nw=1",
         file.string()};
     std::vector<char*> argv;
@@ -67,6 +69,10 @@ inline Probe ProbeStream(const std::filesystem::path& file, const std::filesyste
             probe.channels = std::stoi(value);
         } else if (key == "sample_rate") {
             probe.sampleRate = std::stol(value);
+        } else if (key == "r_frame_rate") {
+            probe.frameRate = value;
+        } else if (key == "display_aspect_ratio") {
+            probe.aspect = value;
         }
     }
     return probe;
