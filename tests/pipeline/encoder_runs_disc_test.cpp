@@ -170,12 +170,7 @@ protected:
         }
     }
     std::string MadeType(long position, std::int64_t v) const {
-        const std::string kind = manifest.Get(Key(position, v) + ".kind");
-        const bool audio = manifest.Get(Key(position, v) + ".audio") != "none";
-        return kind == "video"             ? "Video"
-               : kind == "combo"           ? "Combo"
-               : kind == "still" && !audio ? "StillMenu"
-                                           : "SlideShow";
+        return testing::MadeVobType(manifest, Key(position, v));
     }
     void Planned(bool cce, const std::string& cceOutput, bool rejig, const std::string& rejigOutput,
                  std::int32_t counted, long frames) {
