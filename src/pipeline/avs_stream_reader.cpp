@@ -13,6 +13,7 @@ extern "C" {
 #include <numeric>
 #include <vector>
 
+#include "platform/file_search.h"
 #include "platform/process_runner.h"
 #include "platform/text.h"
 
@@ -159,7 +160,9 @@ std::optional<IndexFile> ReadIndex(const std::string& path) {
         if (native.empty()) {
             return std::nullopt;
         }
-        index.streams.push_back(native);
+        // The Windows tools name files without regard to case (a cell's index names its
+        // stream NAME.M2V, the demuxer leaves name.m2v).
+        index.streams.push_back(platform::ActualPath(native));
     }
     for (const std::string& line : lines) {
         if (Trim(line) == "Field_Operation=1") {
@@ -286,7 +289,7 @@ std::optional<FrameServerClip> ReadOwnScript(const std::string& scriptPath) {
             const std::string indexPath = platform::NativePath(Unquoted(call->args[0]));
             const std::optional<IndexFile> index = indexPath.empty()
                                                        ? std::nullopt
-                                                       : ReadIndex(indexPath);
+                                                       : ReadIndex(platform::ActualPath(indexPath));
             if (!index) {
                 return kErrorClip;
             }

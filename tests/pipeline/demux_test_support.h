@@ -40,6 +40,17 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& text
     out << text;
 }
 
+// The type a menu VOB id of a test disc was made as, from its manifest key
+// ("vts[1].menu.vobid[2]"): a still with audio plays as a slide show.
+inline std::string MadeVobType(const KeyValues& manifest, const std::string& key) {
+    const std::string kind = manifest.Get(key + ".kind");
+    const bool audio = manifest.Get(key + ".audio") != "none";
+    return kind == "video"             ? "Video"
+           : kind == "combo"           ? "Combo"
+           : kind == "still" && !audio ? "StillMenu"
+                                       : "SlideShow";
+}
+
 // A job's setting for the demux stages: the options and run-state records, the main log in
 // a file, a working folder with a blank in its name beside a sentinel folder that must
 // survive every test, a title folder with its demux folders, an install folder (with a

@@ -1,8 +1,9 @@
-// A PAL menu disc demuxed by the PgcDemux stand-in, its assets prepared for the job's
-// encoder (NewDVD2AVIProc, with the job's indexer and audio stages), then encoded by the encoder stand-ins: every planned asset gets
-// its output under the name the plan expects, with the frames of its source; the split
-// "Video" VOB id comes out as one stream of its cells' frames summed; and the user's options
-// leave the job unchanged.
+// A PAL menu disc demuxed by the PgcDemux stand-in and analysed with the stream tester's
+// stand-in, its assets prepared for the job's encoder (NewDVD2AVIProc with the job's own
+// stages: indexer, frame-server scripts, control lists, audio), then encoded by the encoder
+// stand-ins: every planned asset gets its output under the name the plan expects, with the
+// frames of its source; a VOB id mixing moving video and stills is encoded cell by cell;
+// and the user's options leave the job unchanged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "support/script_checker.h"
 #include "pipeline/audio_run.h"
 #include "pipeline/scene_times.h"
+#include "pipeline/vob_analysis.h"
 #include "scenarist/create_scp.h"
 #include "core/timecode.h"
 #include "pipeline/job_reset.h"
@@ -64,6 +66,7 @@ protected:
         MountAsD(disc);
         InstallPgcDemux();
         InstallIndexers();
+        InstallStreamTester();
         for (const char* name : {"EclCCE.exe", "QuantDump.exe"}) {
             std::filesystem::create_symlink(testing::Standin(name), install / name);
         }
@@ -106,9 +109,8 @@ protected:
         run.CCEPath = testing::Standin("CCE.exe");
     }
 
-    // The demux by VOB id and by cell of one title set, in the run driver's order, with the
-    // VOB types the analysis gives; the disc's one VOB id of several moving and still cells
-    // is taken as a "Video" VOB id, split by its cells when it is encoded.
+    // The demux by VOB id of one title set, the VOB analysis that indexes and types its VOB
+    // ids (the stream tester's list), then the demux by cell when a VOB id is not "Video".
     void Demux(long position) {
         CurrentTitleSetIndex = static_cast<std::int16_t>(position);
         const std::string vobName = MenuVobName(position);
@@ -116,18 +118,13 @@ protected:
         VTS_Properties& titleSet = DiscVTS().Item(position);
         titleSet.OutputDir = TitleFolder;
         const std::string source = (disc.VideoTs() / vobName).string();
-        bool cells = false;
-        for (std::int64_t v = 1; v <= titleSet.Vob_Id().Count(); ++v) {
-            const std::string kind = manifest.Get(Key(position, v) + ".kind");
-            const bool audio = manifest.Get(Key(position, v) + ".audio") != "none";
-            VOB_ID_Properties& vob = titleSet.Vob_Id().Item(v);
-            vob.Vob_Type = kind == "video" || kind == "combo" ? "Video"
-                           : audio                            ? "SlideShow"
-                                                              : "StillMenu";
-            cells = cells || vob.Vob_Type != "Video";
-        }
         workdir::RecreateEmptyFolder(Demuxed().string());
         ASSERT_FALSE(EnablePGCDemuxing(source, vobName, false));
+        VobAnalysis(UnbuiltSubpictureStages());
+        bool cells = false;
+        for (const VOB_ID_Properties& vob : titleSet.Vob_Id()) {
+            cells = cells || vob.Vob_Type != "Video";
+        }
         if (cells) {
             workdir::RecreateEmptyFolder(DemuxedCells().string());
             ASSERT_FALSE(EnablePGCDemuxing(source, vobName, true));
@@ -138,46 +135,12 @@ protected:
                ".menu.vobid[" + std::to_string(v) + "]";
     }
 
-    // The stages around the asset preparation, standing in for the script writer (the
-    // asset's script reads its demuxed stream; frames and rate from the disc's manifest) and
-    // the control-list writer (a list naming the script and the output stream, and the cells'
-    // chapter points of a whole VOB id).
-    AssetStages Stages(long position) {
+    // The job's own stages; a kept stream would need the pulldown pass, which no asset here
+    // takes (every moving asset is re-encoded).
+    static AssetStages Stages() {
         AssetStages stages = JobAssetStages();
         stages.updateMpv = [](const std::string&, const std::string&, const std::string&,
                               std::int16_t) { ADD_FAILURE() << "nothing is kept"; };
-        stages.processVideo = [this, position](const std::string&, const std::string& vvv,
-                                               std::int16_t cell, bool) {
-            const std::string name = cell > 0 ? vvv + "_" + CreateVOBName(cell) : vvv;
-            // A cell reads the index project its indexer run left; a whole VOB id its stream.
-            const std::string stream =
-                cell > 0 ? FindDemux(workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving),
-                                     name + ".d2v")
-                         : FindDemux(Demuxed(), name + ".m2v");
-            WriteFile(workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Frameserving) + "/" +
-                          name + ".avs",
-                      "MPEG2Source(\"" + platform::ToolPath(stream) + "\")\r\nAddAudio()\r\n");
-            return AssetStages::Video{
-                static_cast<std::int32_t>(Frames(position, std::stol(vvv), cell)), 25.0};
-        };
-        stages.makeEcl = [this, position](const std::string& base, std::int16_t v, bool,
-                                          std::int16_t cell) {
-            if (cell == 0) {
-                CELL_ID& cells = DiscVTS().Item(position).Vob_Id().Item(v).CELL_ID();
-                std::int32_t chapter = 0;
-                for (std::int64_t k = 1; k <= cells.Count(); ++k) {
-                    chapter += static_cast<std::int32_t>(Frames(position, v, k));
-                    cells.Item(k).ChapterPoint = chapter;
-                }
-            }
-            const std::string item = "\r\n[item]\r\ntitle=" + platform::ToolPath(base + ".avs") +
-                                     "\r\nvid_file0=" + platform::ToolPath(base + ".mpv") + "\r\n";
-            const std::string name = std::filesystem::path(base).filename().string();
-            WriteFile(ecls / ("CCE.(VTS" + CreateVOBName(static_cast<std::int16_t>(position - 1)) +
-                              ")" + name + ".ecl"),
-                      "; Encoder Control List\r\n" + item);
-            sharedList += item;
-        };
         return stages;
     }
     long Frames(long position, std::int64_t v, std::int64_t c) const {
@@ -185,35 +148,44 @@ protected:
                                (c > 0 ? ".cell[" + std::to_string(c) + "].frames" : ".frames"));
     }
 
-    // The output the plan of each asset names, with the frames of its source.
+    // The output the plan of each asset names, with the frames of its source; the type the
+    // analysis gave each VOB id is the one it was made as, and the frames the frame server
+    // counted through each asset's script are its source's.
     void Expect(long position) {
         for (std::int64_t v = 1; v <= DiscVTS().Item(position).Vob_Id().Count(); ++v) {
+            SCOPED_TRACE(Key(position, v));
             VOB_ID_Properties& vob = DiscVTS().Item(position).Vob_Id().Item(v);
+            EXPECT_EQ(vob.Vob_Type, MadeType(position, v));
             if (vob.Vob_Type == "Video") {
                 Planned(vob.CCE_Encoded, vob.CCE_AVS, vob.Rejig_Encoded,
-                        vob.Rejig_File_Path + ".mpv", Frames(position, v, 0));
+                        vob.Rejig_File_Path + ".mpv", vob.Frames, Frames(position, v, 0));
                 continue;
             }
             for (std::int64_t c = 1; c <= vob.CELL_ID().Count(); ++c) {
                 CELL_ID_Properties& cell = vob.CELL_ID().Item(c);
                 Planned(cell.CCE_Encoded, cell.CCE_AVS, cell.Rejig_Encoded,
-                        StripExtension(cell.Rejig_File_Path) + ".mpv", Frames(position, v, c));
+                        StripExtension(cell.Rejig_File_Path) + ".mpv", cell.Frames,
+                        Frames(position, v, c));
             }
         }
     }
+    std::string MadeType(long position, std::int64_t v) const {
+        return testing::MadeVobType(manifest, Key(position, v));
+    }
     void Planned(bool cce, const std::string& cceOutput, bool rejig, const std::string& rejigOutput,
-                 long frames) {
+                 std::int32_t counted, long frames) {
         EXPECT_NE(cce, rejig);
         EXPECT_EQ(rejig, RejigFlag);
+        EXPECT_EQ(counted, frames);
         expected.push_back({rejig ? rejigOutput : cceOutput, frames});
     }
 
-    // The disc read, then each title set demuxed and its assets prepared, in the run
-    // driver's order; the shared control list written.
+    // The disc read, then each title set demuxed, analysed and its assets prepared (scripts
+    // and control lists by the job's own stages), in the run driver's order; the frame
+    // server's counts come from our reader of the scripts, no helper being beside the tests.
     // With wholeJob the scene times come before and the audio run after each preparation.
     void PrepareDisc(bool wholeJob = false) {
         ReadDisc(disc);
-        std::filesystem::create_directories(ecls);
         for (long position = 1; position <= DiscVTS().Count(); ++position) {
             DiscVTS().Item(position).Root = work.string();
             Demux(position);
@@ -221,14 +193,13 @@ protected:
             if (wholeJob) {
                 EnableScenes();
             }
-            NewDVD2AVIProc(Stages(position));
+            NewDVD2AVIProc(Stages());
             Expect(position);
             if (wholeJob) {
                 EnableAudioProcess();
             }
         }
-        WriteFile(ecls / "CCE1.ecl", sharedList);
-        velundra::Run().CCEInstance = 1;
+        EXPECT_FALSE(MainLogHas("\t*****ERROR IN AVS FILE RETURN*****"));
     }
 
     static std::string FindDemux(const std::filesystem::path& folder, const std::string& name) {
@@ -253,8 +224,6 @@ protected:
 
     TestDisc disc{"menus_pal"};
     KeyValues manifest = disc.Manifest();
-    std::filesystem::path ecls = work / "ECLs";
-    std::string sharedList = "; Encoder Control List\r\n";
     std::vector<Output> expected;
 };
 

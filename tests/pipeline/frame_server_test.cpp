@@ -97,6 +97,22 @@ TEST_F(FrameServerTest, RatesAsTheReaderReportsThem) {
     }
 }
 
+TEST_F(FrameServerTest, TheIndexAndItsStreamsAreFoundWhateverTheirCase) {
+    // As the Windows tools see them: the script names Cell.d2v, which names Cell.m2v, and
+    // the files on disc are spelt otherwise.
+    fs::copy_file(ClassStream("pal_progressive"), FrameServing() / "Cell.m2v");
+    RunDGDecode((FrameServing() / "Cell.m2v").string(), "Cell");
+    fs::rename(FrameServing() / "Cell.m2v", FrameServing() / "cell.M2V");
+    fs::rename(FrameServing() / "Cell.d2v", FrameServing() / "CELL.D2V");
+    const std::string script = (FrameServing() / "cell.avs").string();
+    WriteFile(script, "Mpeg2Source(\"" +
+                          platform::ToolPath((FrameServing() / "Cell.d2v").string()) + "\")\r\n");
+    const std::optional<FrameServerClip> clip = ReadOwnScript(script);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->length, ClassManifest().Number("pal_progressive.frames"));
+    EXPECT_EQ(clip->rate, 25U);
+}
+
 TEST_F(FrameServerTest, ANarrowClipCountsAsOneFrame) {
     EXPECT_EQ(OpenAviFile(Script("narrow", "")), 1);
 }

@@ -58,14 +58,8 @@ protected:
     std::string Key(long position, std::int64_t v) const {
         return Ifo(position) + ".menu.vobid[" + std::to_string(v) + "]";
     }
-    // The type a VOB id was made as: a still with audio plays as a slide show.
     std::string MadeType(long position, std::int64_t v) const {
-        const std::string kind = manifest.Get(Key(position, v) + ".kind");
-        const bool audio = manifest.Get(Key(position, v) + ".audio") != "none";
-        return kind == "video"             ? "Video"
-               : kind == "combo"           ? "Combo"
-               : kind == "still" && !audio ? "StillMenu"
-                                           : "SlideShow";
+        return testing::MadeVobType(manifest, Key(position, v));
     }
 
     void DemuxAndAnalyse(long position) {
