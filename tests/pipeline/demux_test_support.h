@@ -21,6 +21,7 @@
 #include "pipeline/working_folders.h"
 #include "platform/process_runner.h"
 #include "support/fake_view.h"
+#include "support/fresh_settings.h"
 #include "support/processes.h"
 #include "support/test_env.h"
 
@@ -60,14 +61,7 @@ class DemuxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StartJobModel();
-        AppSettings.Clear();
-        AppSettings.Add();
-        RunState.Clear();
-        RunState.Add();
-        MainLog.File((dir / "Velundra.LOG").string());
-        MainLog.Options(0);
-        MainLog.SeverityLevel(1);
-        Options().Default_Enable_Log = 1;
+        FreshSettingsWithMainLog(dir / "Velundra.LOG");
         RecoveryLog.Active(false);
         std::filesystem::create_directories(sentinel);
         WriteFile(sentinel / "keep.txt", "keep");

@@ -17,6 +17,7 @@
 #include "pipeline/pipeline_state.h"
 #include "reader/source_tree_inputs.h"
 #include "support/fake_view.h"
+#include "support/fresh_settings.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -27,19 +28,12 @@ namespace velundra::testing {
 class PipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppSettings.Clear();
-        AppSettings.Add();
-        RunState.Clear();
-        RunState.Add();
+        FreshSettingsWithMainLog(dir / "main.log");
         ResetGlobals();
         std::filesystem::create_directories(install);
-        MainLog.File((dir / "main.log").string());
-        MainLog.Options(0);
-        MainLog.SeverityLevel(1);
         RecoveryLog.File((dir / "recovery.log").string());
         RecoveryLog.Options(0);
         RecoveryLog.SeverityLevel(0);
-        Options().Default_Enable_Log = 1;
     }
     void TearDown() override {
         ReleaseModelAtProgramEnd();

@@ -18,6 +18,7 @@
 #include "scenarist/script_run_values.h"
 #include "scenarist/title_array.h"
 #include "support/fake_view.h"
+#include "support/fresh_settings.h"
 #include "support/script_checker.h"
 #include "support/test_env.h"
 
@@ -40,14 +41,7 @@ protected:
         VideoStandard.clear();
         DiscFrameRate = 0;
         CurrentTitleSetIndex = 0;
-        AppSettings.Clear();
-        AppSettings.Add();
-        RunState.Clear();
-        RunState.Add();
-        MainLog.File((dir / "Velundra.LOG").string());
-        MainLog.Options(0);
-        MainLog.SeverityLevel(1);
-        Options().Default_Enable_Log = 1;
+        FreshSettingsWithMainLog(dir / "Velundra.LOG");
         RecoveryLog.Active(false);
         TargetStandard.clear();
         FrameSeparator.clear();
