@@ -7,6 +7,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
+    # the compiler cache that makes a second build of unchanged sources nearly free
+    ccache
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libblkid-dev
