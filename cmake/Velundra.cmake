@@ -23,14 +23,21 @@ set(VELUNDRA_MEDIA_DIR "${PROJECT_BINARY_DIR}/tests/media")
 # Where the build puts the stand-ins that are compiled (tests/CMakeLists.txt).
 set(VELUNDRA_STANDIN_BIN_DIR "${PROJECT_BINARY_DIR}/tests/standins")
 
-# One test program per test folder; every .cpp in it is part of the program.
+# One test program per test folder; every .cpp in it is part of the program, and with
+# RECURSE every .cpp in the folders below it too. The other arguments are the libraries.
 function(velundra_tests target folder)
-    file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "" "")
+    if(arg_RECURSE)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    endif()
     if(NOT sources)
         return()
     endif()
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${ARGN} velundra_test_support GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} velundra_test_support
+                          GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         TEST_LIST ${target}_TESTS

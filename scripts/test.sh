@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+# The source folders keep to their floors before anything is compiled.
+scripts/check_layers.py
 jobs=$(nproc)
 
 run_suite() {

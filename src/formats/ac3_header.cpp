@@ -1,4 +1,4 @@
-#include "pipeline/ac3_header.h"
+#include "formats/ac3_header.h"
 
 #include <array>
 #include <cmath>

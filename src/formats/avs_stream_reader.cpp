@@ -1,4 +1,4 @@
-#include "pipeline/avs_stream_reader.h"
+#include "formats/avs_stream_reader.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "pipeline/frame_server.h"
+#include "formats/frame_server.h"
 
 namespace velundra {
 

@@ -1,4 +1,4 @@
-#include "pipeline/disc_file_names.h"
+#include "formats/disc_file_names.h"
 
 #include <cstdio>
 

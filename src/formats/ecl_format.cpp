@@ -1,4 +1,4 @@
-#include "pipeline/ecl_format.h"
+#include "formats/ecl_format.h"
 
 #include <initializer_list>
 #include <utility>

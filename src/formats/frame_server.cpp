@@ -1,4 +1,4 @@
-#include "pipeline/frame_server.h"
+#include "formats/frame_server.h"
 
 #include <cmath>
 #include <filesystem>
@@ -8,7 +8,7 @@
 
 #include "core/log_writers.h"
 #include "core/shell_and_wait.h"
-#include "pipeline/avs_stream_reader.h"
+#include "formats/avs_stream_reader.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"
 #include "platform/temp_file.h"

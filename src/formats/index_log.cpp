@@ -1,4 +1,4 @@
-#include "pipeline/index_log.h"
+#include "formats/index_log.h"
 
 #include <cmath>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include "core/file_helpers.h"
 #include "core/log_writers.h"
 #include "platform/file_search.h"
-#include "pipeline/tool_text.h"
+#include "formats/tool_text.h"
 #include "platform/tracer.h"
 
 namespace velundra {

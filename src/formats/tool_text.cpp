@@ -1,4 +1,4 @@
-#include "pipeline/tool_text.h"
+#include "formats/tool_text.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "pipeline/demux_files.h"
+#include "job/demux_files.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,7 +11,7 @@
 
 #include "core/job_state.h"
 #include "model/model.h"
-#include "pipeline/working_folders.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 

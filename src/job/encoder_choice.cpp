@@ -1,4 +1,4 @@
-#include "pipeline/encoder_choice.h"
+#include "job/encoder_choice.h"
 
 #include <array>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
-#include "pipeline/install_files.h"
+#include "job/install_files.h"
 #include "platform/tracer.h"
 
 namespace velundra {

@@ -1,4 +1,4 @@
-#include "pipeline/install_files.h"
+#include "job/install_files.h"
 
 #include <filesystem>
 #include <optional>

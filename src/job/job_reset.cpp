@@ -1,10 +1,10 @@
-#include "pipeline/job_reset.h"
+#include "job/job_reset.h"
 
 #include "core/job_state.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/encoder_choice.h"
-#include "pipeline/pipeline_state.h"
+#include "job/encoder_choice.h"
+#include "job/pipeline_state.h"
 
 namespace velundra {
 namespace {

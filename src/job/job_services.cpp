@@ -1,4 +1,4 @@
-#include "pipeline/job_services.h"
+#include "job/job_services.h"
 
 #include <array>
 #include <string_view>
@@ -9,7 +9,7 @@
 #include "core/set_save.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/pipeline_state.h"
+#include "job/pipeline_state.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"

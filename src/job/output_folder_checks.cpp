@@ -1,4 +1,4 @@
-#include "pipeline/output_folder_checks.h"
+#include "job/output_folder_checks.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "pipeline/pipeline_state.h"
+#include "job/pipeline_state.h"
 
 namespace velundra {
 

@@ -1,10 +1,10 @@
-#include "pipeline/prerun_checks.h"
+#include "job/prerun_checks.h"
 
 #include "core/file_helpers.h"
 #include "core/language_messages.h"
 #include "core/settings.h"
-#include "pipeline/encoder_choice.h"
-#include "pipeline/install_files.h"
+#include "job/encoder_choice.h"
+#include "job/install_files.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 

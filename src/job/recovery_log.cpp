@@ -1,4 +1,4 @@
-#include "pipeline/recovery_log.h"
+#include "job/recovery_log.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "pipeline/settings_report.h"
+#include "job/settings_report.h"
 
 #include <string>
 

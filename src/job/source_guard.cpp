@@ -1,4 +1,4 @@
-#include "pipeline/source_guard.h"
+#include "job/source_guard.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,10 +1,10 @@
-#include "pipeline/tree_menus.h"
+#include "job/tree_menus.h"
 
 #include <filesystem>
 #include <optional>
 
 #include "core/settings.h"
-#include "pipeline/pipeline_state.h"
+#include "job/pipeline_state.h"
 #include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"

@@ -1,4 +1,4 @@
-#include "pipeline/vob_checks.h"
+#include "job/vob_checks.h"
 
 #include "core/job_state.h"
 #include "core/language_messages.h"
@@ -6,8 +6,8 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/install_files.h"
-#include "pipeline/pipeline_state.h"
+#include "job/install_files.h"
+#include "job/pipeline_state.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 

@@ -1,4 +1,4 @@
-#include "pipeline/vob_stripping.h"
+#include "job/vob_stripping.h"
 
 #include "core/language_messages.h"
 #include "core/log_writers.h"

@@ -1,4 +1,4 @@
-#include "pipeline/working_folders.h"
+#include "job/working_folders.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,10 +6,20 @@
 #include "core/error_numbers.h"
 #include "core/file_helpers.h"
 #include "core/log.h"
-#include "pipeline/output_folder_checks.h"
+#include "job/output_folder_checks.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
-#include "scenarist/create_scp.h"
+
+namespace velundra {
+
+std::string ScriptFileName(const std::string& scenaristVersion, std::int16_t batchNumber) {
+    const char* version = scenaristVersion == "3.0"   ? "30"
+                          : scenaristVersion == "2.7" ? "27"
+                                                      : "26";
+    return std::string("ScenaristScript") + version + "_" + std::to_string(batchNumber) + ".SCP";
+}
+
+}  // namespace velundra
 
 namespace velundra::workdir {
 namespace {

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace velundra {
+
+// "ScenaristScript30_n.SCP", "ScenaristScript27_n.SCP", or "ScenaristScript26_n.SCP" for
+// any other version text.
+std::string ScriptFileName(const std::string& scenaristVersion, std::int16_t batchNumber);
+
+}  // namespace velundra
 
 namespace velundra::workdir {
 

@@ -1,4 +1,4 @@
-#include "muxman/display_mode.h"
+#include "reader/display_mode.h"
 
 #include "model/model.h"
 #include "platform/tracer.h"

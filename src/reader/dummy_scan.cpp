@@ -9,11 +9,6 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/demux_decrypter.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/demux_naming.h"
-#include "pipeline/demux_pgcdemux.h"
-#include "pipeline/force_d2v.h"
 #include "platform/tracer.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +27,8 @@ bool HasFrames(CELL_ID& cells) {
 
 // Demuxes the title set's menu VOB by cell id into its working folder, once per IFO.
 void DemuxCells(VTS_Properties& titleSet, std::int16_t position, const std::string& ifoPath,
-                const fs::path& workingFolder, const std::string& menuVob) {
+                const fs::path& workingFolder, const std::string& menuVob,
+                const DummyCellStages& stages) {
     titleSet.Split_Cell = true;
     if (!FileExists(workingFolder.string())) {
         fs::create_directories(workingFolder);
@@ -43,17 +39,12 @@ void DemuxCells(VTS_Properties& titleSet, std::int16_t position, const std::stri
     }
     TitleFolder = workingFolder.string();
     CurrentTitleSetIndex = position;
-    if (!Run().Pgcdemux) {
-        EnableDemuxing(ifoPath, menuVob, true);
-        EnableFileRename(cells.string());
-    } else {
-        EnablePGCDemuxing(ifoPath, menuVob, true);
-    }
+    stages.demuxCells(ifoPath, menuVob, cells.string());
 }
 
 }  // namespace
 
-void DummyScan(std::int16_t position, const std::string& ifoPath) {
+void DummyScan(std::int16_t position, const std::string& ifoPath, const DummyCellStages& stages) {
     OnErrorEnd(Proc{"NewCells", "DummyScan"}, [&] {
         WLF("dummy vob scan");
         VTS_Properties& titleSet = DiscVTS().Item(position);
@@ -81,8 +72,9 @@ void DummyScan(std::int16_t position, const std::string& ifoPath) {
                 if (vob.CELL_ID().Item(c).Frames != 0 || vob.Dummy) {
                     continue;
                 }
-                if (!demuxed) {
-                    DemuxCells(titleSet, position, ifoPath, workingFolder, titleSetName + ".VOB");
+                if (!demuxed && stages.Present()) {
+                    DemuxCells(titleSet, position, ifoPath, workingFolder, titleSetName + ".VOB",
+                               stages);
                     demuxed = true;
                 }
                 const std::string report =
@@ -92,17 +84,14 @@ void DummyScan(std::int16_t position, const std::string& ifoPath) {
                                         " vob =" + std::to_string(v) + " cell =" + std::to_string(c);
                 LogWindow(report, true);
                 WLOG(report);
+                if (!stages.Present()) {
+                    WLOG("Dummy cell not measured: no demuxer or indexer at hand");
+                    continue;
+                }
                 const auto vobNumber = static_cast<std::int16_t>(v);
                 const auto cellNumber = static_cast<std::int16_t>(c);
-                // The demuxers name the stream in either case; it is found as Windows finds it.
-                const fs::path cellsFolder = workingFolder / "DEMUXED_CELLID";
-                const std::string name =
-                    CreateVOBName(vobNumber) + "_" + CreateVOBName(cellNumber) + ".M2V";
-                std::string stream = FindDemuxFile(cellsFolder.string(), name);
-                if (stream.empty()) {
-                    stream = (cellsFolder / name).string();
-                }
-                const std::int32_t frames = ForceD2V(stream, vobNumber, cellNumber);
+                const std::int32_t frames = stages.measureCell(
+                    (workingFolder / "DEMUXED_CELLID").string(), vobNumber, cellNumber);
                 CellID_Properties& measured =
                     titleSet.Video().Item(1).VobId().Item(v).CellId().Item(c);
                 measured.Frames = frames;

@@ -118,7 +118,8 @@ void ReadMenus(const IfoImage& image, std::int16_t position, VTS_Properties& tit
     }
 }
 
-void ReadIfo(const IfoImage& image, bool menuFlag, const std::string& language, bool isVideoTS) {
+void ReadIfo(const IfoImage& image, bool menuFlag, const std::string& language, bool isVideoTS,
+             const DummyCellStages& stages) {
     auto added = DiscVTS().Add(0, "", "", "");
     VTS_Properties& titleSet = *added;
     const auto position = static_cast<std::int16_t>(DiscVTS().Count());
@@ -144,24 +145,25 @@ void ReadIfo(const IfoImage& image, bool menuFlag, const std::string& language, 
         return;
     }
     ReadMenus(image, position, titleSet, units, language);
-    DummyScan(position, image.File());
+    DummyScan(position, image.File(), stages);
 }
 
 }  // namespace
 
 void GetIFOParamsFromImage(std::span<const std::uint8_t> bytes, const std::string& IfoPath,
-                           bool MenuFlag, const std::string& Language, bool IsVideoTS) {
+                           bool MenuFlag, const std::string& Language, bool IsVideoTS,
+                           const DummyCellStages& stages) {
     OnErrorEnd(Proc{"NewCells", "GetIFOParams"},
-               [&] { ReadIfo(IfoImage(bytes, IfoPath), MenuFlag, Language, IsVideoTS); });
+               [&] { ReadIfo(IfoImage(bytes, IfoPath), MenuFlag, Language, IsVideoTS, stages); });
 }
 
 void GetIFOParams(const std::string& IfoPath, bool MenuFlag, const std::string& Language,
-                  bool IsVideoTS) {
+                  bool IsVideoTS, const DummyCellStages& stages) {
     OnErrorEnd(Proc{"NewCells", "GetIFOParams"}, [&] {
         // The name as the disc spells it, which may differ in case from the one asked for.
         const std::string path = platform::ActualPath(IfoPath);
         const FileBytes bytes = LoadIfoFile(path);
-        ReadIfo(IfoImage(bytes.Span(), path), MenuFlag, Language, IsVideoTS);
+        ReadIfo(IfoImage(bytes.Span(), path), MenuFlag, Language, IsVideoTS, stages);
     });
 }
 

@@ -1,4 +1,4 @@
-#include "scenarist/menu_id.h"
+#include "reader/menu_id.h"
 
 #include <charconv>
 

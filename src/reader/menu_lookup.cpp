@@ -1,9 +1,9 @@
-#include "scenarist/menu_lookup.h"
+#include "reader/menu_lookup.h"
 
 #include "core/keyed_collection.h"
 #include "model/model.h"
 #include "platform/tracer.h"
-#include "scenarist/menu_id.h"
+#include "reader/menu_id.h"
 
 namespace velundra {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
-#include "muxman/display_mode.h"
+#include "reader/display_mode.h"
 #include "reader/palette_list.h"
 #include "reader/pgc_reading.h"
 

@@ -1,7 +1,7 @@
 #include "scenarist/asset_files.h"
 
 #include "core/bits.h"
-#include "pipeline/working_folders.h"
+#include "job/working_folders.h"
 
 namespace velundra {
 namespace {

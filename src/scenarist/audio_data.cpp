@@ -8,7 +8,7 @@
 #include "core/shell_and_wait.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/ac3_header.h"
+#include "formats/ac3_header.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"

@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
+#include "job/working_folders.h"
 #include "scenarist/section_writers.h"
 
 namespace velundra {
@@ -161,13 +162,6 @@ std::vector<ScriptBatch> PlanScriptBatches(const std::vector<TitleSetUnits>& tit
         }
     }
     return batches;
-}
-
-std::string ScriptFileName(const std::string& scenaristVersion, std::int16_t batchNumber) {
-    const char* version = scenaristVersion == "3.0"   ? "30"
-                          : scenaristVersion == "2.7" ? "27"
-                                                      : "26";
-    return std::string("ScenaristScript") + version + "_" + std::to_string(batchNumber) + ".SCP";
 }
 
 std::filesystem::path BatchFolder(std::int16_t batchNumber) {

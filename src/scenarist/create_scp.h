@@ -38,10 +38,6 @@ struct TitleSetUnits {
 // plan is one batch (0, 0). A total beyond 16 bits raises "Overflow" (6).
 std::vector<ScriptBatch> PlanScriptBatches(const std::vector<TitleSetUnits>& titleSets);
 
-// "ScenaristScript30_n.SCP", "ScenaristScript27_n.SCP", or "ScenaristScript26_n.SCP" for
-// any other version text.
-std::string ScriptFileName(const std::string& scenaristVersion, std::int16_t batchNumber);
-
 // Root of DiscVTS item 1, then "Batch_" and the batch number.
 std::filesystem::path BatchFolder(std::int16_t batchNumber);
 

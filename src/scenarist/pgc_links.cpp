@@ -1,6 +1,6 @@
 #include "core/settings.h"
 #include "model/model.h"
-#include "scenarist/menu_id.h"
+#include "reader/menu_id.h"
 #include "scenarist/scenario_parts.h"
 #include "scenarist/script_names.h"
 

@@ -4,7 +4,7 @@
 #include "core/log_writers.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/ac3_header.h"
+#include "formats/ac3_header.h"
 #include "platform/file_search.h"
 #include "scenarist/asset_files.h"
 #include "scenarist/data_folder.h"

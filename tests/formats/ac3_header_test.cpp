@@ -1,12 +1,12 @@
 // The AC3 header reader against what ffprobe reads of the same files, on the streams the
 // build makes with ffmpeg and on copies with a damaged first frame.
-#include "pipeline/ac3_header.h"
+#include "formats/ac3_header.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 #include "support/model_builder.h"
 
 namespace velundra::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/ecl_format.h"
+#include "formats/ecl_format.h"
 
 namespace velundra {
 namespace {

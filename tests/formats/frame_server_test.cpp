@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "pipeline/avs_stream_reader.h"
-#include "pipeline/frame_server.h"
-#include "pipeline/indexer_runs.h"
-#include "pipeline/video_test_support.h"
+#include "formats/avs_stream_reader.h"
+#include "formats/frame_server.h"
+#include "pipeline/video/indexer_runs.h"
+#include "pipeline/video/video_test_support.h"
 #include "platform/process_runner.h"
 
 namespace velundra::testing {

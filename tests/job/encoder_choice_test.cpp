@@ -1,8 +1,8 @@
-#include "pipeline/encoder_choice.h"
+#include "job/encoder_choice.h"
 
 #include "core/job_state.h"
-#include "pipeline/prerun_checks.h"
-#include "pipeline_fixture.h"
+#include "job/prerun_checks.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

@@ -1,9 +1,9 @@
-#include "pipeline/job_services.h"
+#include "job/job_services.h"
 
 #include <chrono>
 
 #include "core/registry.h"
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
 #include "support/processes.h"
 

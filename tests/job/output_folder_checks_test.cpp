@@ -1,8 +1,8 @@
-#include "pipeline/output_folder_checks.h"
+#include "job/output_folder_checks.h"
 
 #include "core/drive_helpers.h"
 #include "core/progress.h"
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 #include "platform/drives.h"
 
 namespace velundra {

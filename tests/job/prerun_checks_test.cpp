@@ -1,6 +1,6 @@
-#include "pipeline/prerun_checks.h"
+#include "job/prerun_checks.h"
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

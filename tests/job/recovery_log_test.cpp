@@ -1,6 +1,6 @@
-#include "pipeline/recovery_log.h"
+#include "job/recovery_log.h"
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

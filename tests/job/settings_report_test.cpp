@@ -1,6 +1,6 @@
-#include "pipeline/settings_report.h"
+#include "job/settings_report.h"
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

@@ -1,6 +1,6 @@
-#include "pipeline/tree_menus.h"
+#include "job/tree_menus.h"
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

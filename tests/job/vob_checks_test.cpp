@@ -1,6 +1,6 @@
-#include "pipeline/vob_checks.h"
+#include "job/vob_checks.h"
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

@@ -1,6 +1,6 @@
-#include "pipeline/vob_stripping.h"
+#include "job/vob_stripping.h"
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

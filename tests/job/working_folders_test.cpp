@@ -1,6 +1,6 @@
-#include "pipeline/working_folders.h"
+#include "job/working_folders.h"
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 #include "platform/file_search.h"
 
 namespace velundra {

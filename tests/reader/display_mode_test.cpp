@@ -1,4 +1,4 @@
-#include "muxman/display_mode.h"
+#include "reader/display_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -108,7 +108,7 @@ TEST_F(DamagedIfo, ProhibitedUserOperationsAndTheResumeLinkAreRecorded) {
 }
 
 // A VOB whose cells lost their times, beside one whose other cell did: the dummy cell scan
-// over the demuxer and indexer stand-ins, in tests/pipeline/dummy_cells_test.cpp.
+// over the demuxer and indexer stand-ins, in tests/pipeline/analysis/dummy_cells_test.cpp.
 
 TEST_F(DamagedIfo, ATitleSetVobWithoutFramesIsLoggedWithItsPosition) {
     Bytes bytes = Original("VTS_02_0.IFO");

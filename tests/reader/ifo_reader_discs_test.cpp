@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "ifo_test_support.h"
-#include "muxman/display_mode.h"
+#include "reader/display_mode.h"
 #include "reader/commands.h"
 #include "reader/ifo_reader.h"
 #include "reader/user_operations.h"

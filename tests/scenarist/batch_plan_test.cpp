@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "job/working_folders.h"
 #include "scenarist/create_scp.h"
 #include "script_test_support.h"
 

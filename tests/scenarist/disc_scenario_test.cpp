@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "pipeline/scene_times.h"
+#include "pipeline/analysis/scene_times.h"
 #include "script_test_support.h"
 
 namespace velundra::testing {

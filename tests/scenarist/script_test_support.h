@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "oracle/key_values.h"
 #include "reader/ifo_reader.h"
+#include "job/working_folders.h"
 #include "scenarist/create_scp.h"
 #include "scenarist/script_run_values.h"
 #include "scenarist/title_array.h"

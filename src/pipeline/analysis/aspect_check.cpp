@@ -1,4 +1,4 @@
-#include "pipeline/aspect_check.h"
+#include "pipeline/analysis/aspect_check.h"
 
 #include <array>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "model/model.h"
-#include "pipeline/demux_files.h"
+#include "job/demux_files.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 

@@ -1,4 +1,4 @@
-#include "pipeline/dummy_pgcs.h"
+#include "pipeline/analysis/dummy_pgcs.h"
 
 #include <cstdint>
 #include <functional>
@@ -6,7 +6,7 @@
 
 #include "core/log_writers.h"
 #include "model/model.h"
-#include "pipeline/demux_files.h"
+#include "job/demux_files.h"
 #include "platform/tracer.h"
 
 namespace velundra {

@@ -1,4 +1,4 @@
-#include "pipeline/force_d2v.h"
+#include "pipeline/analysis/force_d2v.h"
 
 #include <filesystem>
 
@@ -7,11 +7,11 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
-#include "pipeline/avs_scripts.h"
-#include "pipeline/frame_server.h"
-#include "pipeline/index_analysis.h"
-#include "pipeline/index_log.h"
-#include "pipeline/indexer_runs.h"
+#include "pipeline/video/avs_scripts.h"
+#include "formats/frame_server.h"
+#include "pipeline/video/index_analysis.h"
+#include "formats/index_log.h"
+#include "pipeline/video/indexer_runs.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 

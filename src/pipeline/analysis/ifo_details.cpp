@@ -1,11 +1,12 @@
-#include "pipeline/ifo_details.h"
+#include "pipeline/analysis/ifo_details.h"
 
 #include "core/error_numbers.h"
 #include "core/file_lists.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/settings.h"
-#include "pipeline/pipeline_state.h"
+#include "job/pipeline_state.h"
+#include "pipeline/analysis/dummy_cells.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 #include "reader/ifo_reader.h"
@@ -31,6 +32,7 @@ void GetIFODetails(const std::string& folder) {
         LogWindow(" ", false);
         LogWindow("Analysing IFOs", false);
         const std::string base = QualifyPath(folder);
+        const DummyCellStages dummyCells = JobDummyCellStages();
         std::int32_t count = 0;
         for (std::size_t i = 0; i < SelectedIfoFlags.size(); ++i) {
             if (i + 1 >= ifos.size() || ifos[i + 1].empty()) {
@@ -41,7 +43,8 @@ void GetIFODetails(const std::string& folder) {
             const std::string path = base + ifos[i + 1];
             const std::string language =
                 i < SelectedIfoLanguages.size() ? SelectedIfoLanguages[i] : std::string();
-            GetIFOParams(path, SelectedIfoFlags[i], language, IsVideoManagerIfo(path));
+            GetIFOParams(path, SelectedIfoFlags[i], language, IsVideoManagerIfo(path),
+                         dummyCells);
             ++count;
             UpdateProgressBars(count, Run().TotalMenus, "IfoScan", false, false);
         }

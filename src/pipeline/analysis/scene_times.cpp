@@ -1,4 +1,4 @@
-#include "pipeline/scene_times.h"
+#include "pipeline/analysis/scene_times.h"
 
 #include <cstdint>
 #include <string>

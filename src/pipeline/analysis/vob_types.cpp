@@ -1,4 +1,4 @@
-#include "pipeline/vob_types.h"
+#include "pipeline/analysis/vob_types.h"
 
 #include <cmath>
 #include <filesystem>
@@ -14,12 +14,12 @@
 #include "core/shell_and_wait.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/index_log.h"
-#include "pipeline/indexer_runs.h"
-#include "pipeline/recovery_log.h"
-#include "pipeline/tool_text.h"
-#include "pipeline/working_folders.h"
+#include "job/demux_files.h"
+#include "formats/index_log.h"
+#include "pipeline/video/indexer_runs.h"
+#include "job/recovery_log.h"
+#include "formats/tool_text.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"

@@ -1,4 +1,4 @@
-#include "pipeline/audio_batches.h"
+#include "pipeline/audio/audio_batches.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,9 +13,9 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/ac3_header.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/working_folders.h"
+#include "formats/ac3_header.h"
+#include "job/demux_files.h"
+#include "job/working_folders.h"
 #include "platform/folders.h"
 #include "platform/text.h"
 #include "platform/tracer.h"

@@ -1,4 +1,4 @@
-#include "pipeline/audio_run.h"
+#include "pipeline/audio/audio_run.h"
 
 #include <filesystem>
 #include <string>
@@ -9,9 +9,9 @@
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/audio_batches.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/demux_naming.h"
+#include "pipeline/audio/audio_batches.h"
+#include "job/demux_files.h"
+#include "pipeline/demux/demux_naming.h"
 #include "platform/tracer.h"
 
 namespace velundra {

@@ -1,4 +1,4 @@
-#include "pipeline/audio_scan.h"
+#include "pipeline/audio/audio_scan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,11 +9,11 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/ac3_header.h"
-#include "pipeline/audio_batches.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/recovery_log.h"
-#include "pipeline/working_folders.h"
+#include "formats/ac3_header.h"
+#include "pipeline/audio/audio_batches.h"
+#include "job/demux_files.h"
+#include "job/recovery_log.h"
+#include "job/working_folders.h"
 #include "platform/tracer.h"
 
 namespace velundra {

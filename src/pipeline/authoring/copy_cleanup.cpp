@@ -1,4 +1,4 @@
-#include "pipeline/copy_cleanup.h"
+#include "pipeline/authoring/copy_cleanup.h"
 
 #include <array>
 #include <filesystem>
@@ -11,9 +11,9 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/copy_remaining.h"
-#include "pipeline/output_folder_checks.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/authoring/copy_remaining.h"
+#include "job/output_folder_checks.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 

@@ -1,4 +1,4 @@
-#include "pipeline/copy_remaining.h"
+#include "pipeline/authoring/copy_remaining.h"
 
 #include <filesystem>
 #include <optional>
@@ -16,8 +16,8 @@
 #include "core/registry.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
-#include "pipeline/pipeline_state.h"
-#include "pipeline/working_folders.h"
+#include "job/pipeline_state.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"

@@ -1,4 +1,4 @@
-#include "pipeline/ifo_correction.h"
+#include "pipeline/authoring/ifo_correction.h"
 
 #include <filesystem>
 #include <optional>
@@ -10,10 +10,10 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/disc_file_names.h"
-#include "pipeline/palette_replacement.h"
-#include "pipeline/source_guard.h"
-#include "pipeline/working_folders.h"
+#include "formats/disc_file_names.h"
+#include "pipeline/authoring/palette_replacement.h"
+#include "job/source_guard.h"
+#include "job/working_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"

@@ -1,4 +1,4 @@
-#include "pipeline/ifo_update.h"
+#include "pipeline/authoring/ifo_update.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,10 +11,10 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/disc_file_names.h"
-#include "pipeline/ifo_correction.h"
-#include "pipeline/pipeline_state.h"
-#include "pipeline/working_folders.h"
+#include "formats/disc_file_names.h"
+#include "pipeline/authoring/ifo_correction.h"
+#include "job/pipeline_state.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"

@@ -1,4 +1,4 @@
-#include "pipeline/iso_image.h"
+#include "pipeline/authoring/iso_image.h"
 
 #include <unistd.h>
 
@@ -18,12 +18,12 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
-#include "pipeline/copy_remaining.h"
-#include "pipeline/hand_over.h"
-#include "pipeline/output_folder_checks.h"
-#include "pipeline/pipeline_state.h"
-#include "pipeline/sector_update.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/authoring/copy_remaining.h"
+#include "pipeline/authoring/hand_over.h"
+#include "job/output_folder_checks.h"
+#include "job/pipeline_state.h"
+#include "pipeline/authoring/sector_update.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"

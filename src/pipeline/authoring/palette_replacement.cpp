@@ -1,10 +1,10 @@
-#include "pipeline/palette_replacement.h"
+#include "pipeline/authoring/palette_replacement.h"
 
 #include "core/byte_reader.h"
 #include "core/error_numbers.h"
 #include "core/log_writers.h"
 #include "model/model.h"
-#include "pipeline/disc_file_names.h"
+#include "formats/disc_file_names.h"
 #include "platform/tracer.h"
 
 namespace velundra {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pipeline/ifo_correction.h"
+#include "pipeline/authoring/ifo_correction.h"
 
 namespace velundra {
 

@@ -1,4 +1,4 @@
-#include "pipeline/scenarist_authoring.h"
+#include "pipeline/authoring/scenarist_authoring.h"
 
 #include <array>
 #include <filesystem>
@@ -12,8 +12,8 @@
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/pipeline_state.h"
-#include "pipeline/working_folders.h"
+#include "job/pipeline_state.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"

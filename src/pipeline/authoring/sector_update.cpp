@@ -1,4 +1,4 @@
-#include "pipeline/sector_update.h"
+#include "pipeline/authoring/sector_update.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 #include "core/byte_reader.h"
 #include "core/error_numbers.h"
 #include "core/log_writers.h"
-#include "pipeline/disc_file_names.h"
-#include "pipeline/ifo_correction.h"
-#include "pipeline/source_guard.h"
+#include "formats/disc_file_names.h"
+#include "pipeline/authoring/ifo_correction.h"
+#include "job/source_guard.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
 #include "platform/text.h"

@@ -1,4 +1,4 @@
-#include "pipeline/cell_audio.h"
+#include "pipeline/demux/cell_audio.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "model/model.h"
-#include "pipeline/demux_files.h"
+#include "job/demux_files.h"
 #include "platform/tracer.h"
 
 namespace velundra {

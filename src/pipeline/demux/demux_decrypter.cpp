@@ -1,4 +1,4 @@
-#include "pipeline/demux_decrypter.h"
+#include "pipeline/demux/demux_decrypter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/demux_files.h"
+#include "job/demux_files.h"
 #include "platform/file_search.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"

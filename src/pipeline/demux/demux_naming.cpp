@@ -1,4 +1,4 @@
-#include "pipeline/demux_naming.h"
+#include "pipeline/demux/demux_naming.h"
 
 #include <filesystem>
 #include <string_view>
@@ -10,8 +10,8 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/working_folders.h"
+#include "job/demux_files.h"
+#include "job/working_folders.h"
 #include "platform/tracer.h"
 
 namespace velundra {

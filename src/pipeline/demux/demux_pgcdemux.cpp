@@ -1,4 +1,4 @@
-#include "pipeline/demux_pgcdemux.h"
+#include "pipeline/demux/demux_pgcdemux.h"
 
 #include <filesystem>
 #include <optional>
@@ -11,7 +11,7 @@
 #include "core/progress.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/demux_files.h"
+#include "job/demux_files.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"

@@ -1,4 +1,4 @@
-#include "pipeline/avs_scripts.h"
+#include "pipeline/video/avs_scripts.h"
 
 #include <filesystem>
 #include <fstream>

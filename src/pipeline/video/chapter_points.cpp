@@ -1,4 +1,4 @@
-#include "pipeline/chapter_points.h"
+#include "pipeline/video/chapter_points.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "pipeline/encode_assets.h"
+#include "pipeline/video/encode_assets.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
-#include "pipeline/working_folders.h"
+#include "job/working_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"

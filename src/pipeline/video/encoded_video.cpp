@@ -1,4 +1,4 @@
-#include "pipeline/encoded_video.h"
+#include "pipeline/video/encoded_video.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/working_folders.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 

@@ -1,4 +1,4 @@
-#include "pipeline/encoder_cce.h"
+#include "pipeline/video/encoder_cce.h"
 
 #include <filesystem>
 #include <vector>
@@ -9,8 +9,8 @@
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/encode_assets.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/video/encode_assets.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/encoder_choice.h"
+#include "job/encoder_choice.h"
 
 namespace velundra {
 

@@ -1,4 +1,4 @@
-#include "pipeline/encoder_hc.h"
+#include "pipeline/video/encoder_hc.h"
 
 #include <array>
 #include <filesystem>
@@ -13,8 +13,8 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
-#include "pipeline/encode_assets.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/video/encode_assets.h"
+#include "job/working_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"

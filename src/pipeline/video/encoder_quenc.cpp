@@ -1,4 +1,4 @@
-#include "pipeline/encoder_quenc.h"
+#include "pipeline/video/encoder_quenc.h"
 
 #include <filesystem>
 #include <string>
@@ -10,8 +10,8 @@
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/encode_assets.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/video/encode_assets.h"
+#include "job/working_folders.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"
 

@@ -1,4 +1,4 @@
-#include "pipeline/encoder_rejig.h"
+#include "pipeline/video/encoder_rejig.h"
 
 #include <filesystem>
 #include <string>
@@ -8,7 +8,7 @@
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/working_folders.h"
+#include "job/working_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"

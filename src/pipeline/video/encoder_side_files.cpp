@@ -1,4 +1,4 @@
-#include "pipeline/encoder_side_files.h"
+#include "pipeline/video/encoder_side_files.h"
 
 #include <filesystem>
 
@@ -7,7 +7,7 @@
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
-#include "pipeline/ecl_format.h"
+#include "formats/ecl_format.h"
 
 namespace velundra {
 namespace {

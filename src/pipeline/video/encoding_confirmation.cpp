@@ -1,4 +1,4 @@
-#include "pipeline/encoding_confirmation.h"
+#include "pipeline/video/encoding_confirmation.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,10 +14,10 @@
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/encode_assets.h"
-#include "pipeline/encoder_choice.h"
-#include "pipeline/encoder_dispatch.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/video/encode_assets.h"
+#include "job/encoder_choice.h"
+#include "pipeline/video/encoder_dispatch.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"

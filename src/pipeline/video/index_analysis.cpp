@@ -1,4 +1,4 @@
-#include "pipeline/index_analysis.h"
+#include "pipeline/video/index_analysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,10 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/index_log.h"
-#include "pipeline/tool_text.h"
-#include "pipeline/working_folders.h"
+#include "job/demux_files.h"
+#include "formats/index_log.h"
+#include "formats/tool_text.h"
+#include "job/working_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"

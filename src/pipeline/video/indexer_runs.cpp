@@ -1,4 +1,4 @@
-#include "pipeline/indexer_runs.h"
+#include "pipeline/video/indexer_runs.h"
 
 #include <charconv>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
-#include "pipeline/pipeline_state.h"
-#include "pipeline/working_folders.h"
+#include "job/pipeline_state.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"

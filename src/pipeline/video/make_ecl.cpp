@@ -1,4 +1,4 @@
-#include "pipeline/make_ecl.h"
+#include "pipeline/video/make_ecl.h"
 
 #include <filesystem>
 #include <vector>
@@ -10,8 +10,8 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/chapter_points.h"
-#include "pipeline/ecl_format.h"
+#include "pipeline/video/chapter_points.h"
+#include "formats/ecl_format.h"
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "platform/tracer.h"

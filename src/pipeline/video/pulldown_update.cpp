@@ -1,4 +1,4 @@
-#include "pipeline/pulldown_update.h"
+#include "pipeline/video/pulldown_update.h"
 
 #include <array>
 #include <filesystem>
@@ -14,8 +14,8 @@
 #include "core/shell_and_wait.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/encoder_choice.h"
-#include "pipeline/working_folders.h"
+#include "job/encoder_choice.h"
+#include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"

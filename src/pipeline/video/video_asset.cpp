@@ -1,4 +1,4 @@
-#include "pipeline/video_asset.h"
+#include "pipeline/video/video_asset.h"
 
 #include <filesystem>
 
@@ -9,9 +9,9 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/avs_scripts.h"
-#include "pipeline/index_analysis.h"
-#include "pipeline/index_log.h"
+#include "pipeline/video/avs_scripts.h"
+#include "pipeline/video/index_analysis.h"
+#include "formats/index_log.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "pipeline/frame_server.h"
+#include "formats/frame_server.h"
 
 namespace velundra {
 

@@ -8,8 +8,9 @@
 #include <filesystem>
 
 #include "core/log.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/demux_test_support.h"
+#include "job/demux_files.h"
+#include "pipeline/demux/demux_test_support.h"
+#include "pipeline/analysis/dummy_cells.h"
 #include "reader/ifo_reader.h"
 #include "reader/ifo_test_support.h"
 
@@ -41,7 +42,7 @@ protected:
             PutU32(bytes, pgc + GetU16(bytes, pgc + 0xE8) + 24 * (cell - 1) + 4, 0);
         }
         SaveBytes(source / "VIDEO_TS.IFO", bytes);
-        GetIFOParams((source / "VIDEO_TS.IFO").string(), true, "ALL", true);
+        GetIFOParams((source / "VIDEO_TS.IFO").string(), true, "ALL", true, JobDummyCellStages());
     }
 
     TestDisc disc{"ntsc"};

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "pipeline/force_d2v.h"
-#include "pipeline/video_test_support.h"
+#include "pipeline/analysis/force_d2v.h"
+#include "pipeline/video/video_test_support.h"
 #include "platform/main_view.h"
 
 namespace velundra::testing {

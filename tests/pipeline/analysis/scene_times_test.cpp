@@ -1,6 +1,6 @@
-#include "pipeline/scene_times.h"
+#include "pipeline/analysis/scene_times.h"
 
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

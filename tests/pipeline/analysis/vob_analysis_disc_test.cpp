@@ -11,12 +11,12 @@
 
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/demux_decrypter.h"
-#include "pipeline/demux_pgcdemux.h"
-#include "pipeline/demux_test_support.h"
-#include "pipeline/index_log.h"
-#include "pipeline/vob_analysis.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/demux/demux_decrypter.h"
+#include "pipeline/demux/demux_pgcdemux.h"
+#include "pipeline/demux/demux_test_support.h"
+#include "formats/index_log.h"
+#include "pipeline/analysis/vob_analysis.h"
+#include "job/working_folders.h"
 #include "support/model_builder.h"
 
 namespace velundra {

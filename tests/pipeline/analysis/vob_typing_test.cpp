@@ -14,13 +14,13 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/aspect_check.h"
-#include "pipeline/demux_files.h"
-#include "pipeline/demux_test_support.h"
-#include "pipeline/dummy_pgcs.h"
-#include "pipeline/vob_analysis.h"
-#include "pipeline/vob_types.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/analysis/aspect_check.h"
+#include "job/demux_files.h"
+#include "pipeline/demux/demux_test_support.h"
+#include "pipeline/analysis/dummy_pgcs.h"
+#include "pipeline/analysis/vob_analysis.h"
+#include "pipeline/analysis/vob_types.h"
+#include "job/working_folders.h"
 
 namespace velundra {
 namespace {

@@ -10,11 +10,11 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/audio_batches.h"
-#include "pipeline/audio_run.h"
-#include "pipeline/audio_scan.h"
-#include "pipeline/audio_test_support.h"
-#include "pipeline/recovery_log.h"
+#include "pipeline/audio/audio_batches.h"
+#include "pipeline/audio/audio_run.h"
+#include "pipeline/audio/audio_scan.h"
+#include "pipeline/audio/audio_test_support.h"
+#include "job/recovery_log.h"
 
 namespace velundra {
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "pipeline/copy_cleanup.h"
-#include "pipeline_fixture.h"
+#include "pipeline/authoring/copy_cleanup.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

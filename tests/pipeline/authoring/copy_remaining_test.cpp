@@ -1,4 +1,4 @@
-#include "pipeline/copy_remaining.h"
+#include "pipeline/authoring/copy_remaining.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/registry.h"
-#include "pipeline/copy_cleanup.h"
-#include "pipeline_fixture.h"
+#include "pipeline/authoring/copy_cleanup.h"
+#include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
 #include "support/processes.h"
 

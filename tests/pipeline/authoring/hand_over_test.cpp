@@ -1,4 +1,4 @@
-#include "pipeline/hand_over.h"
+#include "pipeline/authoring/hand_over.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/registry.h"
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
 #include "platform/top_windows.h"
 #include "support/processes.h"

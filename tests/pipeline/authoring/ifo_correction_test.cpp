@@ -8,11 +8,11 @@
 #include <fstream>
 #include <functional>
 
-#include "ifo_test_images.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
-#include "pipeline/ifo_correction.h"
-#include "pipeline_fixture.h"
+#include "pipeline/authoring/ifo_correction.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

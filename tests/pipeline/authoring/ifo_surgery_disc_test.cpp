@@ -10,15 +10,15 @@
 #include <map>
 #include <sstream>
 
-#include "ifo_test_images.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/dump/dvd_dump.h"
 #include "oracle/key_values.h"
-#include "pipeline/disc_file_names.h"
-#include "pipeline/ifo_details.h"
-#include "pipeline/ifo_update.h"
-#include "pipeline/sector_update.h"
-#include "pipeline_fixture.h"
+#include "formats/disc_file_names.h"
+#include "pipeline/analysis/ifo_details.h"
+#include "pipeline/authoring/ifo_update.h"
+#include "pipeline/authoring/sector_update.h"
+#include "pipeline/pipeline_fixture.h"
 #include "scenarist/script_run_values.h"
 #include "support/iso_image.h"
 

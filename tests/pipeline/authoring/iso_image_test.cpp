@@ -1,4 +1,4 @@
-#include "pipeline/iso_image.h"
+#include "pipeline/authoring/iso_image.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "oracle/key_values.h"
-#include "pipeline_fixture.h"
+#include "pipeline/pipeline_fixture.h"
 #include "support/processes.h"
 
 namespace velundra {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "ifo_test_images.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "model/model.h"
-#include "pipeline/palette_replacement.h"
-#include "pipeline_fixture.h"
+#include "pipeline/authoring/palette_replacement.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

@@ -1,4 +1,4 @@
-#include "pipeline/scenarist_authoring.h"
+#include "pipeline/authoring/scenarist_authoring.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "core/batch_file.h"
 #include "core/batch_run.h"
-#include "pipeline/working_folders.h"
-#include "pipeline_fixture.h"
+#include "job/working_folders.h"
+#include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
 #include "support/processes.h"
 

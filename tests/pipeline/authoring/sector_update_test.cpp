@@ -6,11 +6,11 @@
 #include <functional>
 #include <map>
 
-#include "ifo_test_images.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
-#include "pipeline/sector_update.h"
-#include "pipeline_fixture.h"
+#include "pipeline/authoring/sector_update.h"
+#include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
 namespace {

@@ -1,4 +1,4 @@
-#include "pipeline/cell_audio.h"
+#include "pipeline/demux/cell_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/model.h"
-#include "pipeline/demux_test_support.h"
+#include "pipeline/demux/demux_test_support.h"
 
 namespace velundra {
 namespace {

@@ -21,12 +21,12 @@
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "model/model.h"
-#include "pipeline/cell_audio.h"
-#include "pipeline/demux_decrypter.h"
-#include "pipeline/demux_naming.h"
-#include "pipeline/demux_pgcdemux.h"
-#include "pipeline/demux_test_support.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/demux/cell_audio.h"
+#include "pipeline/demux/demux_decrypter.h"
+#include "pipeline/demux/demux_naming.h"
+#include "pipeline/demux/demux_pgcdemux.h"
+#include "pipeline/demux/demux_test_support.h"
+#include "job/working_folders.h"
 #include "support/stream_probe.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "pipeline/demux_naming.h"
+#include "pipeline/demux/demux_naming.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/demux_test_support.h"
+#include "pipeline/demux/demux_test_support.h"
 
 namespace velundra {
 namespace {

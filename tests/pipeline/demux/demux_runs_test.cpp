@@ -9,10 +9,10 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "model/model.h"
-#include "pipeline/demux_decrypter.h"
-#include "pipeline/demux_naming.h"
-#include "pipeline/demux_pgcdemux.h"
-#include "pipeline/demux_test_support.h"
+#include "pipeline/demux/demux_decrypter.h"
+#include "pipeline/demux/demux_naming.h"
+#include "pipeline/demux/demux_pgcdemux.h"
+#include "pipeline/demux/demux_test_support.h"
 #include "platform/process_runner.h"
 
 namespace velundra {

@@ -1,6 +1,6 @@
 // The per-title asset preparation over a hand-made title set: what it decides per asset,
 // what it records in the model, what it keeps in NEW_M2V and which stages it calls.
-#include "pipeline/asset_preparation.h"
+#include "pipeline/video/asset_preparation.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/demux_test_support.h"
-#include "pipeline/job_reset.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/demux/demux_test_support.h"
+#include "job/job_reset.h"
+#include "job/working_folders.h"
 
 namespace velundra {
 namespace {

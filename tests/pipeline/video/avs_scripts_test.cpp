@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "pipeline/avs_scripts.h"
-#include "pipeline/video_test_support.h"
+#include "pipeline/video/avs_scripts.h"
+#include "pipeline/video/video_test_support.h"
 #include "platform/process_runner.h"
 
 namespace velundra::testing {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/timecode.h"
-#include "pipeline/chapter_points.h"
-#include "pipeline/video_test_support.h"
+#include "pipeline/video/chapter_points.h"
+#include "pipeline/video/video_test_support.h"
 
 namespace velundra::testing {
 namespace {

@@ -11,9 +11,9 @@
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "model/model.h"
-#include "pipeline/demux_test_support.h"
-#include "pipeline/encoder_choice.h"
-#include "pipeline/working_folders.h"
+#include "pipeline/demux/demux_test_support.h"
+#include "job/encoder_choice.h"
+#include "job/working_folders.h"
 #include "support/model_builder.h"
 #include "support/stream_probe.h"
 

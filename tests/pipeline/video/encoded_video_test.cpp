@@ -7,8 +7,8 @@
 
 #include "core/job_state.h"
 #include "core/settings.h"
-#include "pipeline/encode_finish_support.h"
-#include "pipeline/encoded_video.h"
+#include "pipeline/video/encode_finish_support.h"
+#include "pipeline/video/encoded_video.h"
 
 namespace velundra {
 namespace {

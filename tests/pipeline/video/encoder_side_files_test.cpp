@@ -1,8 +1,8 @@
 // The two files the encoder tools find in the install folder.
 #include <gtest/gtest.h>
 
-#include "pipeline/encoder_side_files.h"
-#include "pipeline/video_test_support.h"
+#include "pipeline/video/encoder_side_files.h"
+#include "pipeline/video/video_test_support.h"
 #include "platform/process_runner.h"
 
 namespace velundra::testing {

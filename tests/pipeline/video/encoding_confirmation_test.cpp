@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "pipeline/encode_finish_support.h"
-#include "pipeline/encoder_dispatch.h"
-#include "pipeline/encoding_confirmation.h"
+#include "pipeline/video/encode_finish_support.h"
+#include "pipeline/video/encoder_dispatch.h"
+#include "pipeline/video/encoding_confirmation.h"
 #include "platform/process_runner.h"
 
 namespace velundra {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/bits.h"
-#include "pipeline/job_reset.h"
-#include "pipeline/make_ecl.h"
-#include "pipeline/video_test_support.h"
+#include "job/job_reset.h"
+#include "pipeline/video/make_ecl.h"
+#include "pipeline/video/video_test_support.h"
 #include "platform/process_runner.h"
 
 namespace velundra::testing {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/encode_finish_support.h"
-#include "pipeline/pulldown_update.h"
+#include "pipeline/video/encode_finish_support.h"
+#include "pipeline/video/pulldown_update.h"
 #include "platform/process_runner.h"
 
 namespace velundra {

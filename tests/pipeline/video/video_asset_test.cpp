@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "pipeline/avs_scripts.h"
-#include "pipeline/indexer_runs.h"
-#include "pipeline/video_asset.h"
-#include "pipeline/video_test_support.h"
+#include "pipeline/video/avs_scripts.h"
+#include "pipeline/video/indexer_runs.h"
+#include "pipeline/video/video_asset.h"
+#include "pipeline/video/video_test_support.h"
 #include "platform/process_runner.h"
 
 namespace velundra::testing {

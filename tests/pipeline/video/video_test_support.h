@@ -8,7 +8,7 @@
 #include "core/settings.h"
 #include "model/model.h"
 #include "pipeline/pipeline_fixture.h"
-#include "pipeline/working_folders.h"
+#include "job/working_folders.h"
 #include "platform/process_runner.h"
 #include "oracle/key_values.h"
 #include "support/model_builder.h"

@@ -1,11 +1,11 @@
 // Menu ids of program chains, the look-up of the chain that carries a menu, and the rewrite
 // of the reader's menu jumps into links to that chain.
-#include "scenarist/menu_lookup.h"
+#include "reader/menu_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include "scenario_test_support.h"
-#include "scenarist/menu_id.h"
+#include "reader/menu_id.h"
 
 namespace velundra::testing {
 namespace {
