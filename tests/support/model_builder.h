@@ -17,8 +17,8 @@
 // make_media.sh, folder VELUNDRA_MEDIA) and are copied into the test's working folder.
 //
 // One method per stage field group, each returning the builder so that calls chain; a test
-// sets what its Part reads and nothing else. New stages add methods here the same way (a
-// field group and, where a stage leaves files, the files).
+// sets what the code under test reads and nothing else. New stages add methods here the same
+// way (a field group and, where a stage leaves files, the files).
 namespace velundra::testing {
 
 // The folder of the media the build makes, from VELUNDRA_MEDIA.
