@@ -6,8 +6,8 @@
 
 #include "core/file_helpers.h"
 #include "core/log_writers.h"
-#include "platform/file_search.h"
 #include "formats/tool_text.h"
+#include "platform/file_search.h"
 #include "platform/tracer.h"
 
 namespace velundra {

@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "core/job_state.h"
-#include "model/model.h"
 #include "job/working_folders.h"
+#include "model/model.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/job_state.h"
 #include "core/settings.h"
-#include "model/model.h"
 #include "job/encoder_choice.h"
 #include "job/pipeline_state.h"
+#include "model/model.h"
 
 namespace velundra {
 namespace {

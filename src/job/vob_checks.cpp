@@ -5,9 +5,9 @@
 #include "core/log.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
-#include "model/model.h"
 #include "job/install_files.h"
 #include "job/pipeline_state.h"
+#include "model/model.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 

@@ -10,10 +10,10 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/timecode.h"
+#include "job/working_folders.h"
 #include "model/model.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
-#include "job/working_folders.h"
 #include "scenarist/section_writers.h"
 
 namespace velundra {

@@ -2,8 +2,8 @@
 
 #include "core/log_writers.h"
 #include "model/model.h"
-#include "scenarist/command_targets.h"
 #include "reader/menu_lookup.h"
+#include "scenarist/command_targets.h"
 #include "scenarist/scenario_parts.h"
 #include "scenarist/script_names.h"
 #include "scenarist/script_run_values.h"

@@ -3,8 +3,8 @@
 
 #include "core/log_writers.h"
 #include "core/timecode.h"
-#include "model/model.h"
 #include "formats/ac3_header.h"
+#include "model/model.h"
 #include "platform/file_search.h"
 #include "scenarist/asset_files.h"
 #include "scenarist/data_folder.h"

@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "ifo_test_support.h"
-#include "reader/display_mode.h"
 #include "reader/commands.h"
+#include "reader/display_mode.h"
 #include "reader/ifo_reader.h"
 #include "reader/user_operations.h"
 

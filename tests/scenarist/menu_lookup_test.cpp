@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario_test_support.h"
 #include "reader/menu_id.h"
+#include "scenario_test_support.h"
 
 namespace velundra::testing {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "core/job_state.h"
 #include "core/settings.h"
-#include "pipeline/analysis/scene_times.h"
 #include "job/working_folders.h"
+#include "pipeline/analysis/scene_times.h"
 #include "platform/file_search.h"
 #include "reader/ifo_reader.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/job_state.h"
 #include "core/log_writers.h"
-#include "model/model.h"
 #include "job/demux_files.h"
+#include "model/model.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/log_writers.h"
-#include "model/model.h"
 #include "job/demux_files.h"
+#include "model/model.h"
 #include "platform/tracer.h"
 
 namespace velundra {

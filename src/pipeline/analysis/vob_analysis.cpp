@@ -9,13 +9,13 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
-#include "pipeline/analysis/aspect_check.h"
 #include "job/demux_files.h"
-#include "pipeline/demux/demux_naming.h"
-#include "pipeline/analysis/dummy_pgcs.h"
 #include "job/recovery_log.h"
-#include "pipeline/analysis/vob_types.h"
 #include "job/working_folders.h"
+#include "pipeline/analysis/aspect_check.h"
+#include "pipeline/analysis/dummy_pgcs.h"
+#include "pipeline/analysis/vob_types.h"
+#include "pipeline/demux/demux_naming.h"
 #include "platform/tracer.h"
 
 namespace velundra {

@@ -8,9 +8,9 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "job/demux_files.h"
 #include "model/model.h"
 #include "pipeline/audio/audio_batches.h"
-#include "job/demux_files.h"
 #include "pipeline/demux/demux_naming.h"
 #include "platform/tracer.h"
 

@@ -8,12 +8,12 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
-#include "model/model.h"
 #include "formats/ac3_header.h"
-#include "pipeline/audio/audio_batches.h"
 #include "job/demux_files.h"
 #include "job/recovery_log.h"
 #include "job/working_folders.h"
+#include "model/model.h"
+#include "pipeline/audio/audio_batches.h"
 #include "platform/tracer.h"
 
 namespace velundra {

@@ -10,10 +10,10 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
-#include "model/model.h"
-#include "pipeline/authoring/copy_remaining.h"
 #include "job/output_folder_checks.h"
 #include "job/working_folders.h"
+#include "model/model.h"
+#include "pipeline/authoring/copy_remaining.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 

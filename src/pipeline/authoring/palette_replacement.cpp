@@ -3,8 +3,8 @@
 #include "core/byte_reader.h"
 #include "core/error_numbers.h"
 #include "core/log_writers.h"
-#include "model/model.h"
 #include "formats/disc_file_names.h"
+#include "model/model.h"
 #include "platform/tracer.h"
 
 namespace velundra {

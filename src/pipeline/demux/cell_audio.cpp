@@ -6,8 +6,8 @@
 #include "core/file_lists.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
-#include "model/model.h"
 #include "job/demux_files.h"
+#include "model/model.h"
 #include "platform/tracer.h"
 
 namespace velundra {

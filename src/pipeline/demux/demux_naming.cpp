@@ -9,9 +9,9 @@
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/settings.h"
-#include "model/model.h"
 #include "job/demux_files.h"
 #include "job/working_folders.h"
+#include "model/model.h"
 #include "platform/tracer.h"
 
 namespace velundra {

@@ -9,8 +9,8 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
-#include "model/model.h"
 #include "job/working_folders.h"
+#include "model/model.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 

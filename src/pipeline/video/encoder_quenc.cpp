@@ -9,9 +9,9 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "job/working_folders.h"
 #include "model/model.h"
 #include "pipeline/video/encode_assets.h"
-#include "job/working_folders.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"
 

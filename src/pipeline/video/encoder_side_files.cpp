@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "core/settings.h"
+#include "formats/ecl_format.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
-#include "formats/ecl_format.h"
 
 namespace velundra {
 namespace {

@@ -8,10 +8,10 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/timecode.h"
+#include "formats/index_log.h"
 #include "model/model.h"
 #include "pipeline/video/avs_scripts.h"
 #include "pipeline/video/index_analysis.h"
-#include "formats/index_log.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
 

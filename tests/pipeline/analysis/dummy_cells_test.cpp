@@ -9,8 +9,8 @@
 
 #include "core/log.h"
 #include "job/demux_files.h"
-#include "pipeline/demux/demux_test_support.h"
 #include "pipeline/analysis/dummy_cells.h"
+#include "pipeline/demux/demux_test_support.h"
 #include "reader/ifo_reader.h"
 #include "reader/ifo_test_support.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "formats/index_log.h"
+#include "job/working_folders.h"
 #include "model/model.h"
+#include "pipeline/analysis/vob_analysis.h"
 #include "pipeline/demux/demux_decrypter.h"
 #include "pipeline/demux/demux_pgcdemux.h"
 #include "pipeline/demux/demux_test_support.h"
-#include "formats/index_log.h"
-#include "pipeline/analysis/vob_analysis.h"
-#include "job/working_folders.h"
 #include "support/model_builder.h"
 
 namespace velundra {

@@ -13,14 +13,14 @@
 #include "core/job_state.h"
 #include "core/settings.h"
 #include "core/timecode.h"
+#include "job/demux_files.h"
+#include "job/working_folders.h"
 #include "model/model.h"
 #include "pipeline/analysis/aspect_check.h"
-#include "job/demux_files.h"
-#include "pipeline/demux/demux_test_support.h"
 #include "pipeline/analysis/dummy_pgcs.h"
 #include "pipeline/analysis/vob_analysis.h"
 #include "pipeline/analysis/vob_types.h"
-#include "job/working_folders.h"
+#include "pipeline/demux/demux_test_support.h"
 
 namespace velundra {
 namespace {

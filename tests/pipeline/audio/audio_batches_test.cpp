@@ -9,12 +9,12 @@
 
 #include "core/settings.h"
 #include "core/timecode.h"
+#include "job/recovery_log.h"
 #include "model/model.h"
 #include "pipeline/audio/audio_batches.h"
 #include "pipeline/audio/audio_run.h"
 #include "pipeline/audio/audio_scan.h"
 #include "pipeline/audio/audio_test_support.h"
-#include "job/recovery_log.h"
 
 namespace velundra {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "job/recovery_log.h"
 #include "model/model.h"
 #include "pipeline/audio/audio_batches.h"
 #include "pipeline/audio/audio_run.h"
 #include "pipeline/audio/audio_scan.h"
 #include "pipeline/audio/audio_test_support.h"
-#include "job/recovery_log.h"
 #include "support/stream_probe.h"
 
 namespace velundra {

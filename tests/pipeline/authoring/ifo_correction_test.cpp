@@ -8,10 +8,10 @@
 #include <fstream>
 #include <functional>
 
-#include "pipeline/authoring/ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
 #include "pipeline/authoring/ifo_correction.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "pipeline/pipeline_fixture.h"
 
 namespace velundra {

@@ -10,12 +10,12 @@
 #include <map>
 #include <sstream>
 
-#include "pipeline/authoring/ifo_test_images.h"
+#include "formats/disc_file_names.h"
 #include "model/model.h"
 #include "oracle/dump/dvd_dump.h"
 #include "oracle/key_values.h"
-#include "formats/disc_file_names.h"
 #include "pipeline/analysis/ifo_details.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "pipeline/authoring/ifo_update.h"
 #include "pipeline/authoring/sector_update.h"
 #include "pipeline/pipeline_fixture.h"

@@ -5,9 +5,9 @@
 
 #include "core/batch_file.h"
 #include "core/batch_run.h"
-#include "pipeline/authoring/ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "pipeline/authoring/ifo_update.h"
 #include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"

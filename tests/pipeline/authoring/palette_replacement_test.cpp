@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "pipeline/authoring/ifo_test_images.h"
 #include "model/model.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "pipeline/authoring/palette_replacement.h"
 #include "pipeline/pipeline_fixture.h"
 

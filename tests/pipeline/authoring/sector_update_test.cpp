@@ -6,9 +6,9 @@
 #include <functional>
 #include <map>
 
-#include "pipeline/authoring/ifo_test_images.h"
 #include "model/model.h"
 #include "oracle/key_values.h"
+#include "pipeline/authoring/ifo_test_images.h"
 #include "pipeline/authoring/sector_update.h"
 #include "pipeline/pipeline_fixture.h"
 

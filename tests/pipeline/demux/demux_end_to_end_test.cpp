@@ -20,13 +20,13 @@
 #include "core/batch_line.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "job/working_folders.h"
 #include "model/model.h"
 #include "pipeline/demux/cell_audio.h"
 #include "pipeline/demux/demux_decrypter.h"
 #include "pipeline/demux/demux_naming.h"
 #include "pipeline/demux/demux_pgcdemux.h"
 #include "pipeline/demux/demux_test_support.h"
-#include "job/working_folders.h"
 #include "support/stream_probe.h"
 
 extern char** environ;

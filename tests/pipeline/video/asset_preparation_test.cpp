@@ -12,10 +12,10 @@
 #include "core/job_state.h"
 #include "core/settings.h"
 #include "core/timecode.h"
-#include "model/model.h"
-#include "pipeline/demux/demux_test_support.h"
 #include "job/job_reset.h"
 #include "job/working_folders.h"
+#include "model/model.h"
+#include "pipeline/demux/demux_test_support.h"
 
 namespace velundra {
 namespace {

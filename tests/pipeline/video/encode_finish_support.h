@@ -10,10 +10,10 @@
 #include "core/job_state.h"
 #include "core/settings.h"
 #include "core/timecode.h"
-#include "model/model.h"
-#include "pipeline/demux/demux_test_support.h"
 #include "job/encoder_choice.h"
 #include "job/working_folders.h"
+#include "model/model.h"
+#include "pipeline/demux/demux_test_support.h"
 #include "support/model_builder.h"
 #include "support/stream_probe.h"
 

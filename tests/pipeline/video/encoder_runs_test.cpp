@@ -10,19 +10,19 @@
 #include "core/batch_file.h"
 #include "core/job_state.h"
 #include "core/settings.h"
+#include "job/encoder_choice.h"
+#include "job/working_folders.h"
 #include "model/model.h"
 #include "pipeline/demux/demux_test_support.h"
-#include "support/stream_probe.h"
 #include "pipeline/video/encode_assets.h"
 #include "pipeline/video/encoder_cce.h"
-#include "job/encoder_choice.h"
 #include "pipeline/video/encoder_dispatch.h"
 #include "pipeline/video/encoder_hc.h"
 #include "pipeline/video/encoder_quenc.h"
 #include "pipeline/video/encoder_rejig.h"
-#include "job/working_folders.h"
 #include "platform/process_runner.h"
 #include "support/model_builder.h"
+#include "support/stream_probe.h"
 
 namespace velundra {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "core/settings.h"
 #include "core/timecode.h"
-#include "model/model.h"
+#include "formats/index_log.h"
 #include "job/demux_files.h"
+#include "model/model.h"
 #include "pipeline/demux/demux_test_support.h"
 #include "pipeline/video/index_analysis.h"
-#include "formats/index_log.h"
 #include "pipeline/video/indexer_runs.h"
 #include "support/model_builder.h"
 

@@ -6,11 +6,11 @@
 
 #include "core/job_state.h"
 #include "core/settings.h"
-#include "model/model.h"
-#include "pipeline/pipeline_fixture.h"
 #include "job/working_folders.h"
-#include "platform/process_runner.h"
+#include "model/model.h"
 #include "oracle/key_values.h"
+#include "pipeline/pipeline_fixture.h"
+#include "platform/process_runner.h"
 #include "support/model_builder.h"
 #include "support/processes.h"
 
