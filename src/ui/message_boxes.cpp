@@ -1,0 +1,100 @@
+#include "ui/message_boxes.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace velundra::ui {
+namespace {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+const QString kProgramTitle = QStringLiteral("Velundra");
+
+std::vector<std::pair<QMessageBox::StandardButton, MessageAnswer>> ButtonsOf(
+    MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::Ok:
+            return {{QMessageBox::Ok, MessageAnswer::Ok}};
+        case MessageButtons::OkCancel:
+            return {{QMessageBox::Ok, MessageAnswer::Ok}, {QMessageBox::Cancel, MessageAnswer::Cancel}};
+        case MessageButtons::AbortRetryIgnore:
+            return {{QMessageBox::Abort, MessageAnswer::Abort},
+                    {QMessageBox::Retry, MessageAnswer::Retry},
+                    {QMessageBox::Ignore, MessageAnswer::Ignore}};
+        case MessageButtons::YesNoCancel:
+            return {{QMessageBox::Yes, MessageAnswer::Yes},
+                    {QMessageBox::No, MessageAnswer::No},
+                    {QMessageBox::Cancel, MessageAnswer::Cancel}};
+        case MessageButtons::YesNo:
+            return {{QMessageBox::Yes, MessageAnswer::Yes}, {QMessageBox::No, MessageAnswer::No}};
+        case MessageButtons::RetryCancel:
+            return {{QMessageBox::Retry, MessageAnswer::Retry},
+                    {QMessageBox::Cancel, MessageAnswer::Cancel}};
+    }
+    return {{QMessageBox::Ok, MessageAnswer::Ok}};
+}
+
+QMessageBox::Icon IconOf(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+MessageAnswer AskUser(QWidget* parent, const platform::MessageRequest& request) {
+    QMessageBox box(parent);
+    box.setWindowTitle(request.title.empty() ? kProgramTitle
+                                             : QString::fromStdString(request.title));
+    box.setText(QString::fromStdString(request.text));
+    box.setIcon(IconOf(request.icon));
+    const auto buttons = ButtonsOf(request.buttons);
+    QMessageBox::StandardButtons set;
+    for (const auto& [button, answer] : buttons) {
+        set |= button;
+    }
+    box.setStandardButtons(set);
+    box.setDefaultButton(buttons.front().first);
+    // The close button answers as nobody answering would.
+    const MessageAnswer safe = platform::SafeAnswer(request.buttons);
+    for (const auto& [button, answer] : buttons) {
+        if (answer == safe) {
+            box.setEscapeButton(button);
+        }
+    }
+    const int pressed = box.exec();
+    for (const auto& [button, answer] : buttons) {
+        if (pressed == button) {
+            return answer;
+        }
+    }
+    return safe;
+}
+
+int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered) {
+    QMessageBox box(parent);
+    box.setWindowTitle(kProgramTitle);
+    box.setIcon(QMessageBox::Critical);
+    box.setText(QString::fromStdString(message));
+    box.setStandardButtons(retryOffered ? QMessageBox::Retry | QMessageBox::Cancel
+                                        : QMessageBox::Ok);
+    box.setEscapeButton(retryOffered ? QMessageBox::Cancel : QMessageBox::Ok);
+    const int pressed = box.exec();
+    return retryOffered && pressed == QMessageBox::Retry ? 1 : 0;
+}
+
+}  // namespace velundra::ui
