@@ -1,17 +1,23 @@
 # One static library per source folder: every .cpp in the folder except the
-# program entry files (*_main.cpp), which the programs add themselves.
+# program entry files (*_main.cpp), which the programs add themselves. With RECURSE the
+# folders below it too. The other arguments are what it links.
 function(velundra_library target folder)
-    file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "" "")
+    if(arg_RECURSE)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    endif()
     list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
     if(sources)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-        target_link_libraries(${target} PUBLIC ${ARGN})
+        target_link_libraries(${target} PUBLIC ${arg_UNPARSED_ARGUMENTS})
     else()
         # A folder whose code has not been written yet.
         add_library(${target} INTERFACE)
         target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
-        target_link_libraries(${target} INTERFACE ${ARGN})
+        target_link_libraries(${target} INTERFACE ${arg_UNPARSED_ARGUMENTS})
     endif()
 endfunction()
 
@@ -25,6 +31,9 @@ set(VELUNDRA_STANDIN_BIN_DIR "${PROJECT_BINARY_DIR}/tests/standins")
 
 # One test program per test folder; every .cpp in it is part of the program, and with
 # RECURSE every .cpp in the folders below it too. The other arguments are the libraries.
+# Tests whose suite is named in VELUNDRA_LONG_SUITES get the ctest label "long", the one
+# named by VELUNDRA_ALSO_SANITIZED "also_sanitized" too; with VELUNDRA_LONG_TESTS off the
+# files named in VELUNDRA_LONG_FILES (every test in them long) are not built.
 function(velundra_tests target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "" "")
     if(arg_RECURSE)
@@ -32,12 +41,24 @@ function(velundra_tests target folder)
     else()
         file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
     endif()
+    if(NOT VELUNDRA_LONG_TESTS)
+        foreach(file IN LISTS VELUNDRA_LONG_FILES)
+            list(FILTER sources EXCLUDE REGEX "/${file}$")
+        endforeach()
+    endif()
     if(NOT sources)
         return()
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} velundra_test_support
                           GTest::gtest_main GTest::gmock)
+    # Most of the build is compiling tests, and most of a test file is GoogleTest's headers:
+    # they are compiled once per test program, and tests keep line tables only.
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
+                              <fstream> <functional> <map> <memory> <sstream> <string> <vector>)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -g1)
+    endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         TEST_LIST ${target}_TESTS
@@ -52,9 +73,25 @@ function(velundra_tests target folder)
         "VELUNDRA_MEDIA=${VELUNDRA_MEDIA_DIR}"
         "VELUNDRA_STANDIN_WINDOW=${VELUNDRA_STANDIN_BIN_DIR}/standin_window")
     set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+    set(also "^$")  # matches no test name
+    if(VELUNDRA_ALSO_SANITIZED)
+        set(also "${VELUNDRA_ALSO_SANITIZED}")
+    endif()
+    set(long "^$")
+    if(VELUNDRA_LONG_SUITES)
+        list(JOIN VELUNDRA_LONG_SUITES "|" long)
+        set(long "^([A-Za-z0-9_]+/)?(${long})\\.")
+    endif()
     file(WRITE "${environment_file}"
         "if(${target}_TESTS)\n"
         "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+        "  foreach(test IN LISTS ${target}_TESTS)\n"
+        "    if(test MATCHES [==[${also}]==])\n"
+        "      set_tests_properties(\${test} PROPERTIES LABELS \"long;also_sanitized\")\n"
+        "    elseif(test MATCHES [==[${long}]==])\n"
+        "      set_tests_properties(\${test} PROPERTIES LABELS long)\n"
+        "    endif()\n"
+        "  endforeach()\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()

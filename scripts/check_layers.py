@@ -21,11 +21,15 @@ FLOORS = [
     ["pipeline/demux", "pipeline/analysis", "pipeline/audio", "pipeline/video",
      "pipeline/authoring"],  # the stages
     ["pipeline"],  # the run driver
-    ["ui"],
-    ["app", "locator", "frameserver_helper"],  # the programs
+    ["ui/**"],  # the windows, in folders of their own below ui/
+    ["app", "locator/**", "frameserver_helper"],  # the programs
 ]
 
-FLOOR_OF = {folder: level for level, folders in enumerate(FLOORS) for folder in folders}
+# "name/**": the folder with every folder below it.
+FLOOR_OF = {folder.removesuffix("/**"): level
+            for level, folders in enumerate(FLOORS) for folder in folders}
+DEEP = {folder.removesuffix("/**") for folders in FLOORS for folder in folders
+        if folder.endswith("/**")}
 # Longest first, so that "pipeline/demux/x.h" is told from "pipeline/x.h".
 FOLDERS = sorted(FLOOR_OF, key=len, reverse=True)
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -33,7 +37,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 def folder_of(path):
     for folder in FOLDERS:
-        if path.startswith(folder + "/") and "/" not in path[len(folder) + 1:]:
+        if path.startswith(folder + "/") and (folder in DEEP or "/" not in path[len(folder) + 1:]):
             return folder
     return None
 
