@@ -12,9 +12,7 @@ that link is missing; names are found whatever their case.
 """
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 PACK = 2048
 
@@ -250,6 +248,10 @@ class Writer:
             for _, name in outputs:
                 open(self.path(name), "wb").close()
             return
+        # Imported here: most users of this module (the stream tester, revpulldown, the
+        # indexers, the encoders and the audio tools, which take only its paths) need neither.
+        import subprocess
+        import tempfile
         with tempfile.TemporaryDirectory() as tmp:
             part = os.path.join(tmp, "part.vob")
             with open(part, "wb") as f:
