@@ -178,6 +178,20 @@ protected:
         return outcome;
     }
 
+    // What a failed job told: its message boxes and the end of its main log.
+    std::string Story(const std::filesystem::path& work) const {
+        std::string story = "\nmessages:";
+        for (const std::string& text : view.MessageTexts()) {
+            story += "\n  " + text;
+        }
+        const std::vector<std::string> lines = ReadLines(work / "Velundra.LOG");
+        story += "\nmain log:";
+        for (std::size_t k = lines.size() > 25 ? lines.size() - 25 : 0; k < lines.size(); ++k) {
+            story += "\n  " + lines[k];
+        }
+        return story;
+    }
+
     // The file names of the programs the launcher started, in order, its registry tool left
     // out.
     std::vector<std::string> Launched() const {

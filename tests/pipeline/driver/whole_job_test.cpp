@@ -133,7 +133,7 @@ TEST_F(WholeJob, TheDiscComesBackWithTheAuthoredMenusTheSourcesTitlesAndItsImage
     const JobOutcome outcome = Run(job);
 
     ASSERT_TRUE(outcome.started);
-    ASSERT_EQ(outcome.end, JobEnd::Completed);
+    ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
     EXPECT_FALSE(outcome.programEnds);
     EXPECT_FALSE(JobRunning);
     EXPECT_EQ(view.Text(platform::ViewText::Finished), "GoodBye");
@@ -173,7 +173,7 @@ TEST_F(WholeJob, WithoutAnImageTheCopiedDiscsSectorsAreUpdatedAllTheSame) {
 
     const JobOutcome outcome = Run(job);
 
-    ASSERT_EQ(outcome.end, JobEnd::Completed);
+    ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
     EXPECT_FALSE(fs::exists(work / "FULLDVD"));
     ExpectRebuiltDisc(work / "VIDEO_TS");
     EXPECT_EQ(FolderContents(source), before);
@@ -181,9 +181,10 @@ TEST_F(WholeJob, WithoutAnImageTheCopiedDiscsSectorsAreUpdatedAllTheSame) {
 
 // Blanks, quotes, the shell's and cmd's special characters, a leading dash and letters
 // outside ASCII in the names of the disc's folder and the working folder: the job ends the
-// same way, and every program got each path as one whole argument.
+// same way, and every program got each path as one whole argument. (A double quote is no
+// part of a Windows name: the tools could not be given such a folder at all.)
 TEST_F(WholeJob, NamesThatShellsAndToolsMisreadReachEveryProgramWhole) {
-    const std::string odd = "-Disc \"Q\" & ; $HOME %PATH% \xC3\x9C" "ber";
+    const std::string odd = "-Disc 'Q' & ; $HOME %PATH% \xC3\x9C" "ber";
     const fs::path source = CopyDisc("ntsc", dir / (odd + " source"));
     const auto before = FolderContents(source);
     const fs::path work = dir / (odd + " work");
@@ -197,7 +198,7 @@ TEST_F(WholeJob, NamesThatShellsAndToolsMisreadReachEveryProgramWhole) {
     job.decrypter = true;
     const JobOutcome outcome = Run(job);
 
-    ASSERT_EQ(outcome.end, JobEnd::Completed);
+    ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
     ExpectRebuiltDisc(work / "FULLDVD" / "VIDEO_TS");
     EXPECT_TRUE(fs::exists(work / "NTSC Test Disc.iso"));
     EXPECT_EQ(FolderContents(source), before);
