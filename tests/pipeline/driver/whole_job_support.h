@@ -184,6 +184,10 @@ protected:
         for (const std::string& text : view.MessageTexts()) {
             story += "\n  " + text;
         }
+        story += "\nerrors:";
+        for (const std::string& error : view.errors) {
+            story += "\n  " + error;
+        }
         const std::vector<std::string> lines = ReadLines(work / "Velundra.LOG");
         story += "\nmain log:";
         for (std::size_t k = lines.size() > 25 ? lines.size() - 25 : 0; k < lines.size(); ++k) {
