@@ -82,7 +82,8 @@ void ForEachTitleSetPlanned(const std::function<void(PlannedAsset&)>& visit) {
     VTS& titleSets = DiscVTS();
     for (std::int64_t p = 1; p <= titleSets.Count(); ++p) {
         VTS_Properties& titleSet = titleSets.Item(p);
-        if (titleSet.Abort) {
+        // A title set the job did not take has no working folder and nothing planned.
+        if (titleSet.Abort || titleSet.OutputDir.empty()) {
             continue;
         }
         for (PlannedAsset& asset : Planned(titleSet)) {
