@@ -1,5 +1,6 @@
 // The content section: the segments of the menu VOB IDs with their files, durations, audio
-// and scenes, the dummy segments of both modes, and a missing asset failing the road.
+// and scenes, the dummy segments of both modes, a missing asset failing the road, and the
+// stand-in refusing a project spoilt in its form or its names.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -228,6 +229,59 @@ TEST_F(PerVobContentTest, AProjectWhoseCellsPlayTheDummySceneDeclaresIt) {
     EXPECT_EQ(CountLines(project, L(7, "Linked Scene=DummyVIDEOScene")), 1);
     EXPECT_EQ(CountLines(project, L(2, "Name=DummyVIDEOMenu")), 1);
     EXPECT_EQ(ProjectFaults(Folder(1, "MUXMAN") / "Muxman001.MXP", "--per-vob"), "");
+}
+
+// The stand-in stands for the real tool only if it refuses what that tool refuses: each row
+// spoils a project the road wrote in one way and the checker names the fault; a run of the
+// stand-in on a row's project (the rows marked) fails with the fault in its log and no output.
+TEST_F(PerVobContentTest, TheStandInRefusesAProjectWithAFaultInItsFormOrANameItDoesNotDeclare) {
+    VTS_Properties& vmg = AddItem({{"Video", 2}});
+    vmg.Video().Item(1).VobId().Item(1).CellId().Item(2).DummyCell = true;
+    AddUnit(vmg, "en", {0});
+    AddProgram(1, 1, 1, {{1, 1}, {1, 2}});
+    MakeFile(Folder(1, "NEW_M2V") / "001.m2v", 10);
+    MakeFile(Folder(1, "NEW_M2V") / "Dummy.M2V", 10);
+    const std::string good = FirstProject();
+    ASSERT_EQ(ProjectFaults(Folder(1, "MUXMAN") / "Muxman001.MXP", "--per-vob"), "");
+
+    struct Row {
+        const char* from;
+        const char* to;
+        const char* fault;
+        bool run;
+    };
+    const Row rows[] = {
+        {"\r\n\t\tName=", "\r\n  \tName=", "indented with blanks", true},
+        {"\r\n\t\t{\r\n", "\r\n\t\t\t{\r\n", "\"{\" follows no head of its depth", false},
+        {"\r\n}\r\nSection=Content", "\r\nSection=Content", "sections", false},
+        {"{\r\n", "{\n", "a line end other than CR LF", false},
+        {"Linked Scene=DummyVIDEOScene", "Linked Scene=NoSuchScene",
+         "Linked Scene=NoSuchScene is no scene", true},
+        {"Palette=DefaultPalette", "Palette=Palette7", "palette Palette7 is not declared", false},
+        {"Dummy.M2V", "Gone.M2V", "Gone.M2V does not exist", false},
+        {"Section=Settings\r\n{\r\n", "Section=Settings\r\n{\r\n\tDestination Folder=Z:\\x\r\n",
+         "a destination folder where the run names its own", true},
+    };
+    const fs::path project = Folder(1, "MUXMAN") / "Muxman001.MXP";
+    const fs::path out = Folder(1, "MUXMAN") / "001";
+    fs::create_symlink(Standin("Muxman.exe"), install / "Muxman.exe");
+    ScopedEnv launcher{"VELUNDRA_LAUNCHER", Standin("launcher")};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        std::string spoiled = good;
+        const std::size_t at = spoiled.find(row.from);
+        ASSERT_NE(at, std::string::npos);
+        spoiled.replace(at, std::string(row.from).size(), row.to);
+        std::ofstream(project, std::ios::binary | std::ios::trunc) << spoiled;
+        const std::string faults = ProjectFaults(project, "--per-vob");
+        EXPECT_NE(faults.find(row.fault), std::string::npos) << faults;
+        if (!row.run) {
+            continue;
+        }
+        EXPECT_TRUE(muxman::RunMuxman(project.string(), 1, 1));
+        EXPECT_NE(ReadFile(out / "Muxman.log").find(row.fault), std::string::npos);
+        EXPECT_FALSE(fs::exists(out / "VIDEO_TS.IFO"));
+    }
 }
 
 }  // namespace
