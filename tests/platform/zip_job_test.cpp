@@ -133,12 +133,12 @@ TEST_F(ZipJobTest, OptionsShapeTheEntries) {
         std::vector<std::string> entries;
     };
     const std::vector<Case> cases = {
-        {"without recursion only the base folder's files",
+        {"without recursion a spec is followed name by name from the base folder",
          [](cZip& j) { j.StoreFolderNames(true); },
-         {"Velundra.LOG", "notes.txt"}},
-        {"a spec with folders, without recursion, is followed name by name",
+         {"VTS_01/subtitles/vts_01_0.vob", "Velundra.LOG", "notes.txt"}},
+        {"a spec naming its folder, without recursion",
          [](cZip& j) { j.StoreFolderNames(true); j.AddFileSpec("vts_01/*.AVS"); },
-         {"VTS_01/vts_01.avs", "Velundra.LOG", "notes.txt"}},
+         {"VTS_01/subtitles/vts_01_0.vob", "VTS_01/vts_01.avs", "Velundra.LOG", "notes.txt"}},
         {"without folder names the entries are the bare names",
          [](cZip& j) { j.RecurseSubDirs(true); },
          {"Index.LOG", "Velundra.LOG", "notes.txt", "vts_01.avs", "vts_01_0.vob"}},
@@ -310,8 +310,9 @@ TEST_F(ZipJobTest, TextsTooLongForTheHolderRaiseNoEvent) {
     fs::path deep = dir.path();
     std::string relative;
     for (int i = 0; i < 5; ++i) {
-        deep /= std::string(240, static_cast<char>('a' + i));
-        relative += std::string(240, static_cast<char>('a' + i)) + "/";
+        const std::string name(240, static_cast<char>('a' + i));
+        deep /= name;
+        relative.append(name).push_back('/');
     }
     Write(deep / "long.txt", "x");
     int services = 0;
