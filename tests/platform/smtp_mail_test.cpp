@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/loopback_mail.h"
 #include "support/processes.h"
 #include "support/test_env.h"
 
@@ -21,8 +22,6 @@ namespace fs = std::filesystem;
 using platform::MailEncoding;
 using platform::SmtpMail;
 
-constexpr const char* kUser = "helper";
-constexpr const char* kPassword = "s3cr3t-Pa55";
 
 std::string TestBase64(std::string_view bytes) {
     static constexpr char kDigits[] =
@@ -39,57 +38,6 @@ std::string TestBase64(std::string_view bytes) {
     }
     return out;
 }
-
-// A self-signed certificate for 127.0.0.1, made once for the test program.
-const fs::path& Certificates() {
-    static TempDir* dir = [] {
-        auto* d = new TempDir();
-        OutsideProcess openssl({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                                (d->path() / "key.pem").string(), "-out",
-                                (d->path() / "cert.pem").string(), "-days", "2", "-subj",
-                                "/CN=localhost", "-addext",
-                                "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-        openssl.Wait();
-        return d;
-    }();
-    return dir->path();
-}
-
-// One run of the loopback servers; stopped and reaped when the object goes.
-class MailServer {
-public:
-    explicit MailServer(std::vector<std::string> options) {
-        std::vector<std::string> args = {
-            (fs::path(std::getenv("VELUNDRA_TEST_DATA")) / "platform" / "mail_server.py").string(),
-            folder.path().string(), "--cert", (Certificates() / "cert.pem").string(), "--key",
-            (Certificates() / "key.pem").string(), "--user", kUser, "--password", kPassword};
-        args.insert(args.end(), options.begin(), options.end());
-        process = std::make_unique<OutsideProcess>(args);
-        ready = WaitUntil([&] { return fs::exists(folder / "ports"); });
-        for (const std::string& line : ReadLines(folder / "ports")) {
-            ports[line.substr(0, line.find(' '))] = line.substr(line.find(' ') + 1);
-        }
-    }
-    ~MailServer() {
-        std::ofstream(folder / "stop").put('\n');
-        WaitUntil([&] { return !Running(process->pid()); });
-    }
-
-    std::string Smtp(const std::string& scheme = "") const {
-        return (scheme.empty() ? "" : scheme + "://") + "127.0.0.1:" + ports.at("smtp");
-    }
-    std::string Pop(const std::string& scheme = "") const {
-        return (scheme.empty() ? "" : scheme + "://") + "127.0.0.1:" + ports.at("pop");
-    }
-    std::string Log(const char* name) const { return ReadFile(folder / name); }
-    bool Received(int n) const { return fs::exists(folder / ("message-" + std::to_string(n) + ".json")); }
-
-    TempDir folder;
-    std::unique_ptr<OutsideProcess> process;
-    std::map<std::string, std::string> ports;
-    bool ready{false};
-};
 
 // Every event a send raises, in order.
 struct Outcome {
