@@ -31,6 +31,10 @@ std::vector<std::string> FindScenaristFiles(const std::filesystem::path& startFo
                                             const FolderEntered& entering,
                                             const std::string& pattern) {
     std::vector<std::string> hits;
+    // A prefix without the drive gives no folder: the search must not become one of "/".
+    if (startFolder.empty() || startFolder.is_relative()) {
+        return hits;
+    }
     SearchFolder(AddBackslash(startFolder.string()), pattern, hits, entering);
     return hits;
 }

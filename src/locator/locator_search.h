@@ -17,7 +17,7 @@ using FolderEntered = std::function<void(const std::string& folder)>;
 // every folder below it, in the order the search meets them: each folder's entries sorted
 // by name, a sub-folder searched as soon as it is met. Folders whose names begin with ".",
 // folders that cannot be listed and folders reached through a link (a link may loop, or lead
-// to the whole machine) are passed over.
+// to the whole machine) are passed over. An empty or relative start folder finds nothing.
 std::vector<std::string> FindScenaristFiles(const std::filesystem::path& startFolder,
                                             const FolderEntered& entering = {},
                                             const std::string& pattern = kScenaristPattern);

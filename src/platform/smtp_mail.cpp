@@ -140,13 +140,14 @@ std::string AttachmentName(const std::string& path) {
     return name;
 }
 
-std::string JoinAddresses(const std::string& list) {
-    std::string joined;
+// The entries of an address list, split at ";" and "," outside quotes.
+std::vector<std::string> AddressEntries(const std::string& list) {
+    std::vector<std::string> entries;
     std::string current;
     auto flush = [&] {
-        std::string address = Trim(current);
-        if (!address.empty()) {
-            joined += (joined.empty() ? "" : ", ") + address;
+        std::string entry = OneLine(Trim(current));
+        if (!entry.empty()) {
+            entries.push_back(entry);
         }
         current.clear();
     };
@@ -162,7 +163,15 @@ std::string JoinAddresses(const std::string& list) {
         }
     }
     flush();
-    return OneLine(joined);
+    return entries;
+}
+
+std::string JoinAddresses(const std::string& list) {
+    std::string joined;
+    for (const std::string& entry : AddressEntries(list)) {
+        joined += (joined.empty() ? "" : ", ") + entry;
+    }
+    return joined;
 }
 
 // A server setting split into its parts; nullopt for anything but a host and a port.
@@ -487,25 +496,17 @@ void Check(const MailSettings& s) {
 
 std::vector<std::string> MailAddresses(const std::string& list) {
     std::vector<std::string> addresses;
-    const std::string joined = JoinAddresses(list);
-    std::size_t start = 0;
-    while (start < joined.size()) {
-        std::size_t end = joined.find(", ", start);
-        std::string one = joined.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (std::string one : AddressEntries(list)) {
         const std::size_t open = one.rfind('<');
         const std::size_t close = one.rfind('>');
         if (open != std::string::npos && close != std::string::npos && close > open) {
             one = one.substr(open + 1, close - open - 1);
         }
         one = Trim(one);
-        // No brackets, blanks or line ends: the address goes into a command line as it is.
-        if (!one.empty() && one.find_first_of("<> \t\r\n") == std::string::npos) {
+        // No brackets, quotes, blanks or line ends: the address goes into a command as it is.
+        if (!one.empty() && one.find_first_of("<>\" \t\r\n") == std::string::npos) {
             addresses.push_back(one);
         }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 2;
     }
     return addresses;
 }

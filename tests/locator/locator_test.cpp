@@ -13,6 +13,7 @@
 #include "locator/version_sort.h"
 #include "locator/windows/scan_window.h"
 #include "locator_fixture.h"
+#include "platform/wine_paths.h"
 #include "support/processes.h"
 #include "support/qt_application.h"
 
@@ -46,6 +47,9 @@ TEST_F(LocatorTest, TheWalkFindsEveryCaseOfTheNameAndEntersNoLinkOrDotFolder) {
                                               pf + "Sonic/Scenarist 2.7/SCENARIST.EXE"}));
     EXPECT_EQ(entered, (std::vector<std::string>{pf + "a,b", pf + "Old", pf + "Sonic",
                                                  pf + "Sonic/Scenarist 2.6", pf + "Sonic/Scenarist 2.7"}));
+    // A prefix without its C: drive names no start folder, which must not mean "/".
+    fs::remove(root / "prefix/dosdevices/c:");
+    EXPECT_TRUE(FindScenaristFiles(platform::WineNativePath("C:\\Program Files\\")).empty());
 
     // The scan window shows each folder as it is entered.
     TestApplication();

@@ -263,5 +263,27 @@ TEST_F(SmtpMailTest, SendsThatCannotStartFailWithTheReason) {
     }
 }
 
+TEST(MailText, AddressesAndHeadersCarryNoCommandOrHeaderOfTheirOwn) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> addresses;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Support <s@x.org>; b@y.org", {"s@x.org", "b@y.org"}},
+             {"\"Doe, John\" <j@x.org>, k@y.org", {"j@x.org", "k@y.org"}},
+             {"a b@x.org;;  ", {}},
+             {"x@y.org>\r\nRCPT TO:<evil@z.org", {}},
+         }) {
+        EXPECT_EQ(platform::MailAddresses(c.list), c.addresses) << c.list;
+    }
+    platform::MailSettings s;
+    s.from = "u@x.org";
+    s.to = "s@x.org";
+    s.subject = "Velundra\r\nBcc: evil@z.org";
+    const std::string message = platform::BuildMailMessage(s, 0, "b");
+    EXPECT_NE(message.find("Subject: Velundra  Bcc: evil@z.org\r\n"), std::string::npos) << message;
+    EXPECT_EQ(message.find("\r\nBcc:"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velundra::testing
