@@ -186,6 +186,8 @@ struct Settings_Properties {
     std::int16_t PixelThreshold{0};
     std::int16_t ShowCommands{0};
     std::int16_t ShowLinks{0};
+    // Where the support mail goes; empty (no mail anywhere) unless set.
+    std::string SupportAddress;
 };
 
 // The state of the running program and its current job; never saved.
