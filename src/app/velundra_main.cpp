@@ -4,7 +4,7 @@
 #include "app/session_end.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "ui/main_window.h"
+#include "ui/main/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "ui/message_boxes.h"
+#include "ui/main/message_boxes.h"
 
 #include <QMessageBox>
 #include <QString>

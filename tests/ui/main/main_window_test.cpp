@@ -1,7 +1,7 @@
 // The main window as the engine's view: what the engine writes reaches the window's named
 // controls, message boxes answer with the button pressed, and the window is the view only
 // while it lives.
-#include "ui/main_window.h"
+#include "ui/main/main_window.h"
 
 #include <gtest/gtest.h>
 

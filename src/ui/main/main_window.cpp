@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/main/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 #include "core/log.h"
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
-#include "ui/message_boxes.h"
+#include "ui/main/message_boxes.h"
 
 namespace velundra::ui {
 namespace {
