@@ -1,20 +1,33 @@
 #include "ui/main/main_window.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "core/log.h"
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
+#include "platform/tracer.h"
+#include "ui/main/button_factory.h"
+#include "ui/main/menu_bar.h"
+#include "ui/main/menu_clicks.h"
 #include "ui/main/message_boxes.h"
+#include "ui/main/option_items.h"
+#include "ui/main/source_tree_widget.h"
+#include "ui/main/window_load.h"
 
 namespace velundra::ui {
 namespace {
@@ -43,21 +56,8 @@ MainWindow::MainWindow() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
 
-    auto* sourceRow = new QHBoxLayout();
-    sourceDrives_ = Named<QComboBox>(central, "Drive1");
-    sourceFolder_ = Named<QLineEdit>(central, "SourceFolder");
-    sourceFolder_->setReadOnly(true);
-    discName_ = Named<QLabel>(central, "DiscName");
-    sourceRow->addWidget(sourceDrives_);
-    sourceRow->addWidget(sourceFolder_, 1);
-    sourceRow->addWidget(discName_);
-    layout->addLayout(sourceRow);
-
-    auto* outputRow = new QHBoxLayout();
-    outputFolder_ = Named<QLineEdit>(central, "outputpath");
-    outputFolder_->setReadOnly(true);
-    outputRow->addWidget(outputFolder_, 1);
-    layout->addLayout(outputRow);
+    layout->addWidget(BuildSourceArea(central), 1);
+    layout->addWidget(BuildOutputArea(central));
 
     log_ = Named<QListWidget>(central, "List1");
     layout->addWidget(log_, 1);
@@ -82,19 +82,151 @@ MainWindow::MainWindow() {
     layout->addWidget(status_);
 
     auto* buttons = new QHBoxLayout();
-    go_ = Named<QPushButton>(central, "go");
-    finished_ = Named<QPushButton>(central, "finished");
-    go_->setText(QStringLiteral("Go"));
-    finished_->setText(QStringLiteral("GoodBye"));
+    // A test run is for this run of the program only; the box has no caption of its own.
+    testRun_ = Named<QCheckBox>(central, "Check1");
+    testRun_->setToolTip(QStringLiteral("Test run: no indexing and no encoding (this run only)"));
+    connect(testRun_, &QCheckBox::clicked, this, [this](bool ticked) {
+        OnErrorEnd(Proc{"MainForm", "Check1_Click"}, [&] {
+            marks_.SetChecked("Check1", ticked);
+            Check1_Click(marks_);
+        });
+    });
+    go_ = MakeButton(central, "go", QStringLiteral("Start"));
+    finished_ = MakeButton(central, "finished", QStringLiteral("GoodBye"));
+    buttons->addWidget(testRun_);
     buttons->addStretch(1);
     buttons->addWidget(go_);
     buttons->addWidget(finished_);
     layout->addLayout(buttons);
-    connect(finished_, &QPushButton::clicked, this, &QWidget::close);
+    connect(finished_, &QAbstractButton::clicked, this, &QWidget::close);
 
     setCentralWidget(central);
     driveLists_[platform::DriveListId::Source] = sourceDrives_;
+    BuildMenuBar();
+    for (std::string_view name : kWindowMarks) {
+        ShowMark(std::string(name));
+    }
+    marks_.onChange = [this](const std::string& name) { ShowMark(name); };
     platform::SetView(this);
+}
+
+QWidget* MainWindow::BuildSourceArea(QWidget* parent) {
+    auto* frame = new QGroupBox(QStringLiteral("Menu and Language Selection"), parent);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    auto* layout = new QVBoxLayout(frame);
+    auto* sourceRow = new QHBoxLayout();
+    sourceDrives_ = Named<QComboBox>(frame, "Combo1");
+    sourceDrives_->setToolTip(QStringLiteral("Select DVD Source Drive"));
+    openFolder_ = MakeButton(frame, "lvButtons_H1", QStringLiteral("Folder..."),
+                             QStringLiteral("Open DVD Folder for processing"));
+    reload_ = MakeButton(frame, "ReLoad", QStringLiteral("ReLoad"),
+                         QStringLiteral("ReLoad Image Source Drive"));
+    sourceFolder_ = Named<QLineEdit>(frame, "SourceFolder");
+    sourceFolder_->setReadOnly(true);
+    discName_ = Named<QLabel>(frame, "DiscName");
+    sourceRow->addWidget(sourceDrives_);
+    sourceRow->addWidget(openFolder_);
+    sourceRow->addWidget(reload_);
+    sourceRow->addWidget(sourceFolder_, 1);
+    sourceRow->addWidget(discName_);
+    layout->addLayout(sourceRow);
+    tree_ = new SourceTreeWidget(frame);
+    layout->addWidget(tree_, 1);
+    return frame;
+}
+
+QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    option1_ = Named<QRadioButton>(row, "Option1");
+    option1_->setText(QStringLiteral("Root of Drive"));
+    option1_->setToolTip(
+        QStringLiteral("The Working Directory will default to the main hard drive"));
+    option2_ = Named<QRadioButton>(row, "Option2");
+    option2_->setText(QStringLiteral("My Documents"));
+    option2_->setToolTip(
+        QStringLiteral("The Working Directory will default to the 'My Documents' location"));
+    for (QRadioButton* option : {option1_, option2_}) {
+        connect(option, &QRadioButton::clicked, this, [this] {
+            marks_.SetChecked("Option1", option1_->isChecked());
+            marks_.SetChecked("Option2", option2_->isChecked());
+        });
+    }
+    outputFolder_ = Named<QLineEdit>(row, "Text2");
+    outputFolder_->setReadOnly(true);
+    outputPath_ = MakeButton(row, "outputpath", QStringLiteral("Working Dir."),
+                             QStringLiteral("Choose your preferred Working Directory"));
+    layout->addWidget(option1_);
+    layout->addWidget(option2_);
+    layout->addWidget(outputFolder_, 1);
+    layout->addWidget(outputPath_);
+    return row;
+}
+
+void MainWindow::BuildMenuBar() {
+    for (const MenuEntry& entry : MenuBarTable()) {
+        const std::string name(entry.name);
+        // "&" marks a shortcut letter in Qt; the captions mean the character itself.
+        const QString caption = Q(std::string(entry.caption)).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QMenu* parent = entry.parent.empty() ? nullptr : menus_.at(std::string(entry.parent));
+        switch (entry.kind) {
+            case MenuKind::Menu: {
+                QMenu* menu = parent != nullptr ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+                menu->setObjectName(Q(name));
+                menus_[name] = menu;
+                break;
+            }
+            case MenuKind::Separator:
+                parent->addSeparator();
+                break;
+            case MenuKind::Check:
+            case MenuKind::Command:
+            case MenuKind::Label: {
+                QAction* action = parent != nullptr ? parent->addAction(caption)
+                                                    : menuBar()->addAction(caption);
+                action->setObjectName(Q(name));
+                action->setCheckable(entry.kind == MenuKind::Check);
+                if (entry.kind != MenuKind::Label) {
+                    connect(action, &QAction::triggered, this, [this, name] { OnMenuItem(name); });
+                }
+                actions_[name] = action;
+                break;
+            }
+        }
+        if (entry.kind != MenuKind::Separator) {
+            ShowMark(name);
+        }
+    }
+}
+
+void MainWindow::ShowMark(const std::string& name) {
+    const bool checked = marks_.Checked(name);
+    const bool enabled = marks_.Enabled(name);
+    if (auto it = actions_.find(name); it != actions_.end()) {
+        it->second->setChecked(checked);
+        it->second->setEnabled(enabled);
+    } else if (auto menu = menus_.find(name); menu != menus_.end()) {
+        menu->second->menuAction()->setEnabled(enabled);
+    } else if (name == "Option1" || name == "Option2") {
+        QRadioButton* option = name == "Option1" ? option1_ : option2_;
+        option->setChecked(checked);
+        option->setEnabled(enabled);
+    } else if (name == "Check1") {
+        testRun_->setChecked(checked);
+        testRun_->setEnabled(enabled);
+    }
+}
+
+void MainWindow::OnMenuItem(const std::string& name) {
+    const std::string procedure = name + "_Click";
+    OnErrorEnd(Proc{"MainForm", procedure.c_str()}, [&] { ClickMenuItem(marks_, name); });
+    // Qt flipped the mark on the click; the handler's decision is what shows.
+    ShowMark(name);
+}
+
+bool MainWindow::Load(const std::string& commandLine, const std::string& programVersion) {
+    return Form_Load(marks_, commandLine, programVersion);
 }
 
 MainWindow::~MainWindow() {
@@ -237,7 +369,7 @@ void MainWindow::SetDriveText(platform::DriveListId list, const std::string& nam
     box->setCurrentIndex(box->findText(Q(name), Qt::MatchExactly));
 }
 
-platform::TreeView& MainWindow::SourceTree() { return tree_; }
+platform::TreeView& MainWindow::SourceTree() { return *tree_; }
 
 void MainWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
@@ -270,31 +402,77 @@ platform::WindowShow MainWindow::MainWindowShow() const {
     return isMinimized() ? platform::WindowShow::Minimised : platform::WindowShow::Normal;
 }
 
-void MainWindow::SetEnabled(ViewControl control, bool enabled) {
+namespace {
+
+// The menus and window marks the engine switches while a job runs, by their names.
+const char* MarkName(ViewControl control) {
     switch (control) {
-        case ViewControl::Go:
-            go_->setEnabled(enabled);
-            return;
-        case ViewControl::SourceDrive:
-            sourceDrives_->setEnabled(enabled);
-            return;
+        case ViewControl::WizardMenu:
+            return "WizardMenu";
+        case ViewControl::EncoderMenu:
+            return "EncoderMenu";
+        case ViewControl::AuthorMenu:
+            return "AuthorMenu";
+        case ViewControl::AudioMenu:
+            return "AudioMenu";
+        case ViewControl::AvisynthMenu:
+            return "AvisynthMenu";
+        case ViewControl::SettingsMenu:
+            return "SettingsMenu";
+        case ViewControl::HelpMenu:
+            return "HelpMenu";
+        case ViewControl::RecoveryMenu:
+            return "RecoveryMenu";
+        case ViewControl::AdvancedMenu:
+            return "AdvancedMenu";
+        case ViewControl::SubsMenu:
+            return "SubsMenu";
+        case ViewControl::GuiLanguage:
+            return "GUILanguage";
+        case ViewControl::Option1:
+            return "Option1";
+        case ViewControl::Option2:
+            return "Option2";
         default:
-            otherControls_[control] = enabled;
-            return;
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+QWidget* MainWindow::ControlWidget(ViewControl control) const {
+    switch (control) {
+        case ViewControl::OutputPath:
+            return outputPath_;
+        case ViewControl::Go:
+            return go_;
+        case ViewControl::ReLoad:
+            return reload_;
+        case ViewControl::SourceDrive:
+            return sourceDrives_;
+        case ViewControl::SourceTree:
+            return tree_;
+        case ViewControl::ToolButtons:
+            return openFolder_;
+        default:
+            return nullptr;
+    }
+}
+
+void MainWindow::SetEnabled(ViewControl control, bool enabled) {
+    if (const char* name = MarkName(control)) {
+        marks_.SetEnabled(name, enabled);
+    } else if (QWidget* widget = ControlWidget(control)) {
+        widget->setEnabled(enabled);
     }
 }
 
 bool MainWindow::Enabled(ViewControl control) const {
-    switch (control) {
-        case ViewControl::Go:
-            return go_->isEnabled();
-        case ViewControl::SourceDrive:
-            return sourceDrives_->isEnabled();
-        default:
-            break;
+    if (const char* name = MarkName(control)) {
+        return marks_.Enabled(name);
     }
-    const auto it = otherControls_.find(control);
-    return it == otherControls_.end() ? true : it->second;
+    const QWidget* widget = ControlWidget(control);
+    return widget == nullptr || widget->isEnabled();
 }
 
 // The preview, the authoring pause and the help viewer come with their own windows.
