@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/set_save.h"
 #include "platform/tracer.h"
 #include "support/processes.h"
 #include "support/scripted_folder_picker.h"
 #include "ui/main/frame_server_check.h"
+#include "ui/main/menu_clicks.h"
 #include "ui/main/window_test_support.h"
 
 namespace velundra::testing {
@@ -411,6 +413,48 @@ TEST_F(WindowLoadTest, TheDesktopsCommandLineFormsChooseTheSource) {
         EXPECT_EQ(ui::CommandLineText, c.left);
         TearDown();
     }
+}
+
+TEST_F(WindowLoadTest, WhatTheMenusChangeIsSavedAndShownAtTheNextStart) {
+    // Every item the load marks from the saved options, clicked away from what a first start
+    // shows: after the save, the next start must show the menus as they were left.
+    SavedStart();
+    Authoring("2.6", "C:\\Scenarist\\Scenarist.exe");
+    Authoring("3.0", "C:\\Scenarist\\Scenarist.exe");
+    Authoring("Active", "3.0");
+    Touch("Muxman.exe");
+    Touch("Sftencdd.exe");
+    Saved("SoftEncode", (home() / "Sftencdd.exe").string());
+    ASSERT_TRUE(Load());
+    // The run-only items (no script, no authoring) and saving itself stay out.
+    const Items clicked = {
+        "Trellis", "Extreme", "ConfirmAR", "ProcessVideo", "FormatConvert",
+        "Originals", "DGDecode", "AutoSelectConversion", "Equalize", "Increase50",
+        "StripVOBS", "Bitrate384", "AudioSoft", "CorrectCRC", "AudioLength", "CorrectAC3",
+        "SoftError", "ScenaristMIN", "ScenaristCOM", "Scenarist2", "Scn26", "MuxmanFull",
+        "RemoveLink", "RemoveButton", "ScenaidMode", "RemoveAssets", "RemoveAssetsVMG",
+        "AutoSelectVMG", "AutoSelectVTS", "MakeISO", "UseDVD", "KolmuOverRide", "StripUOP",
+        "DummyPGC", "HighlightCheck", "HighlightFirst", "DeleteTemporary", "AutomationShow",
+        "CloseVelund", "EnableLOG", "MinimizeVelund", "PauseVelund", "NoCopy"};
+    for (const std::string& item : clicked) {
+        const bool was = marks.Checked(item);
+        if (item == "ScenaidMode") {
+            view.answers = {platform::MessageAnswer::Yes};  // it asks first
+        }
+        ASSERT_TRUE(ui::ClickMenuItem(marks, item)) << item;
+        EXPECT_NE(marks.Checked(item), was) << item << " left as it was: nothing to carry over";
+    }
+    marks.SetChecked("Option2", true);
+    marks.SetChecked("Option1", false);
+    Options().Default_OutputDestination = 1;
+    const Items left = CheckedItems();
+    ASSERT_TRUE(SetSave());
+
+    TearDown();
+    SetUp();
+    marks = ui::MenuMarks();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(CheckedItems(), left);
 }
 
 TEST_F(WindowLoadTest, EveryStartBeginsANewMainLog) {
