@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/log.h"
+#include "core/settings.h"
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
 #include "platform/tracer.h"
@@ -151,6 +152,11 @@ QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
         connect(option, &QRadioButton::clicked, this, [this] {
             marks_.SetChecked("Option1", option1_->isChecked());
             marks_.SetChecked("Option2", option2_->isChecked());
+            // The default location is an option: the end saves it and the next start shows
+            // it. Moving a working folder already proposed comes with the source choice.
+            if (AppSettings.Count() > 0) {
+                Options().Default_OutputDestination = option2_->isChecked() ? 1 : 0;
+            }
         });
     }
     outputFolder_ = Named<QLineEdit>(row, "Text2");

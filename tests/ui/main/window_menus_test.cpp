@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTimer>
 #include <deque>
 
@@ -111,6 +112,16 @@ TEST_F(WindowMenusTest, AClickShowsWhatItsHandlerDecided) {
     EXPECT_TRUE(velundra::Run().ManualTransfer);
     box->click();
     EXPECT_FALSE(velundra::Run().ManualTransfer);
+
+    // The output location's buttons set the option the end saves.
+    auto* myDocuments = window.findChild<QRadioButton*>(QStringLiteral("Option2"));
+    auto* driveRoot = window.findChild<QRadioButton*>(QStringLiteral("Option1"));
+    ASSERT_TRUE(myDocuments != nullptr && driveRoot != nullptr);
+    myDocuments->click();
+    EXPECT_EQ(Options().Default_OutputDestination, 1);
+    EXPECT_TRUE(window.Marks().Checked("Option2") && !window.Marks().Checked("Option1"));
+    driveRoot->click();
+    EXPECT_EQ(Options().Default_OutputDestination, 0);
 }
 
 TEST_F(WindowMenusTest, TheLoadsMarksReachTheMenus) {
