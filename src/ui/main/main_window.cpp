@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/log.h"
+#include "core/log_writers.h"
 #include "core/settings.h"
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
@@ -226,7 +227,12 @@ void MainWindow::ShowMark(const std::string& name) {
 
 void MainWindow::OnMenuItem(const std::string& name) {
     const std::string procedure = name + "_Click";
-    OnErrorEnd(Proc{"MainForm", procedure.c_str()}, [&] { ClickMenuItem(marks_, name); });
+    OnErrorEnd(Proc{"MainForm", procedure.c_str()}, [&] {
+        if (!ClickMenuItem(marks_, name)) {
+            // Its window or tool comes later; a support log shows what the user tried.
+            WLOG(name + " is not available in this version: nothing done");
+        }
+    });
     // Qt flipped the mark on the click; the handler's decision is what shows.
     ShowMark(name);
 }

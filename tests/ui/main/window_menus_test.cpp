@@ -105,6 +105,8 @@ TEST_F(WindowMenusTest, AClickShowsWhatItsHandlerDecided) {
     const bool before = Action("GUIs0")->isChecked();
     Action("GUIs0")->trigger();
     EXPECT_EQ(Action("GUIs0")->isChecked(), before);
+    EXPECT_NE(ReadFile(dir / "home" / "Velundra.LOG").find("GUIs0 is not available"),
+              std::string::npos);
 
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("Check1"));
     ASSERT_NE(box, nullptr);
