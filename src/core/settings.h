@@ -301,4 +301,11 @@ inline Temp_Settings_Properties& Run() {
     return RunState.Item(1);
 }
 
+// Whether jobs keep the source video, encoding none: the saved option (No_ReEncode), or a
+// test run (ManualTransfer, the main window's test-run box), which lasts for this run of the
+// program only and is never saved.
+inline bool NoReEncoding() {
+    return Options().No_ReEncode != 0 || (RunState.Count() > 0 && Run().ManualTransfer);
+}
+
 }  // namespace velundra
