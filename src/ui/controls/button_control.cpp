@@ -40,7 +40,8 @@ lvButtons_H::lvButtons_H(QWidget* parent, const QString& name) : QWidget(parent)
     connect(&hoverTimer_, &QTimer::timeout, this, &lvButtons_H::lv_TimerCallBack);
     probe_ = [] { return QApplication::widgetAt(QCursor::pos()); };
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        connect(app, &QApplication::focusChanged, this, &lvButtons_H::UpdateDisplayAsDefault);
+        focusWatch_ =
+            connect(app, &QApplication::focusChanged, this, &lvButtons_H::UpdateDisplayAsDefault);
     }
     caption_ = name;
     if (const auto key = AccessKeyOf(caption_)) {
@@ -53,6 +54,8 @@ lvButtons_H::lvButtons_H(QWidget* parent, const QString& name) : QWidget(parent)
 }
 
 lvButtons_H::~lvButtons_H() {
+    // The widget's own teardown still moves the focus; this button must hear nothing of it.
+    disconnect(focusWatch_);
     hoverTimer_.stop();
     LeaveGroup();
 }

@@ -279,6 +279,7 @@ private:
     bool readingProperties_ = false;
     bool painting_ = false;
     QPointer<OptionGroup> group_;
+    QMetaObject::Connection focusWatch_;
     int accessShortcut_ = 0;
     std::array<int, 3> hostShortcuts_{};  // Return, Enter, Escape
 };
