@@ -14,11 +14,12 @@
 
 namespace velundra::testing {
 
-// Every event a button raises, in order, as "MouseDown 1", "Click", "Value 1" (a change of
-// Value the host can see)...; mouse moves only when asked for.
+// Every event a button raises, in order, as "MouseDown 1", "Click", "Value 1" (Value set, as
+// its setter tells the host)...; mouse moves only when asked for, values unless told not to.
 class ButtonEventLog {
 public:
-    explicit ButtonEventLog(ui::lvButtons_H* button, bool moves = false, std::string prefix = {})
+    explicit ButtonEventLog(ui::lvButtons_H* button, bool moves = false, std::string prefix = {},
+                            bool values = true)
         : prefix_(std::move(prefix)) {
         using B = ui::lvButtons_H;
         auto add = [this](const std::string& entry) { entries.push_back(prefix_ + entry); };
@@ -41,11 +42,13 @@ public:
         QObject::connect(button, &B::Click, button, [add] { add("Click"); });
         QObject::connect(button, &B::DoubleClick, button,
                          [add](int b) { add("DoubleClick " + std::to_string(b)); });
-        QObject::connect(button, &B::PropertyChanged, button, [add, button](const QString& key) {
-            if (key == QLatin1String("Value")) {
-                add(button->Value() ? "Value 1" : "Value 0");
-            }
-        });
+        if (values) {
+            QObject::connect(button, &B::PropertyChanged, button, [add, button](const QString& key) {
+                if (key == QLatin1String("Value")) {
+                    add(button->Value() ? "Value 1" : "Value 0");
+                }
+            });
+        }
     }
 
     std::vector<std::string> entries;
@@ -74,7 +77,21 @@ inline int Shown(const QImage& image, int x, int y) {
     return qAlpha(pixel) == 0 ? -1 : ui::FromQRgb(pixel);
 }
 
-inline QImage Grab(QWidget* widget) { return widget->grab().toImage(); }
+// The widget as rendered, the pixels its outline (mask) leaves out made transparent.
+inline QImage Grab(QWidget* widget) {
+    QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRegion outline = widget->mask();
+    if (!outline.isEmpty()) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!outline.contains(QPoint(x, y))) {
+                    image.setPixel(x, y, qRgba(0, 0, 0, 0));
+                }
+            }
+        }
+    }
+    return image;
+}
 
 // The pixels of exactly that colour within the widget's image: their bounding box.
 inline QRect BoundsOf(const QImage& image, int color) {
