@@ -373,5 +373,22 @@ TEST_F(OptionGroupTest, DestroyedMembersAreNeverReached) {
     EXPECT_TRUE(next->Value());
 }
 
+TEST_F(OptionGroupTest, AnOptionButtonPutInAnotherParentJoinsThatGroup) {
+    elsewhere->setFocus();
+    auto* first = new QWidget(&window);
+    auto* second = new QWidget(&window);
+    lvButtons_H* moving = Option(nullptr, "Moving");
+    lvButtons_H* a = Option(first, "A");
+    lvButtons_H* b = Option(second, "B");
+    moving->setParent(first);
+    moving->SetValue(true);
+    a->SetValue(true);
+    EXPECT_FALSE(moving->Value());
+    moving->setParent(second);
+    moving->SetValue(true);
+    EXPECT_TRUE(a->Value());  // no longer in A's group
+    EXPECT_FALSE(b->Value());
+}
+
 }  // namespace
 }  // namespace velundra::ui
