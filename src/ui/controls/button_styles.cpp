@@ -7,6 +7,23 @@ namespace {
 
 constexpr int kLightGrey = Rgb(233, 233, 233);
 
+// Style 2's ring colours C(1) to C(8) by face-state number (normal, focused, pressed, hot):
+// the base colour shifted (blue in proportion) or a fixed colour.
+struct RingColor {
+    bool shifted;
+    int value;
+};
+constexpr RingColor kStyle2Rings[4][8] = {
+    {{true, -10}, {true, 10}, {true, -24}, {true, -32}, {true, -5}, {true, 16}, {true, -36},
+     {true, -48}},
+    {{false, 0xF0D1B5}, {false, 0xF7D7BD}, {false, 0xF0D1B5}, {false, 0xE7AE8C},
+     {false, 0xE7AE8C}, {false, 0xFFDFBF}, {false, 0xE7AE8C}, {false, 0xEF826B}},
+    {{true, -22}, {true, -24}, {true, 0}, {true, 10}, {true, -32}, {true, -32}, {true, 5},
+     {true, 16}},
+    {{false, 0x6BCBFF}, {false, 0x8CDBFF}, {false, 0x6BCBFF}, {false, 0x31B2FF},
+     {false, 0x31B2FF}, {false, 0xA6E9FF}, {false, 0x31B2FF}, {false, 0x0096E7}},
+};
+
 void SetEdges(std::array<int, 13>& c, int first, int last, int color) {
     for (int i = first; i <= last; ++i) {
         c[static_cast<std::size_t>(i)] = color;
@@ -159,24 +176,9 @@ void lvButtons_H::PaintStyle2(PainterLists& lists) {
         } else if (lists.faceState == 1 && !showFocusRect_) {
             lists.faceState = 0;
         }
-        auto s = [base](int delta) { return ShiftColor(base, delta, true); };
-        switch (lists.faceState) {
-        case 0:
-            c[1] = s(-10); c[2] = s(10); c[3] = s(-24); c[4] = s(-32);
-            c[5] = s(-5); c[6] = s(16); c[7] = s(-36); c[8] = s(-48);
-            break;
-        case 1:
-            c[1] = 0xF0D1B5; c[2] = 0xF7D7BD; c[3] = 0xF0D1B5; c[4] = 0xE7AE8C;
-            c[5] = 0xE7AE8C; c[6] = 0xFFDFBF; c[7] = 0xE7AE8C; c[8] = 0xEF826B;
-            break;
-        case 2:
-            c[1] = s(-22); c[2] = s(-24); c[3] = base; c[4] = s(10);
-            c[5] = s(-32); c[6] = s(-32); c[7] = s(5); c[8] = s(16);
-            break;
-        default:
-            c[1] = 0x6BCBFF; c[2] = 0x8CDBFF; c[3] = 0x6BCBFF; c[4] = 0x31B2FF;
-            c[5] = 0x31B2FF; c[6] = 0xA6E9FF; c[7] = 0x31B2FF; c[8] = 0x0096E7;
-            break;
+        for (std::size_t i = 0; i < 8; ++i) {
+            const RingColor& ring = kStyle2Rings[static_cast<std::size_t>(lists.faceState)][i];
+            c[i + 1] = ring.shifted ? ShiftColor(base, ring.value, true) : ring.value;
         }
     }
     SetEdges(c, 9, 12, outer);
