@@ -1,12 +1,12 @@
 #include "ui/main/button_factory.h"
 
-#include <QPushButton>
+#include "ui/controls/button_control.h"
 
 namespace velundra::ui {
 
-QAbstractButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                            const QString& toolTip) {
-    auto* button = new QPushButton(caption, parent);
+lvButtons_H* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QString& toolTip) {
+    lvButtons_H* button = MakeCommandButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(toolTip);
     return button;

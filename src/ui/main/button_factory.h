@@ -2,14 +2,15 @@
 
 #include <QString>
 
-class QAbstractButton;
 class QWidget;
 
 namespace velundra::ui {
 
-// Every command button of the main window is made here, named for the engine and the
-// tests (object name), with its caption and tool tip.
-QAbstractButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                            const QString& toolTip = {});
+class lvButtons_H;
+
+// Every command button of the main window is made here: the system's owner-drawn command
+// button, named for the engine and the tests (object name), with its caption and tool tip.
+lvButtons_H* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QString& toolTip = {});
 
 }  // namespace velundra::ui

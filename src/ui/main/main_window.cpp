@@ -1,6 +1,5 @@
 #include "ui/main/main_window.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +22,7 @@
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
 #include "platform/tracer.h"
+#include "ui/controls/button_control.h"
 #include "ui/main/button_factory.h"
 #include "ui/main/menu_bar.h"
 #include "ui/main/menu_clicks.h"
@@ -100,7 +100,7 @@ MainWindow::MainWindow() {
     buttons->addWidget(go_);
     buttons->addWidget(finished_);
     layout->addLayout(buttons);
-    connect(finished_, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(finished_, &lvButtons_H::Click, this, &QWidget::close);
 
     setCentralWidget(central);
     driveLists_[platform::DriveListId::Source] = sourceDrives_;
@@ -282,10 +282,10 @@ void MainWindow::SetText(ViewText which, const std::string& text) {
             cell_->setText(Q(text));
             return;
         case ViewText::Go:
-            go_->setText(Q(text));
+            go_->SetCaption(Q(text));
             return;
         case ViewText::Finished:
-            finished_->setText(Q(text));
+            finished_->SetCaption(Q(text));
             return;
         case ViewText::MainCaption:
             setWindowTitle(Q(text));
@@ -314,9 +314,9 @@ std::string MainWindow::Text(ViewText which) const {
         case ViewText::Cell:
             return cell_->text().toStdString();
         case ViewText::Go:
-            return go_->text().toStdString();
+            return go_->Caption().toStdString();
         case ViewText::Finished:
-            return finished_->text().toStdString();
+            return finished_->Caption().toStdString();
         case ViewText::MainCaption:
             return windowTitle().toStdString();
         case ViewText::SettingsThreshold:

@@ -7,7 +7,6 @@
 #include "platform/main_view.h"
 #include "ui/main/menu_marks.h"
 
-class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -19,6 +18,8 @@ class QProgressBar;
 class QRadioButton;
 
 namespace velundra::ui {
+
+class lvButtons_H;
 
 class SourceTreeWidget;
 
@@ -89,11 +90,11 @@ private:
     QLabel* titleSet_;
     QLabel* vob_;
     QLabel* cell_;
-    QAbstractButton* go_;
-    QAbstractButton* finished_;
-    QAbstractButton* outputPath_;
-    QAbstractButton* openFolder_;
-    QAbstractButton* reload_;
+    lvButtons_H* go_;
+    lvButtons_H* finished_;
+    lvButtons_H* outputPath_;
+    lvButtons_H* openFolder_;
+    lvButtons_H* reload_;
     QProgressBar* stepBar_;
     QProgressBar* jobBar_;
     QComboBox* sourceDrives_;

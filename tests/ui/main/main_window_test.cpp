@@ -3,6 +3,8 @@
 // while it lives.
 #include "ui/main/main_window.h"
 
+#include "ui/controls/button_control.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -59,8 +61,8 @@ TEST_F(MainWindowTest, TheEngineWritesIntoTheNamedControls) {
             shown = label->text();
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             shown = edit->text();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            shown = button->text();
+        } else if (auto* button = qobject_cast<ui::lvButtons_H*>(control)) {
+            shown = button->Caption();
         }
         EXPECT_EQ(shown.toStdString(), text) << name;
     }
@@ -106,10 +108,10 @@ TEST_F(MainWindowTest, DriveListsKeepTheirEntriesAndChoice) {
 
 TEST_F(MainWindowTest, ControlsTheEngineDisablesAreDisabled) {
     platform::View().SetEnabled(platform::ViewControl::Go, false);
-    EXPECT_FALSE(Child<QAbstractButton>("go")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>("go")->isEnabled());
     EXPECT_FALSE(platform::View().Enabled(platform::ViewControl::Go));
     platform::View().SetEnabled(platform::ViewControl::Go, true);
-    EXPECT_TRUE(Child<QAbstractButton>("go")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>("go")->isEnabled());
 }
 
 // Presses `button` on the message box that the next call opens.
