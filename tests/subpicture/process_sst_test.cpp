@@ -176,6 +176,10 @@ TEST_F(ProcessSstTest, PositionsRestartPerScriptWhileHeaderValuesCarryOver) {
     EXPECT_EQ(Record(1, 1, 1, 1).Track_Start_Time_To_Video, "00:00:05;00");
     EXPECT_EQ(Record(1, 1, 1, 2).Track_Start_Time_To_Video, "");
     EXPECT_EQ(Record(2, 1, 1, 1).Track_Start_Time_To_Video, "00:00:03;00");
+    // That third event is not the last of its cell, yet no event follows it: its end stays
+    // as read, and the log says so.
+    EXPECT_EQ(Record(1, 1, 1, 1).EndFrame, "00:00:06;00");
+    EXPECT_TRUE(MainLogHas("No corrected end time - keeping 00:00:06;00"));
 
     const BMP_Properties& later = Record(1, 13, 1, 2);
     EXPECT_EQ(later.Track_Start_Time_To_Video, "00:00:03;00");

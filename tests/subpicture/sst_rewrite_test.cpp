@@ -105,6 +105,16 @@ TEST_F(SstRewriteTest, ShortPairsAreLengthenedAndWhatNoLongerFitsIsCommentedOut)
               kHeader + Lines(events));
 }
 
+TEST_F(SstRewriteTest, AnEventWhoseNextWouldLieBeyondTheScriptIsItsLast) {
+    // Past the colour line after the second event there is nothing: the second is the last.
+    WriteScript({"Color\t (1 2 3 0)", Event("0001", "00:00:00:00", "00:00:00:20", 1, 1),
+                 Event("0002", "00:00:01:00", "00:00:01:20", 1, 1), "Color\t (1 2 3 0)"});
+    CheckSSTFor2SecondBMP(1, 1);
+    EXPECT_NE(Rewritten().find(Event("0002", "00:00:01:00", "00:00:02:11", 1, 1) + "\r\n"),
+              std::string::npos)
+        << Rewritten();
+}
+
 TEST_F(SstRewriteTest, TheThresholdIsTheOptionsOrTheStandardsOwn) {
     struct Case {
         const char* standard;
