@@ -1,5 +1,6 @@
 #include "pipeline/analysis/subpicture_steps.h"
 
+#include "core/settings.h"
 #include "subpicture/display_mode_check.h"
 #include "subpicture/process_sst.h"
 #include "subpicture/sst_cells.h"
@@ -14,7 +15,10 @@ SubpictureStages JobSubpictureStages() {
 }
 
 void JobCheckSstFor2SecondBmp(std::int16_t pgcCount, std::int16_t streamCount) {
-    CheckSSTFor2SecondBMP(pgcCount, streamCount);
+    // Only when the user asked for it.
+    if (Options().Default_RewriteSST == 1) {
+        CheckSSTFor2SecondBMP(pgcCount, streamCount);
+    }
 }
 
 bool JobProcessSst(std::int16_t pgcCount, std::int16_t streamCount) {

@@ -11,8 +11,8 @@ namespace velundra {
 SubpictureStages JobSubpictureStages();
 
 // The run driver's sub-picture steps of a title set, after the analysis: the script
-// rewrite (CheckSSTFor2SecondBMP), the loading (ProcessSST; true when the stage failed) and
-// the display-mode check (CheckDisplayMode).
+// rewrite (CheckSSTFor2SecondBMP, when the option Default_RewriteSST is 1), the loading
+// (ProcessSST; true when the stage failed) and the display-mode check (CheckDisplayMode).
 void JobCheckSstFor2SecondBmp(std::int16_t pgcCount, std::int16_t streamCount);
 bool JobProcessSst(std::int16_t pgcCount, std::int16_t streamCount);
 void JobCheckDisplayMode();
