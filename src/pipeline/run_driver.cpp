@@ -672,12 +672,9 @@ std::optional<MenuVobTitle> TitleOfMenuVob(const std::string& name) {
 DriverStages DefaultDriverStages() {
     DriverStages stages;
     stages.subpictures = JobSubpictureStages();
-    stages.checkSstFor2SecondBmp = Unbuilt("CheckSSTFor2SecondBMP");
-    stages.processSst = [](std::int16_t, std::int16_t) {
-        WLOG("ProcessSST: sub-picture stage not built - skipped");
-        return false;
-    };
-    stages.checkDisplayMode = Unbuilt("CheckDisplayMode");
+    stages.checkSstFor2SecondBmp = JobCheckSstFor2SecondBmp;
+    stages.processSst = JobProcessSst;
+    stages.checkDisplayMode = JobCheckDisplayMode;
     stages.vobParse = Unbuilt("VobParse");
     stages.generateMuxmanLayout = [] { return muxman::GenerateMUXMANLayout(); };
     return stages;
