@@ -24,6 +24,7 @@ void DisarmRecovery();
 // lists, and Recover unless ArmRecovery was called for this job; starts RemainingFiles from
 // the source tree's count (SourceTreeBytes); decides the job's encoder (ChooseJobEncoder,
 // which also sets RejigFlag); then starts the job model (StartJobModel).
+// The Muxman run and splice failure flags are cleared too.
 void ResetJobState();
 
 }  // namespace velundra

@@ -212,7 +212,7 @@ bool ConfirmAssetEncoding(std::int16_t attempt) {
     try {
         TraceScope scope(kConfirmAsset);
         Temp_Settings_Properties& run = Run();
-        if (run.TemporaryOriginal || Options().No_ReEncode == 1 || JobEncoder == VideoEncoder::None) {
+        if (run.TemporaryOriginal || NoReEncoding() || JobEncoder == VideoEncoder::None) {
             return false;
         }
         LogWindow("Confirming that all video assets were encoded", false);
