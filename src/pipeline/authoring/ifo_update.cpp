@@ -48,7 +48,7 @@ bool RepairsDirectly() {
            FrontEndStart;
 }
 
-void Update(std::int16_t lastBatch, bool compileFailed) {
+bool Update(std::int16_t lastBatch, bool compileFailed) {
     const std::string failure = MessageText(msg::kCompileNotSuccessful);
     WLF("Update IFO");
     const std::string root = DiscVTS().Item(1).Root;
@@ -65,6 +65,7 @@ void Update(std::int16_t lastBatch, bool compileFailed) {
     }
 
     bool stopped = false;
+    bool refused = false;
     std::string conversion;
     for (std::int16_t b = 0; b <= lastBatch; ++b) {
         const ScriptBatch batch = ScriptBatches[static_cast<std::size_t>(b)];
@@ -101,7 +102,12 @@ void Update(std::int16_t lastBatch, bool compileFailed) {
                 LogWindow("Starting ifo correction on " + shown, false);
                 WLOG("New IFO location:" + shown +
                      ", Original IFO Location: " + titleSet.OriginalIfo);
-                CorrectIfos(titleSet.OriginalIfo, static_cast<std::int16_t>(b + 1));
+                if (!CorrectIfos(titleSet.OriginalIfo, static_cast<std::int16_t>(b + 1))) {
+                    // A damaged IFO fails the repairs: the later ones would join a disc
+                    // that cannot play.
+                    refused = true;
+                    stopped = true;
+                }
             } else {
                 platform::View().ShowMessage(
                     {failure, "", platform::MessageButtons::Ok, platform::MessageIcon::None});
@@ -112,13 +118,14 @@ void Update(std::int16_t lastBatch, bool compileFailed) {
     if (Options().Sce_Compile_Option != 3) {
         LogWindow("Automatic IfoUpdating skipped - use created .bat file after authoring", false);
     }
+    return !refused;
 }
 
 }  // namespace
 
-void EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed) {
-    OnErrorEnd(Proc{"ExecuteProgram", "EnableUpdateIFO"},
-               [&] { Update(lastBatch, compileFailed); });
+bool EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed) {
+    return OnErrorEnd(Proc{"ExecuteProgram", "EnableUpdateIFO"},
+                      [&] { return Update(lastBatch, compileFailed); });
 }
 
 }  // namespace velundra
