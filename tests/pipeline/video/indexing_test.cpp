@@ -110,7 +110,7 @@ TEST_F(IndexingTest, AnIndexerThatFailsLeavesTheDefaults) {
         {"nothing", false, "LOGFILE not found - using DEFAULTS"},
         {"nolog", true, "LOGFILE not found - using DEFAULTS"},
         {"garbled", true,
-         "LOGFILE garbled (LOG, line 1: no number in \"D2V Frames=many\") - using DEFAULTS"}};
+         "LOGFILE garbled (LOG, line 2: no number in \"D2V Frames=many\") - using DEFAULTS"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);
         testing::ScopedEnv fail("STANDIN_INDEX_FAIL", c.failure);
