@@ -12,7 +12,8 @@
 #        every target; TARGET as in fuzz/CMakeLists.txt, such as ifo_reader)
 # A long run of one target: fuzz/run_fuzz.sh 1800 build/fuzz ifo_patch
 # VELUNDRA_DISCS and VELUNDRA_MEDIA may name folders of test discs and media already made;
-# otherwise they are made in the build folder (tests/fixtures).
+# otherwise they are made in the build folder (tests/fixtures). VELUNDRA_JOBS limits the
+# build's parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
