@@ -1,6 +1,7 @@
-// Two arbitrary IFOs (fuzz_frame.h's pair) as the VIDEO_TS.IFO and VTS_01_0.IFO of a
-// finished VIDEO_TS folder, beside a menu VOB and a title VOB, brought up to date by the
-// sector update. A damaged IFO must be refused before anything is written.
+// Two arbitrary IFOs (fuzz_frame.h's pair) as the VIDEO_TS.IFO and the title sets' IFOs of a
+// finished VIDEO_TS folder with two title sets (the test discs' video managers list two),
+// each beside a menu VOB and a title VOB, brought up to date by the sector update. A damaged
+// IFO must be refused before anything is written.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@ namespace velundra::fuzz {
 void OneInput(Bytes input) {
     const auto [manager, titleSet] = SplitPair(input);
     WriteInput("VIDEO_TS/VIDEO_TS.IFO", manager);
-    WriteInput("VIDEO_TS/VTS_01_0.IFO", titleSet);
     const std::vector<std::uint8_t> sector(2048, 0);
-    WriteInput("VIDEO_TS/VTS_01_0.VOB", sector);
-    WriteInput("VIDEO_TS/VTS_01_1.VOB", sector);
+    for (const char* set : {"VIDEO_TS/VTS_01_", "VIDEO_TS/VTS_02_"}) {
+        WriteInput(std::string(set) + "0.IFO", titleSet);
+        WriteInput(std::string(set) + "0.VOB", sector);
+        WriteInput(std::string(set) + "1.VOB", sector);
+    }
     (void)GetVTSSectors((WorkFolder() / "VIDEO_TS").string());
     ReleaseModelAtProgramEnd();
 }
