@@ -127,10 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         velundra::testing::FakeView view;
         fuzz::FreshSettings();
-        fuzz::watch = {true, 0,
-                       fuzz::kBytesPerInputByte * static_cast<std::int64_t>(size) +
-                           fuzz::kAllowance,
-                       size};
+        fuzz::watch = {
+            true, 0, fuzz::kBytesPerInputByte * static_cast<std::int64_t>(size) + fuzz::kAllowance,
+            size};
         try {
             fuzz::OneInput(fuzz::Bytes(data, size));
         } catch (const ProgramEnded&) {

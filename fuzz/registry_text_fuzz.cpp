@@ -23,9 +23,8 @@ void OneInput(Bytes input) {
     } catch (const platform::RegistryFormatError&) {
     }
 
-    const auto file = WriteInput("store/" + platform::RegistryStore::FileName(
-                                               platform::kCurrentUser).string(),
-                                 input);
+    const auto file = WriteInput(
+        "store/" + platform::RegistryStore::FileName(platform::kCurrentUser).string(), input);
     platform::RegistryStore store(file.parent_path(), [](const std::string&) {});
     (void)store.Read(platform::kCurrentUser, "Software\\Velundra\\settings", "Save_Settings");
 

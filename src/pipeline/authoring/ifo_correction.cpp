@@ -304,7 +304,8 @@ IfoBytes Join(const std::string& sourceIfo, const fs::path& authoredIfo, int tit
         }
         if (Options().Conversion == 1) {
             WLOG("Correcting Format - Conversion has taken place");
-            UpdateByte(image, ReadU8(authored.bytes, kMenuVideoAttributes), kMenuVideoAttributes, 1);
+            UpdateByte(image, ReadU8(authored.bytes, kMenuVideoAttributes), kMenuVideoAttributes,
+                       1);
             UpdateByte(image, ReadU8(authored.bytes, kMenuVideoAttributes + 1),
                        kMenuVideoAttributes + 1, 1);
         }

@@ -147,9 +147,8 @@ void UpdateTitleStarts(IfoBytes& image, const std::array<SetSectors, kTitleSets>
         const int titleSet = ReadU8(image, entry + kTitleSetNumberAt);
         if (titleSet < 1 || titleSet > highest) {
             throw DamagedIfo("title " + std::to_string(t + 1) + " of " + path + " (offset " +
-                             std::to_string(entry + kTitleSetNumberAt) +
-                             ") belongs to title set " + std::to_string(titleSet) +
-                             ", which the folder does not hold");
+                             std::to_string(entry + kTitleSetNumberAt) + ") belongs to title set " +
+                             std::to_string(titleSet) + ", which the folder does not hold");
         }
         std::int64_t start = 0;
         for (int v = 0; v < titleSet; ++v) {

@@ -147,8 +147,7 @@ TEST_F(AnalysisTest, AnIncompleteOrGarbledListFallsBackToTheIndexer) {
         const char* failure;
         const char* line;
         const char* stillCellType;
-    } cases[] = {{"noend", "", "STILL"},
-                 {"garbled", "line 1: unreadable entry \"2c1\"", ""}};
+    } cases[] = {{"noend", "", "STILL"}, {"garbled", "line 1: unreadable entry \"2c1\"", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);
         testing::ScopedEnv fail("STANDIN_VOBTEST_FAIL", c.failure);

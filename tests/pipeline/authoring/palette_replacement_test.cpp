@@ -203,8 +203,7 @@ TEST_F(PaletteReplacementTest, ATableOutsideTheImageIsRefusedNamingTheFileAndOff
     };
     const std::vector<Case> cases = {
         {"language units beyond the image", testing::kSectorBytes, 500u << 16, "Subscript"},
-        {"a unit that starts beyond the image", testing::kSectorBytes + 12, 0x100000,
-         "unit 1"},
+        {"a unit that starts beyond the image", testing::kSectorBytes + 12, 0x100000, "unit 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -225,7 +225,10 @@ TEST_F(SectorUpdateTest, ADamagedIfoFailsTheUpdateNamingTheFileAndLeavesTheFolde
     };
     const std::vector<Case> cases = {
         {"a title of a title set the folder lacks", "VIDEO_TS.IFO",
-         [&] { return SizedIfo(12, {1, 3}); }, "offset 2074"},
+         [&] {
+             return SizedIfo(12, {1, 3});
+         },
+         "offset 2074"},
         {"a title table beyond the IFO", "VIDEO_TS.IFO",
          [&] {
              Bytes b = SizedIfo(12, {1});
@@ -233,8 +236,8 @@ TEST_F(SectorUpdateTest, ADamagedIfoFailsTheUpdateNamingTheFileAndLeavesTheFolde
              return b;
          },
          "offset 2048"},
-        {"a VIDEO_TS.IFO shorter than its head", "VIDEO_TS.IFO",
-         [&] { return Bytes(0x40, 0); }, "64 bytes"},
+        {"a VIDEO_TS.IFO shorter than its head", "VIDEO_TS.IFO", [&] { return Bytes(0x40, 0); },
+         "64 bytes"},
         {"an empty VTS_01_0.IFO", "VTS_01_0.IFO", [&] { return Bytes(); }, "0 bytes"},
     };
     for (const Case& c : cases) {
