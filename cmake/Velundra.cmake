@@ -71,7 +71,8 @@ function(velundra_tests target folder)
         "VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins"
         "VELUNDRA_DISCS=${VELUNDRA_DISCS_DIR}"
         "VELUNDRA_MEDIA=${VELUNDRA_MEDIA_DIR}"
-        "VELUNDRA_STANDIN_WINDOW=${VELUNDRA_STANDIN_BIN_DIR}/standin_window")
+        "VELUNDRA_STANDIN_WINDOW=${VELUNDRA_STANDIN_BIN_DIR}/standin_window"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan_suppressions.txt")
     set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
     set(also "^$")  # matches no test name
     if(VELUNDRA_ALSO_SANITIZED)

@@ -12,9 +12,7 @@ that link is missing; names are found whatever their case.
 """
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 PACK = 2048
 
@@ -208,10 +206,11 @@ def pack_kind(pack):
 
 # Writing ------------------------------------------------------------------------------
 
-# How ffmpeg names each stream of a program stream, and what it writes it as.
-def ffmpeg_output(key, path):
+# How ffmpeg names each stream of a program stream (of its input number `source`), and what
+# it writes it as.
+def ffmpeg_output(key, path, source=0):
     kind = kind_of(key)
-    stream = "0:i:0x%x?" % (0x100 + key if kind in ("video", "mpa") else key)
+    stream = "%d:i:0x%x?" % (source, 0x100 + key if kind in ("video", "mpa") else key)
     if kind == "video":
         return ["-map", stream, "-c", "copy", "-f", "mpeg2video", path]
     if kind == "ac3":
@@ -250,24 +249,50 @@ class Writer:
             for _, name in outputs:
                 open(self.path(name), "wb").close()
             return
+        result = self._ffmpeg([(packs, outputs)])
+        if result is not None:
+            sys.stderr.write(result)
+            raise SystemExit(1)
+
+    def streams_together(self, parts):
+        """parts: (packs, outputs) pairs as streams() takes them, written by one ffmpeg run
+        that reads each part as an input of its own, where streams() would start ffmpeg once
+        a part. True when that run wrote them all; False, with nothing written, when it
+        failed or would gain nothing (one part, STANDIN_DEMUX_FAIL): streams(), part by part,
+        then does what it always did, a failing part leaving the parts before it written."""
+        parts = [(packs, outputs) for packs, outputs in parts if outputs]
+        if self.fail or len(parts) < 2:
+            return False
+        return self._ffmpeg(parts) is None
+
+    def _ffmpeg(self, parts):
+        """One ffmpeg run over the parts; moves what it made into the folder. None when it
+        succeeded, else its error output (and nothing moved)."""
+        # Imported here: most users of this module (the stream tester, revpulldown, the
+        # indexers, the encoders and the audio tools, which take only its paths) need neither.
+        import subprocess
+        import tempfile
         with tempfile.TemporaryDirectory() as tmp:
-            part = os.path.join(tmp, "part.vob")
-            with open(part, "wb") as f:
-                f.write(b"".join(packs))
-            args = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-                    "-probesize", "100M", "-analyzeduration", "100M", "-f", "mpeg", "-i", part]
+            args = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"]
+            for k, (packs, _) in enumerate(parts):
+                part = os.path.join(tmp, "part%s.vob" % (k if k else ""))
+                with open(part, "wb") as f:
+                    f.write(b"".join(packs))
+                args += ["-probesize", "100M", "-analyzeduration", "100M", "-f", "mpeg", "-i",
+                         part]
             made = []
-            for key, name in outputs:
-                target = os.path.join(tmp, "%d.out" % len(made))
-                args += ffmpeg_output(key, target)
-                made.append((target, name))
+            for k, (_, outputs) in enumerate(parts):
+                for key, name in outputs:
+                    target = os.path.join(tmp, "%d.out" % len(made))
+                    args += ffmpeg_output(key, target, k)
+                    made.append((target, name))
             result = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             if result.returncode != 0:
-                sys.stderr.write(result.stderr.decode(errors="replace"))
-                raise SystemExit(1)
+                return result.stderr.decode(errors="replace")
             for target, name in made:
                 if os.path.exists(target):
                     os.replace(target, self.path(name))
+        return None
 
 
 def note_arguments(args):

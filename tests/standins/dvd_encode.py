@@ -118,13 +118,18 @@ def write_stream(output, frames, width, height, rate, source=None):
     stream when one is given (as a re-compressor does), else a test picture."""
     if skipped(output):
         return False
+    # One thread to decode and one to encode: the clips are a few frames, for which more
+    # threads cost more than they save. ffmpeg's own choice follows the machine's processors,
+    # so the stream's bytes varied from machine to machine (on two processors a DVD-sized
+    # picture comes out as with one thread); with one they are the same everywhere. Frames,
+    # picture size and rate never depended on it.
+    cmd = ["ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y"]
     if source:
-        cmd = ["ffmpeg", "-v", "error", "-y", "-i", source]
+        cmd += ["-threads", "1", "-i", source]
     else:
-        cmd = ["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-               "testsrc=size=%dx%d:rate=%s" % (width, height, rate)]
-    cmd += ["-frames:v", str(frames), "-c:v", "mpeg2video", "-b:v", "4M", "-f", "mpeg2video",
-            output]
+        cmd += ["-f", "lavfi", "-i", "testsrc=size=%dx%d:rate=%s" % (width, height, rate)]
+    cmd += ["-frames:v", str(frames), "-c:v", "mpeg2video", "-b:v", "4M", "-threads", "1",
+            "-f", "mpeg2video", output]
     subprocess.run(cmd, check=True)
     return True
 
