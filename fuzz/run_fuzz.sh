@@ -5,8 +5,8 @@
 # corpus kept in fuzz/corpus/TARGET (the stand-ins' outputs, and the regression files of
 # earlier findings). Fails when a target finds a crash, a leak, a hang or an input that takes
 # more memory than its size justifies (kept in BUILD_FOLDER/artifacts); the other targets
-# still run. An input counts as a hang after 30 seconds: the readers take milliseconds, and
-# on a machine busy with other builds a shorter wall-clock limit fires on sound inputs.
+# still run. An input is a hang when it outlasts 30 seconds in the run and again on its own:
+# the readers take milliseconds, but a machine busy with other builds stretches the wall clock.
 #
 # Usage: fuzz/run_fuzz.sh [SECONDS] [BUILD_FOLDER] [TARGET...]   (defaults: 10, build/fuzz,
 #        every target; TARGET as in fuzz/CMakeLists.txt, such as ifo_reader)
@@ -134,6 +134,16 @@ max_len() {
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
 export ASAN_SYMBOLIZER_PATH
 
+# Whether the input that timed out runs within the limit on its own (the fuzzer was starved).
+timeout=30
+not_a_hang() {
+    local input
+    input=$(ls "$2"/timeout-* 2>/dev/null | head -n 1)
+    [[ -n "$input" ]] &&
+        ASAN_OPTIONS=detect_leaks=1 "$dir/fuzz/velundra_${1}_fuzz" -timeout="$timeout" \
+            "$input" >/dev/null 2>&1
+}
+
 failed=()
 for t in "${targets[@]}"; do
     seeds=$dir/seeds/$t
@@ -153,13 +163,19 @@ for t in "${targets[@]}"; do
         continue
     fi
     echo "== $t: $seconds s"
+    rm -f "$artifacts"/timeout-*
     if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$dir/fuzz/velundra_${t}_fuzz" -max_total_time="$seconds" -timeout=30 \
+        "$dir/fuzz/velundra_${t}_fuzz" -max_total_time="$seconds" -timeout="$timeout" \
         -rss_limit_mb=2048 -max_len="$(max_len "$t")" -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "${folders[@]}" \
         >"$dir/$t.log" 2>&1; then
-        tail -n 60 "$dir/$t.log" >&2
-        failed+=("$t")
+        if grep -q '^SUMMARY: libFuzzer: timeout' "$dir/$t.log" && not_a_hang "$t" "$artifacts"; then
+            echo "$t: an input outlasted ${timeout} s only while the machine was busy" \
+                "(alone it takes less); not a hang"
+        else
+            tail -n 60 "$dir/$t.log" >&2
+            failed+=("$t")
+        fi
     else
         grep -E '^stat::number_of_executed_units|^Done ' "$dir/$t.log" || true
     fi
