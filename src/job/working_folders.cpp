@@ -147,6 +147,58 @@ std::string TitleMuxmanProject(const std::string& titleFolder, int n) {
     return Join(InTitleFolder(titleFolder, TitleSub::Muxman), name);
 }
 
+namespace {
+std::string InSubtitles(const std::string& titleFolder, const std::string& name) {
+    return Join(InTitleFolder(titleFolder, TitleSub::Subtitles), name);
+}
+std::string Chain(int k) {
+    return "PGC_" + std::to_string(k);
+}
+}  // namespace
+
+std::string SubpictureVob(const std::string& titleFolder) {
+    return InSubtitles(titleFolder, "VTS_01_0.VOB");
+}
+std::string SubpictureIfo(const std::string& titleFolder) {
+    return InSubtitles(titleFolder, "VTS_01_0.IFO");
+}
+std::string SubpictureSubVob(const std::string& titleFolder) {
+    return InSubtitles(titleFolder, "VTS_01_1.VOB");
+}
+std::string VsripBat(const std::string& titleFolder) {
+    return InSubtitles(titleFolder, "VSRIP.bat");
+}
+std::string VsconvBat(const std::string& titleFolder) {
+    return InSubtitles(titleFolder, "VSCONV.bat");
+}
+std::string RipperParameters(const std::string& titleFolder, int k) {
+    return InSubtitles(titleFolder, Chain(k) + "_para.lst");
+}
+std::string RipperOutput(const std::string& titleFolder, int k) {
+    return InSubtitles(titleFolder, Chain(k));
+}
+std::string SubpictureIndex(const std::string& titleFolder, int k) {
+    return InSubtitles(titleFolder, Chain(k) + ".idx");
+}
+std::string SubpictureScriptBase(const std::string& titleFolder, int k, int s) {
+    return InSubtitles(titleFolder, Chain(k) + "0x" + std::to_string(s + 20));
+}
+std::string SubpictureScript(const std::string& titleFolder, int k, int s) {
+    return SubpictureScriptBase(titleFolder, k, s) + ".sst";
+}
+std::string ScriptBackup(const std::string& script) {
+    return script + ".Original.sst";
+}
+std::string CaptionRaw(const std::string& titleFolder, int k) {
+    return InSubtitles(titleFolder, Chain(k) + ".cc.raw");
+}
+std::string CaptionInput(const std::string& titleFolder, int k) {
+    return InSubtitles(titleFolder, Chain(k) + ".sub.cc.raw");
+}
+std::string CaptionFile(const std::string& titleFolder, int k) {
+    return InSubtitles(titleFolder, Chain(k) + ".scc");
+}
+
 void CreateWorkingDirectory(const std::string& root) {
     CreateWhenMissing(Checked(root));
     CreateWhenMissing(InWorkingDirectory(root, kVideoTs));

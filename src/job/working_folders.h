@@ -85,6 +85,25 @@ std::string SubVob(const std::string& titleFolder);              // DEMUXED/SUB.
 // MUXMAN/Muxman<nnn>.MXP, n from 1.
 std::string TitleMuxmanProject(const std::string& titleFolder, int n);
 
+// The sub-picture stage's files in SUBTITLES (k: the program chain of the stage's IFO, from
+// 1; s: the sub-picture stream number, from 0).
+std::string SubpictureVob(const std::string& titleFolder);     // VTS_01_0.VOB, the joined VOB
+std::string SubpictureIfo(const std::string& titleFolder);     // VTS_01_0.IFO
+std::string SubpictureSubVob(const std::string& titleFolder);  // VTS_01_1.VOB
+std::string VsripBat(const std::string& titleFolder);          // VSRIP.bat
+std::string VsconvBat(const std::string& titleFolder);         // VSCONV.bat
+std::string RipperParameters(const std::string& titleFolder, int k);  // PGC_<k>_para.lst
+std::string RipperOutput(const std::string& titleFolder, int k);      // PGC_<k>, no extension
+std::string SubpictureIndex(const std::string& titleFolder, int k);   // PGC_<k>.idx
+// PGC_<k>0x<s + 20>.sst, s + 20 in decimal (stream 10 gives 0x30), and the same without
+// its extension, as the converter is told.
+std::string SubpictureScript(const std::string& titleFolder, int k, int s);
+std::string SubpictureScriptBase(const std::string& titleFolder, int k, int s);
+std::string ScriptBackup(const std::string& script);              // script + ".Original.sst"
+std::string CaptionRaw(const std::string& titleFolder, int k);    // PGC_<k>.cc.raw
+std::string CaptionInput(const std::string& titleFolder, int k);  // PGC_<k>.sub.cc.raw
+std::string CaptionFile(const std::string& titleFolder, int k);   // PGC_<k>.scc
+
 // The working directory when it is missing (one level: its parent must exist) and its
 // VIDEO_TS when missing. A folder that cannot be made raises an error.
 void CreateWorkingDirectory(const std::string& root);

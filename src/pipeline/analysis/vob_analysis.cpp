@@ -39,8 +39,7 @@ void ConfirmDisplayMode() {
 
 // Joins the demuxed program streams, in name order, into the sub-picture stage's VOB.
 void JoinDemuxedVobs() {
-    const std::string joined =
-        workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Subtitles) + "/VTS_01_0.VOB";
+    const std::string joined = workdir::SubpictureVob(TitleFolder);
     const std::string batch = workdir::CreateSubBat(TitleFolder);
     WriteBatchFile(batch, {BatchLine::CopyJoin(DemuxedFolder(), "*.VOB", joined)});
     Run().CurrentFolder = joined;

@@ -5,8 +5,8 @@
 
 namespace velundra {
 
-// The sub-picture steps the VOB analysis calls between the join and the dummy marks. The
-// sub-picture stage fills them; until then UnbuiltSubpictureStages stands in.
+// The sub-picture steps the VOB analysis calls between the join and the dummy marks: a job
+// runs JobSubpictureStages (subpicture_steps.h); UnbuiltSubpictureStages leaves them out.
 struct SubpictureStages {
     // CreateIFO: the synthetic IFO over the joined VOB and the ripper run; answers the
     // number of program chains needed.
@@ -18,7 +18,7 @@ struct SubpictureStages {
     std::function<void(std::int16_t)> loadSstCells;
 };
 
-// Steps that log that the sub-picture stage is not there: no program chains, no streams,
+// Steps that log that the sub-picture stage is left out: no program chains, no streams,
 // nothing loaded.
 SubpictureStages UnbuiltSubpictureStages();
 

@@ -1,0 +1,161 @@
+#include "subpicture/subpicture_scan.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/job_state.h"
+#include "core/log_writers.h"
+#include "formats/nav_pack.h"
+#include "job/demux_files.h"
+#include "job/working_folders.h"
+#include "model/model.h"
+#include "platform/file_search.h"
+#include "platform/tracer.h"
+
+namespace velundra {
+namespace {
+
+constexpr const char* kModule = "AssetProcess";
+constexpr std::int64_t kSector = static_cast<std::int64_t>(navpack::kPackSize);
+
+// Bytes to sectors, to the nearest whole number, halves to the even one.
+std::int64_t RoundedSectors(std::int64_t bytes) {
+    const std::int64_t whole = bytes / kSector;
+    const std::int64_t rest = bytes % kSector;
+    if (rest * 2 > kSector || (rest * 2 == kSector && whole % 2 == 1)) {
+        return whole + 1;
+    }
+    return whole;
+}
+
+}  // namespace
+
+NavPackScan ScanNavigationPacks(
+    const std::string& path,
+    const std::function<void(std::int64_t, std::uint16_t, std::uint8_t)>& onNavPack,
+    const std::function<bool()>& stop) {
+    NavPackScan scan;
+    const std::optional<std::filesystem::path> file = platform::FindIgnoringCase(path);
+    std::error_code ec;
+    if (!file || !std::filesystem::is_regular_file(*file, ec)) {
+        return scan;
+    }
+    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(*file, ec));
+    std::ifstream in(*file, std::ios::binary);
+    if (ec || !in) {
+        return scan;
+    }
+    scan.opened = true;
+    scan.sectors = RoundedSectors(length);
+    std::vector<std::uint8_t> buffer(
+        static_cast<std::size_t>(std::min(scan.sectors, kScanChunkSectors) * kSector));
+    for (std::int64_t first = 0; first < scan.sectors;) {
+        const std::int64_t count = std::min(kScanChunkSectors, scan.sectors - first);
+        if (stop()) {
+            return scan;
+        }
+        const auto bytes = static_cast<std::size_t>(count * kSector);
+        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(bytes));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got < bytes) {
+            std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
+                      buffer.begin() + static_cast<std::ptrdiff_t>(bytes), std::uint8_t{0});
+        }
+        const std::span<const std::uint8_t> chunk(buffer.data(), bytes);
+        for (std::int64_t s = 0; s < count; ++s) {
+            const auto pack =
+                chunk.subspan(static_cast<std::size_t>(s * kSector), navpack::kPackSize);
+            if (navpack::IsNavPack(pack)) {
+                onNavPack(first + s, navpack::VobId(pack), navpack::CellId(pack));
+            }
+        }
+        first += count;
+    }
+    scan.complete = true;
+    return scan;
+}
+
+void AddSubpictureCells(std::int16_t titleSetIndex, std::int16_t vobId, std::int16_t cellId) {
+    TraceScope scope(Proc{kModule, "AddSubpictureCells"});
+    OnErrorSkip(Proc{kModule, "AddSubpictureCells"}, [&] {
+        VTS_Properties& titleSet = DiscVTS().Item(titleSetIndex);
+        Vob_Id& vobs = titleSet.Vob_Id();
+        VobId& ifoVobs = titleSet.Video().Item(1).VobId();
+        if (vobId > vobs.Count()) {
+            while (vobs.Count() < vobId) {
+                vobs.Add();
+                ifoVobs.Add();
+            }
+            vobs.Item(vobId).Dummy = true;
+        }
+        CELL_ID& cells = vobs.Item(vobId).CELL_ID();
+        CellId& ifoCells = ifoVobs.Item(vobId).CellId();
+        while (cells.Count() < cellId) {
+            cells.Add();
+            ifoCells.Add();
+        }
+    });
+}
+
+bool SUBSCAN() {
+    return OnErrorEnd(Proc{kModule, "SUBSCAN"}, [] {
+        WLF("subscan");
+        LogWindow("Analysing Subtitle VOB", false);
+        const std::int16_t index = CurrentTitleSetIndex;
+        VTS_Properties& titleSet = CurrentTitleSet();
+        std::int16_t previousVob = 0;
+        std::int16_t previousCell = 0;
+        std::set<std::pair<int, int>> refused;
+        const auto cellOf = [&](std::int16_t vob, std::int16_t cell) -> CELL_ID_Properties& {
+            return titleSet.Vob_Id().Item(vob).CELL_ID().Item(cell);
+        };
+        const NavPackScan scan = ScanNavigationPacks(
+            workdir::SubpictureVob(TitleFolder),
+            [&](std::int64_t sector, std::uint16_t vobId, std::uint8_t cellId) {
+                if (vobId == 0 || cellId == 0 || vobId > 32767) {
+                    // No model item to record into; said once per pair.
+                    if (refused.insert({vobId, cellId}).second) {
+                        WLOG("Navigation pack at sector " + std::to_string(sector) +
+                             " names VOB id " + std::to_string(vobId) + ", cell id " +
+                             std::to_string(cellId) + ": passed over");
+                    }
+                    return;
+                }
+                const auto vob = static_cast<std::int16_t>(vobId);
+                const auto cell = static_cast<std::int16_t>(cellId);
+                if (vob == previousVob && cell == previousCell) {
+                    return;
+                }
+                AddSubpictureCells(index, vob, cell);
+                CELL_ID_Properties& met = cellOf(vob, cell);
+                met.StartSector = static_cast<std::int32_t>(sector);
+                if (previousCell >= 1) {
+                    cellOf(previousVob, previousCell).EndSector =
+                        static_cast<std::int32_t>(sector - 1);
+                }
+                const CellID_Properties& ifo =
+                    titleSet.Video().Item(1).VobId().Item(vob).CellId().Item(cell);
+                met.PlayBackTime = ifo.BCD;
+                met.Angle = ifo.Angle;
+                previousVob = vob;
+                previousCell = cell;
+            },
+            [] { return LoopAbortFlag; });
+        if (scan.opened && !scan.complete) {
+            return false;
+        }
+        if (previousCell >= 1) {
+            cellOf(previousVob, previousCell).EndSector =
+                static_cast<std::int32_t>(scan.sectors - 1);
+        }
+        WLFC();
+        LogWindow("", false);
+        return true;
+    });
+}
+
+}  // namespace velundra
