@@ -117,6 +117,15 @@ make_seeds() {
         pe_version)
             find "$dir/pe" -type f -iname '*.exe' -exec cp {} "$seeds/" \;
             ;;
+        nav_pack)
+            for d in menus_ntsc menus_pal; do
+                for f in "$discs/$d"/VIDEO_TS/*_0.VOB "$discs/$d"/VIDEO_TS/VIDEO_TS.VOB; do
+                    if [[ -f "$f" ]]; then
+                        head -c 65536 "$f" >"$seeds/${d}_$(basename "$f")"
+                    fi
+                done
+            done
+            ;;
     esac
 }
 
@@ -126,6 +135,7 @@ max_len() {
         ifo_reader) echo 65536 ;;
         ifo_patch | sector_update) echo 131072 ;;
         pe_version) echo 262144 ;;
+        nav_pack) echo 65536 ;;
         *) echo 16384 ;;
     esac
 }
