@@ -3,8 +3,10 @@
 #include "core/job_state.h"
 #include "core/settings.h"
 #include "job/encoder_choice.h"
+#include "job/muxman_state.h"
 #include "job/pipeline_state.h"
 #include "model/model.h"
+#include "reader/source_tree_inputs.h"
 
 namespace velundra {
 namespace {
@@ -34,6 +36,8 @@ void ResetJobState() {
     SelectedMenuList = {""};
     SelectedIfoFlags.clear();
     SelectedIfoLanguages.clear();
+    MuxRunFailed = false;
+    MuxSpliceFailed = false;
 
     Temp_Settings_Properties& run = Run();
     run.StreamReduction = 0;
@@ -46,6 +50,10 @@ void ResetJobState() {
     run.CCEInstance = 0;
     run.CCEBatchPath.clear();
     run.VideoCount = 0;
+    run.ManualTransferCount = 0;
+    // The bytes still to copy count down from the source's as each title set is taken; the
+    // last job's count would let this one's image pass for smaller than it is.
+    run.RemainingFiles = SourceTreeBytes;
     if (!recoveryArmed) {
         run.Recover = false;
     }

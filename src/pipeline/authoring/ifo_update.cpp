@@ -48,7 +48,8 @@ bool RepairsDirectly() {
            FrontEndStart;
 }
 
-bool Update(std::int16_t lastBatch, bool compileFailed) {
+IfoUpdateResult Update(std::int16_t lastBatch, bool compileFailed) {
+    IfoUpdateResult result;
     const std::string failure = MessageText(msg::kCompileNotSuccessful);
     WLF("Update IFO");
     const std::string root = DiscVTS().Item(1).Root;
@@ -65,7 +66,6 @@ bool Update(std::int16_t lastBatch, bool compileFailed) {
     }
 
     bool stopped = false;
-    bool refused = false;
     std::string conversion;
     for (std::int16_t b = 0; b <= lastBatch; ++b) {
         const ScriptBatch batch = ScriptBatches[static_cast<std::size_t>(b)];
@@ -102,13 +102,16 @@ bool Update(std::int16_t lastBatch, bool compileFailed) {
                 LogWindow("Starting ifo correction on " + shown, false);
                 WLOG("New IFO location:" + shown +
                      ", Original IFO Location: " + titleSet.OriginalIfo);
-                if (!CorrectIfos(titleSet.OriginalIfo, static_cast<std::int16_t>(b + 1))) {
+                if (CorrectIfos(titleSet.OriginalIfo, static_cast<std::int16_t>(b + 1))) {
+                    ++result.corrected;
+                } else {
                     // A damaged IFO fails the repairs: the later ones would join a disc
                     // that cannot play.
-                    refused = true;
+                    result.refused = true;
                     stopped = true;
                 }
             } else {
+                result.authoredIfoMissing = !compileFailed;
                 platform::View().ShowMessage(
                     {failure, "", platform::MessageButtons::Ok, platform::MessageIcon::None});
                 stopped = true;
@@ -118,12 +121,12 @@ bool Update(std::int16_t lastBatch, bool compileFailed) {
     if (Options().Sce_Compile_Option != 3) {
         LogWindow("Automatic IfoUpdating skipped - use created .bat file after authoring", false);
     }
-    return !refused;
+    return result;
 }
 
 }  // namespace
 
-bool EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed) {
+IfoUpdateResult EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed) {
     return OnErrorEnd(Proc{"ExecuteProgram", "EnableUpdateIFO"},
                       [&] { return Update(lastBatch, compileFailed); });
 }

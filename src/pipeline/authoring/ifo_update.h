@@ -10,8 +10,16 @@ namespace velundra {
 // a % in it doubled. When the authoring ran unattended to its end (compile option 3, DVD
 // ReBuilder, Muxman or an automated start), repairs each title set's IFOs at once with
 // CorrectIfos. A failed compile or a missing authored IFO is told once in a message box,
-// after which no title set is repaired but every line is still written. False when
-// CorrectIfos refused a damaged IFO: no later title set is repaired then, and the job fails.
-bool EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed);
+// after which no title set is repaired but every line is still written.
+//
+// Tells what it did, for the run driver to judge the authoring: how many title sets it
+// repaired, whether a direct repair found no authored IFO, and whether CorrectIfos refused a
+// damaged IFO (no later title set is repaired then, and the job fails).
+struct IfoUpdateResult {
+    std::int16_t corrected{0};
+    bool authoredIfoMissing{false};
+    bool refused{false};
+};
+IfoUpdateResult EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed);
 
 }  // namespace velundra
