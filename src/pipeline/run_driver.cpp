@@ -443,7 +443,11 @@ private:
             LogWindow(" ", false);
             DeleteUpdateBatch();
             if (options.ScenaidMode == 0 && options.SingleMXP == 1) {
-                ifosCorrected_ = EnableUpdateIFO(0, false).corrected > 0;
+                const IfoUpdateResult update = EnableUpdateIFO(0, false);
+                ifosCorrected_ = update.corrected > 0;
+                if (update.refused) {
+                    return DamagedIfoEnd();
+                }
             }
             return std::nullopt;
         }
@@ -505,6 +509,9 @@ private:
             LogWindow("Updating Ifos", false);
             const IfoUpdateResult update = EnableUpdateIFO(lastBatch, false);
             ifosCorrected_ = update.corrected > 0;
+            if (update.refused) {
+                return DamagedIfoEnd();
+            }
             // Unattended, every title set must have come back authored; the update has told
             // the user and repaired no further.
             if (update.authoredIfoMissing && AutomaticAuthoring()) {
@@ -521,6 +528,13 @@ private:
         }
         EnableUpdateIFO(lastBatch, true);
         WLOG("SCENARIST ERROR - ABORTING");
+        AbortRun(false);
+        return JobEnd::Aborted;
+    }
+
+    // The IFO repair refused a damaged IFO (its line names the file): the disc cannot play.
+    static JobEnd DamagedIfoEnd() {
+        WLOG("IFO CORRECTION ERROR - A DAMAGED IFO WAS REFUSED - ABORTING");
         AbortRun(false);
         return JobEnd::Aborted;
     }
