@@ -3,6 +3,7 @@
 #include "core/job_state.h"
 #include "core/settings.h"
 #include "job/encoder_choice.h"
+#include "job/muxman_state.h"
 #include "job/pipeline_state.h"
 #include "model/model.h"
 
@@ -34,6 +35,8 @@ void ResetJobState() {
     SelectedMenuList = {""};
     SelectedIfoFlags.clear();
     SelectedIfoLanguages.clear();
+    MuxRunFailed = false;
+    MuxSpliceFailed = false;
 
     Temp_Settings_Properties& run = Run();
     run.StreamReduction = 0;

@@ -23,6 +23,7 @@ void DisarmRecovery();
 // CCEBatchPath and VideoCount, the selected menu list with its companion lists, and
 // Recover unless ArmRecovery was called for this job; decides the job's encoder
 // (ChooseJobEncoder, which also sets RejigFlag); then starts the job model (StartJobModel).
+// The Muxman run and splice failure flags are cleared too.
 void ResetJobState();
 
 }  // namespace velundra
