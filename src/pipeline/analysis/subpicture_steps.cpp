@@ -1,5 +1,6 @@
 #include "pipeline/analysis/subpicture_steps.h"
 
+#include "subpicture/highlight_reader.h"
 #include "subpicture/sst_cells.h"
 #include "subpicture/subpicture_convert.h"
 #include "subpicture/subpicture_rip.h"
@@ -8,6 +9,10 @@ namespace velundra {
 
 SubpictureStages JobSubpictureStages() {
     return {CreateIFO, NewConvert_SUBS, LoadSSTCells};
+}
+
+void JobVobParse(const std::string& bovPath) {
+    VobParse(bovPath);
 }
 
 }  // namespace velundra

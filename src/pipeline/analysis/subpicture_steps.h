@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "pipeline/analysis/vob_analysis.h"
 
 namespace velundra {
@@ -7,5 +9,10 @@ namespace velundra {
 // The job's sub-picture steps for the VOB analysis: the rip (CreateIFO), the conversion
 // (NewConvert_SUBS) and the cell loader (LoadSSTCells).
 SubpictureStages JobSubpictureStages();
+
+// The run driver's highlight step for the current title set: reads the menu's navigation
+// packs (the title folder's SUBTITLES/PGC_1.bov) into the buttons and highlights of the
+// model (VobParse).
+void JobVobParse(const std::string& bovPath);
 
 }  // namespace velundra
