@@ -16,6 +16,7 @@
 #include "formats/nav_pack.h"
 #include "job/muxman_state.h"
 #include "job/working_folders.h"
+#include "muxman/ifo_correction.h"
 #include "model/model.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
@@ -313,6 +314,10 @@ SpliceResult NewUpdateVOBs(const IfoCorrection& correct) {
         MuxRunFailed = true;
         return SpliceResult::Failed;
     }
+}
+
+void SpliceMuxmanOutput() {
+    NewUpdateVOBs(CorrectMuxmanIfo);
 }
 
 }  // namespace velundra::muxman

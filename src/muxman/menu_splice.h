@@ -26,6 +26,10 @@ enum class SpliceResult { Done, Stopped, Failed };
 // written); the abort flag stops it before the next block with no flag set.
 SpliceResult NewUpdateVOBs(const IfoCorrection& correct);
 
+// The splice with the IFO correction (CorrectMuxmanIfo), as GenerateContent calls it last on
+// the per-VOB-ID road.
+void SpliceMuxmanOutput();
+
 // Writes the eight bytes of the first sixteen hexadecimal digits of `hex` at `start`; a pair
 // that is no hexadecimal number or a byte outside the array ends the write with a log line,
 // the bytes before it written.

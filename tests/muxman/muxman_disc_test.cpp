@@ -311,7 +311,7 @@ TEST_P(MuxmanRoadTest, TheStandInsOutputMovesItsSectorsOrFailsAsAskedFor) {
     EXPECT_FALSE(firstRun("", "2"));
     EXPECT_EQ(fs::file_size(vob), size + units * 2 * 2048);
     EXPECT_EQ(NavPacks(vob).size(), units);
-    EXPECT_FALSE(firstRun("emptyvob", ""));  // the IFO is there: the splice has to notice
+    EXPECT_TRUE(firstRun("emptyvob", ""));  // an IFO beside an empty VOB is no output
     EXPECT_EQ(fs::file_size(vob), 0u);
     EXPECT_FALSE(firstRun("dropcell", ""));
     std::set<int> left;
