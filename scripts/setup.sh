@@ -24,6 +24,8 @@ packages=(
     libavformat-dev libavcodec-dev libavutil-dev
     # disc images (UDF with ISO 9660) for the volume-label tests
     genisoimage
+    # the support archive (libzip) and its mail (libcurl); the tests' loopback mail server
+    libzip-dev libcurl4-openssl-dev python3-aiosmtpd openssl
     # small Windows executables made at test time for the version-resource reader, and the
     # frame-server helper run under the launcher
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64

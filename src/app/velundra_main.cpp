@@ -1,23 +1,51 @@
 #include <QApplication>
 #include <clocale>
+#include <string>
 
 #include "app/session_end.h"
-#include "core/settings.h"
 #include "core/startup.h"
-#include "ui/main_window.h"
+#include "job/pipeline_state.h"
+#include "platform/file_picker.h"
+#include "platform/folder_picker.h"
+#include "ui/main/main_window.h"
+#include "ui/main/qt_pickers.h"
+
+namespace {
+
+// The arguments as one command line, as the program has always been handed them.
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        line += (i > 1 ? " " : "") + std::string(argv[i]);
+    }
+    return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Dates and times in the logs follow the user's regional settings; Qt set the rest.
     std::setlocale(LC_TIME, "");
     velundra::Main();
-    velundra::AppSettings.Add();
-    velundra::RunState.Add();
 
     velundra::ui::MainWindow window;
+    velundra::ui::QtFilePicker filePicker(&window);
+    velundra::ui::QtFolderPicker folderPicker(&window);
+    velundra::platform::SetFilePicker(&filePicker);
+    velundra::platform::SetFolderPicker(&folderPicker);
     // The desktop ending the session (SIGTERM, or Ctrl+C in a terminal) closes the window,
     // which ends the program as its own close button does: the settings are saved.
     velundra::app::CloseOnSessionEnd(window);
+    // The load comes before the window shows; a frame server too old to use ends the
+    // program there, with nothing saved. The session may also have ended meanwhile (the
+    // window closed while the load asked something): the program has ended then.
+    if (!window.Load(CommandLine(argc, argv), VELUNDRA_VERSION) || velundra::ShutdownFlag) {
+        return 0;
+    }
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    velundra::platform::SetFilePicker(nullptr);
+    velundra::platform::SetFolderPicker(nullptr);
+    return status;
 }

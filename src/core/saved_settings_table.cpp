@@ -42,6 +42,7 @@ const SavedSetting kTable[] = {
     {"PixelThreshold", &S::PixelThreshold},
     {"ShowCommands", &S::ShowCommands},
     {"ShowLinks", &S::ShowLinks},
+    {"SupportAddress", &S::SupportAddress},
     {"N", &S::N_Index},
     {"M", &S::M_Index},
     {"Sequence", &S::Sequence_Index},

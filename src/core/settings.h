@@ -186,6 +186,8 @@ struct Settings_Properties {
     std::int16_t PixelThreshold{0};
     std::int16_t ShowCommands{0};
     std::int16_t ShowLinks{0};
+    // Where the support mail goes; empty (no mail anywhere) unless set.
+    std::string SupportAddress;
 };
 
 // The state of the running program and its current job; never saved.
@@ -297,6 +299,13 @@ inline Settings_Properties& Options() {
 }
 inline Temp_Settings_Properties& Run() {
     return RunState.Item(1);
+}
+
+// Whether jobs keep the source video, encoding none: the saved option (No_ReEncode), or a
+// test run (ManualTransfer, the main window's test-run box), which lasts for this run of the
+// program only and is never saved.
+inline bool NoReEncoding() {
+    return Options().No_ReEncode != 0 || (RunState.Count() > 0 && Run().ManualTransfer);
 }
 
 }  // namespace velundra

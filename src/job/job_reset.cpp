@@ -6,6 +6,7 @@
 #include "job/muxman_state.h"
 #include "job/pipeline_state.h"
 #include "model/model.h"
+#include "reader/source_tree_inputs.h"
 
 namespace velundra {
 namespace {
@@ -49,6 +50,10 @@ void ResetJobState() {
     run.CCEInstance = 0;
     run.CCEBatchPath.clear();
     run.VideoCount = 0;
+    run.ManualTransferCount = 0;
+    // The bytes still to copy count down from the source's as each title set is taken; the
+    // last job's count would let this one's image pass for smaller than it is.
+    run.RemainingFiles = SourceTreeBytes;
     if (!recoveryArmed) {
         run.Recover = false;
     }

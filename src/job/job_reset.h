@@ -19,10 +19,11 @@ void DisarmRecovery();
 
 // Called at the start of every job, before anything else of it runs: clears the stop,
 // loop-abort and close-when-done flags, the run state's StreamReduction, ResumePGC,
-// Files_Encoded and ScriptFailure, the control-list counters CCEBatch, CCEInstance,
-// CCEBatchPath and VideoCount, the selected menu list with its companion lists, and
-// Recover unless ArmRecovery was called for this job; decides the job's encoder
-// (ChooseJobEncoder, which also sets RejigFlag); then starts the job model (StartJobModel).
+// Files_Encoded, ScriptFailure and ManualTransferCount, the control-list counters CCEBatch,
+// CCEInstance, CCEBatchPath and VideoCount, the selected menu list with its companion
+// lists, and Recover unless ArmRecovery was called for this job; starts RemainingFiles from
+// the source tree's count (SourceTreeBytes); decides the job's encoder (ChooseJobEncoder,
+// which also sets RejigFlag); then starts the job model (StartJobModel).
 // The Muxman run and splice failure flags are cleared too.
 void ResetJobState();
 

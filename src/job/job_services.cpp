@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
+#include "platform/top_windows.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -35,8 +36,10 @@ constexpr std::array kJobControls = {
 };
 
 // The outside tools' window titles a stop closes, and the programs that show them: the
-// subtitle ripper's wizard, both indexer builds, the encoder's front end. Until windows can
-// be found by title, the programs are ended by name.
+// subtitle ripper's wizard, both indexer builds, the encoder's front end. A tool asked to
+// close may not (a modal box of its own, a wine that does not pass the request on) and would
+// go on writing into the working folder after the job has left, so the programs themselves
+// are ended too.
 struct ToolWindow {
     std::string_view title;
     std::array<std::string_view, 2> programs;
@@ -81,6 +84,9 @@ void AbortRun(bool encodingFailure) {
 void StopProcess() {
     OnErrorEnd(Proc{"CloseDown", "StopProcess"}, [] {
         MainLog.output("StopProcess", 9);
+        for (const ToolWindow& window : kToolWindows) {
+            platform::CloseWindowsTitled(window.title);
+        }
         for (const ToolWindow& window : kToolWindows) {
             for (std::string_view program : window.programs) {
                 if (!program.empty()) {

@@ -18,8 +18,10 @@ void ProgramUse(bool running);
 // sets CloseWhenDone. encodingFailure picks the encoder's message.
 void AbortRun(bool encodingFailure);
 
-// Closes the windows of the outside tools a job may have open (the subtitle ripper, the
-// indexer, the encoder front end); not the demuxer. Safe to call at any time, and again.
+// Asks the windows of the outside tools a job may have open (the subtitle ripper, the
+// indexer, the encoder front end), found by their titles, to close, then ends those
+// programs where the job started them; not the demuxer. Safe to call at any time, and
+// again.
 void StopProcess();
 
 // Turns the demuxer's eject-after-reading setting off for the job, remembering (the run

@@ -22,7 +22,7 @@ bool CheckEncoder() {
     return OnErrorEnd(Proc{"ExecuteProgram", "CheckEncoder"}, [] {
         const Settings_Properties& options = Options();
         bool ok = false;
-        if (options.No_ReEncode == 0) {
+        if (!NoReEncoding()) {
             if (const EncoderOption* e = FirstChosenEncoder(options)) {
                 ok = FileExists(options.*e->path);
             }

@@ -1,2 +1,31 @@
-// The locator program; it finds the installed authoring application.
-int main() { return 0; }
+// The locator program: finds the installed authoring application's versions and records
+// their paths for Velundra, or lets the user name them.
+#include <QApplication>
+
+#include "core/settings.h"
+#include "locator/locator_run.h"
+#include "locator/windows/manual_entry_dialog.h"
+#include "locator/windows/scan_window.h"
+#include "platform/wine_paths.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    using namespace velundra::locator;
+    // The registry helpers read the options record; the locator keeps none of its own.
+    velundra::AppSettings.Add();
+    velundra::RunState.Add();
+
+    LocatorOutcome outcome;
+    {
+        ScanWindow scan;
+        scan.show();
+        outcome = LocateAndRecord(velundra::platform::WineNativePath("C:\\Program Files\\"),
+                                  [&scan](const std::string& folder) { scan.ShowFolder(folder); });
+    }
+    if (outcome == LocatorOutcome::Recorded) {
+        return 0;
+    }
+    ManualEntryDialog dialog;
+    dialog.show();
+    return app.exec();
+}

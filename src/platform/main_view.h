@@ -44,6 +44,7 @@ struct MessageRequest {
     std::string title;  // empty: the program's own title
     MessageButtons buttons{MessageButtons::Ok};
     MessageIcon icon{MessageIcon::None};
+    int helpContext{0};  // not 0: a Help button opens the help file at this topic
 };
 
 // The answer that lets nothing happen (No, Cancel, Abort; Ok for a lone Ok): what a box

@@ -275,6 +275,7 @@ void ReLoadMenus(const std::string& sourceFolder) {
 
         view.SetText(platform::ViewText::SourceFolder, "");
         tree.Clear();
+        SourceTreeBytes = Currency{};
 
         std::string folder;
         if (!AutomationSourceDrive.empty()) {
@@ -297,6 +298,7 @@ void ReLoadMenus(const std::string& sourceFolder) {
         Run().RemainingFiles = Currency{};
         std::vector<std::string> entries = GetInputFiles(folder);
         int n = 0;
+        SourceTreeBytes = Run().RemainingFiles;
         for (std::size_t i = 1; i < entries.size(); ++i, ++n) {
             LoadTreeView(entries[i], n, entries[i] != folder);
         }

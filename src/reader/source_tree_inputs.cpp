@@ -3,6 +3,7 @@
 namespace velundra {
 
 std::string ChosenOutputPath;
+Currency SourceTreeBytes;
 std::string AutomationSourceDrive;
 std::vector<std::string> RecoveryMenuList{""};
 std::array<std::vector<std::string>, 2> IfoLanguageNames{{{""}, {""}}};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/currency.h"
+
 namespace velundra {
 
 // Program-wide values that the windows set and the source tree reads (or sets for them).
@@ -11,6 +13,11 @@ namespace velundra {
 // The output folder of the next job, shown in the main window's output box; empty: none
 // chosen. The run driver takes it as its working directory.
 extern std::string ChosenOutputPath;
+
+// What the source tree's reload counted of the source folder (every file, each IFO twice
+// for its backup): the bytes a job still has to copy before it rebuilds anything. Every
+// job's RemainingFiles starts from it.
+extern Currency SourceTreeBytes;
 
 // The source drive an automation start names (a drive name or root, see platform/drives.h);
 // empty otherwise. While set, every reload reads this drive.

@@ -1,12 +1,19 @@
 // The program as a user starts it: its window comes up, and the end a desktop asks for goes
-// through the program's own end, which saves the settings.
+// through the program's own end, which saves the settings; the menus show what was saved,
+// and what the user changes in them is saved and shown again at the next start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/registry.h"
+#include "core/saved_settings.h"
 #include "support/processes.h"
 #include "support/test_env.h"
 
@@ -32,7 +39,10 @@ TEST(ProgramTest, TheWindowComesUpAndTheEndOfTheSessionEndsTheProgramThroughItsO
     ScopedEnv home("VELUNDRA_HOME", (dir / "home").string());
     ScopedEnv config("VELUNDRA_CONFIG_DIR", (dir / "config").string());
     ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    ScopedEnv launcher("VELUNDRA_LAUNCHER", "");
     fs::create_directories(dir / "home");
+    // An authoring application is recorded, so the load has nothing to ask.
+    savestring(HKEY_LOCAL_MACHINE, kAuthoringKey, "Active", "3.0");
     OutsideProcess program({VELUNDRA_PROGRAM});
     ASSERT_GT(program.pid(), 0);
 
@@ -41,7 +51,8 @@ TEST(ProgramTest, TheWindowComesUpAndTheEndOfTheSessionEndsTheProgramThroughItsO
         [&] { return ReadFile(mainLog).find("Main window shown") != std::string::npos; },
         std::chrono::seconds(60)))
         << "the main window never came up";
-    EXPECT_TRUE(StoreText(dir / "config").empty()) << "nothing is saved before the end";
+    EXPECT_EQ(StoreText(dir / "config").find("Save_Settings"), std::string::npos)
+        << "nothing is saved before the end";
 
     ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
     ASSERT_TRUE(WaitUntil([&] { return !Running(program.pid()); }, std::chrono::seconds(60)))
@@ -49,8 +60,170 @@ TEST(ProgramTest, TheWindowComesUpAndTheEndOfTheSessionEndsTheProgramThroughItsO
     const int status = program.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by itself: " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    // A first start keeps no settings unless asked: the end leaves only the switch.
-    EXPECT_NE(StoreText(dir / "config").find("Save_Settings"), std::string::npos);
+    // A first start keeps its settings from then on.
+    EXPECT_EQ(getdword(HKEY_CURRENT_USER, kSettingsKey, "Save_Settings"), 2);
+}
+
+// The program started offscreen with its own program folder and settings store, its window
+// driven by the test driver that Qt loads into it (tests/app/ui_driver).
+class ProgramRunTest : public ::testing::Test {
+protected:
+    ProgramRunTest() { fs::create_directories(dir / "home"); }
+
+    struct Mark {
+        bool checked{false};
+        bool enabled{false};
+    };
+    using Marks = std::map<std::string, Mark>;
+
+    // Runs the program with the script and waits for it to end by itself; its wait status.
+    int RunProgram(const std::vector<std::string>& commands) {
+        {
+            std::ofstream script(dir / "script");
+            for (const std::string& command : commands) {
+                script << command << "\n";
+            }
+        }
+        OutsideProcess program({VELUNDRA_PROGRAM});
+        EXPECT_GT(program.pid(), 0);
+        const bool ended =
+            WaitUntil([&] { return !Running(program.pid()); }, std::chrono::seconds(120));
+        EXPECT_TRUE(ended) << "the program is still running";
+        return ended ? program.Wait() : -1;
+    }
+    // The marks the driver wrote to the file, once it wrote them whole.
+    Marks ReadMarks(const std::string& name) const {
+        Marks marks;
+        std::vector<std::string> lines = ReadLines(dir / name);
+        EXPECT_TRUE(!lines.empty() && lines.back() == "end") << name << " was not written";
+        for (const std::string& line : lines) {
+            std::istringstream words(line);
+            std::string item;
+            int checked = 0;
+            int enabled = 0;
+            if (words >> item >> checked >> enabled) {
+                marks[item] = {checked == 1, enabled == 1};
+            }
+        }
+        return marks;
+    }
+    std::string FileIn(const std::string& name) const { return (dir / name).string(); }
+    static std::int32_t SavedNumber(const std::string& name) {
+        return getdword(HKEY_CURRENT_USER, kSettingsKey, name);
+    }
+    // Checked items among the named, to compare with what is expected.
+    static std::vector<std::string> Checked(const Marks& marks, const std::vector<std::string>& items) {
+        std::vector<std::string> checked;
+        for (const std::string& item : items) {
+            const auto it = marks.find(item);
+            EXPECT_NE(it, marks.end()) << item;
+            if (it != marks.end() && it->second.checked) {
+                checked.push_back(item);
+            }
+        }
+        return checked;
+    }
+
+    TempDir dir;
+    ScopedEnv home{"VELUNDRA_HOME", (dir / "home").string()};
+    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "config").string()};
+    ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen"};
+    ScopedEnv launcher{"VELUNDRA_LAUNCHER", ""};
+    ScopedEnv plugins{"QT_PLUGIN_PATH", VELUNDRA_QT_PLUGINS};
+    ScopedEnv driver{"QT_QPA_GENERIC_PLUGINS", "velundrauidriver"};
+    ScopedEnv script{"VELUNDRA_UI_DRIVER", (dir / "script").string()};
+    ScopedEnv boxes{"VELUNDRA_UI_BOXES", (dir / "boxes").string()};
+};
+
+TEST_F(ProgramRunTest, AFirstStartShowsTheDefaultsAndItsEndKeepsThem) {
+    const int status = RunProgram({"marks " + FileIn("marks"), "close"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const Marks marks = ReadMarks("marks");
+    EXPECT_EQ(Checked(marks, {"SaveSettings", "CloseVelund", "EnableLOG", "DummyPGC", "Bitrate224",
+                              "Bitrate448", "AudioBesweet", "AudioSoft", "Scenarist4", "MakeISO",
+                              "IncreaseNo", "CopyFiles", "NoCopy", "UseCCE", "Option1"}),
+              (std::vector<std::string>{"SaveSettings", "CloseVelund", "EnableLOG", "DummyPGC",
+                                        "Bitrate224", "AudioBesweet", "Scenarist4", "IncreaseNo",
+                                        "CopyFiles", "Option1"}));
+    EXPECT_FALSE(marks.at("UseCCE").enabled);
+    // No authoring application and no Muxman: the scan was offered and declined.
+    EXPECT_NE(ReadFile(dir / "boxes").find("Sonic Scenarist and Muxman have not been found"),
+              std::string::npos);
+    for (const auto& [name, number] : std::vector<std::pair<std::string, std::int32_t>>{
+             {"Save_Settings", 2}, {"LOG_File", 1}, {"Close", 1}, {"DummyPGC", 1},
+             {"AC3Bitrate", 224}, {"Compile_Option", 3}, {"BeSweet", 1}, {"MakeISO", 0}}) {
+        EXPECT_EQ(SavedNumber(name), number) << name;
+    }
+}
+
+TEST_F(ProgramRunTest, TheMenusShowWhatWasSavedAndWhatTheUserChangesIsShownAtTheNextStart) {
+    // The authoring application's versions, as the locator records them.
+    for (const char* version : {"2.6", "2.7", "3.0"}) {
+        savestring(HKEY_LOCAL_MACHINE, kAuthoringKey, version, "C:\\Scenarist\\Scenarist.exe");
+    }
+    savestring(HKEY_LOCAL_MACHINE, kAuthoringKey, "Active", "2.7");
+    std::ofstream(dir / "home" / "Muxman.exe") << "MZ";
+    const std::vector<std::pair<std::string, std::int32_t>> numbers = {
+        {"Save_Settings", 2}, {"LOG_File", 1},     {"UseHC", 1},        {"Soft", 1},
+        {"Contrast", 2},      {"AC3Bitrate", 192}, {"SingleMXP", 0},    {"Compile_Option", 2},
+        {"MakeISO", 0},       {"Trellis", 1},      {"HCProfile", 1},    {"HCMatrix", 3},
+        {"Output_Destination", 1}, {"ExamineHighlights", 1}};
+    for (const auto& [name, number] : numbers) {
+        SaveDword(HKEY_CURRENT_USER, kSettingsKey, name, number);
+    }
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"CCEPath", Standin("CCE.exe")},     {"HCPath", Standin("HCenc.exe")},
+        {"QuEncPath", Standin("QuEnc.exe")}, {"SoftEncode", Standin("Sftencdd.exe")}};
+    for (const auto& [name, text] : texts) {
+        savestring(HKEY_CURRENT_USER, kSettingsKey, name, text);
+    }
+
+    const std::vector<std::string> clicked = {
+        "MakeISO",  "Trellis",  "Increase75",    "Bitrate448",   "MuxmanFull",  "Scenarist5",
+        "Scn26",    "UseDVD",   "AutoSelectVTS", "NoCopy",       "ScenaristCOM", "AudioBesweet"};
+    std::vector<std::string> commands = {"marks " + FileIn("saved")};
+    for (const std::string& item : clicked) {
+        commands.push_back("click " + item);
+    }
+    commands.push_back("close");
+    int status = RunProgram(commands);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::vector<std::string> watched = {
+        "MakeISO",    "Trellis",    "Increase25",   "Increase75",   "Bitrate192",
+        "Bitrate448", "MuxmanMultiple", "MuxmanFull", "Scenarist3", "Scenarist5",
+        "Scn26",      "Scn27",      "UseDVD",       "AutoSelectVTS", "RemoveAssets",
+        "CopyFiles",  "NoCopy",     "ScenaristCOM", "AudioSoft",    "AudioBesweet",
+        "UseHC",      "UseCCE",     "Profile1",     "matricies3",   "Option2",
+        "HighlightCheck"};
+    const Marks saved = ReadMarks("saved");
+    EXPECT_EQ(Checked(saved, watched),
+              (std::vector<std::string>{"Trellis", "Increase25", "Bitrate192", "MuxmanMultiple",
+                                        "Scenarist3", "Scn27", "CopyFiles", "AudioSoft", "UseHC",
+                                        "Profile1", "matricies3", "Option2", "HighlightCheck"}));
+    EXPECT_TRUE(saved.at("UseCCE").enabled && saved.at("UseQuenc").enabled);
+    EXPECT_FALSE(saved.at("UseRejig").enabled);
+    EXPECT_TRUE(saved.at("SoftStability").enabled && saved.at("HighlightFirst").enabled);
+    EXPECT_TRUE(saved.at("AuthorMenu").enabled) << "Scenarist authors";
+    EXPECT_EQ(ReadFile(dir / "boxes"), "") << "nothing to ask at this start";
+
+    for (const auto& [name, number] : std::vector<std::pair<std::string, std::int32_t>>{
+             {"MakeISO", 1}, {"Trellis", 0}, {"Contrast", 5}, {"AC3Bitrate", 448},
+             {"SingleMXP", 1}, {"Compile_Option", 4}, {"UseDVD", 1}, {"AutoSelectVTS", 1},
+             {"RemoveAssets", 1}, {"NoCopy", 1}, {"CopyFiles", 0}, {"Minimize_Compile", 1},
+             {"Soft", 0}, {"BeSweet", 1}, {"UseHC", 1}}) {
+        EXPECT_EQ(SavedNumber(name), number) << name;
+    }
+    EXPECT_EQ(getstring(HKEY_LOCAL_MACHINE, kAuthoringKey, "Active"), "2.6");
+
+    status = RunProgram({"marks " + FileIn("again"), "close"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Checked(ReadMarks("again"), watched),
+              (std::vector<std::string>{"MakeISO", "Increase75", "Bitrate448", "MuxmanFull",
+                                        "Scenarist5", "Scn26", "UseDVD", "AutoSelectVTS",
+                                        "RemoveAssets", "NoCopy", "ScenaristCOM", "AudioBesweet",
+                                        "UseHC", "Profile1", "matricies3", "Option2",
+                                        "HighlightCheck"}));
 }
 
 }  // namespace

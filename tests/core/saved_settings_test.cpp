@@ -61,6 +61,7 @@ const Expected kExpected[] = {
     {"PixelThreshold", &S::PixelThreshold},
     {"ShowCommands", &S::ShowCommands},
     {"ShowLinks", &S::ShowLinks},
+    {"SupportAddress", &S::SupportAddress},
     {"N", &S::N_Index},
     {"M", &S::M_Index},
     {"Sequence", &S::Sequence_Index},
@@ -387,7 +388,7 @@ TEST_F(SavedSettingsTest, SetSaveWithSavingOnWritesEverything) {
     FillDistinct(options);
     options.Default_Save_Settings = 2;
     ASSERT_TRUE(SetSave());
-    EXPECT_EQ(Raw().Values(platform::kCurrentUser, kSettings).size(), 119u);
+    EXPECT_EQ(Raw().Values(platform::kCurrentUser, kSettings).size(), 120u);
     EXPECT_EQ(Raw().Read(platform::kCurrentUser, kSettings, "Save_Settings"), RegValue::Dword(2));
 }
 

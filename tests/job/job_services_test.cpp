@@ -5,7 +5,9 @@
 #include "core/registry.h"
 #include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
+#include "platform/top_windows.h"
 #include "support/processes.h"
+#include "support/x_display.h"
 
 namespace velundra {
 namespace {
@@ -80,7 +82,8 @@ TEST_F(JobServicesTest, AbortRunTellsTheUserReleasesTheModelAndAsksToClose) {
     }
 }
 
-// The tools' windows are closed by ending the programs that show them; the demuxer stays.
+// The tools' windows are asked to close by their titles, and the programs the job started
+// that show them are ended; the demuxer stays.
 class StopProcessTest : public JobServicesTest {
 protected:
     void SetUp() override {
@@ -113,6 +116,29 @@ TEST_F(StopProcessTest, EndsTheRipperIndexerAndEncoderButNotTheDemuxer) {
     }
     EXPECT_EQ(demuxer->Wait(50ms), platform::WaitOutcome::TimedOut);
     EXPECT_EQ(Lines(MainLogText()), (std::vector<std::string>{"StopProcess"}));
+}
+
+TEST_F(StopProcessTest, AsksTheToolsWindowsToCloseByTheirTitles) {
+    testing::XDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::vector<std::unique_ptr<testing::OutsideProcess>> asked;
+    for (const char* title : {"VobSub Ripper Wizard", "DVD2AVI", "EclCCE"}) {
+        asked.push_back(std::make_unique<testing::OutsideProcess>(
+            std::vector<std::string>{testing::StandinWindow(), title}));
+    }
+    // The demuxer's window, and one whose title only begins like a tool's.
+    testing::OutsideProcess demuxer({testing::StandinWindow(), "DVD Decrypter"});
+    testing::OutsideProcess other({testing::StandinWindow(), "DVD2AVI 1.77.3"});
+    ASSERT_TRUE(testing::WaitUntil([] { return platform::TopLevelWindows().size() >= 5; }));
+
+    StopProcess();
+    for (auto& window : asked) {
+        ASSERT_TRUE(testing::WaitUntil([&] { return !testing::Running(window->pid()); }))
+            << "the window was asked to close";
+        EXPECT_EQ(window->Wait(), 0);
+    }
+    EXPECT_TRUE(testing::Running(demuxer.pid()));
+    EXPECT_TRUE(testing::Running(other.pid()));
 }
 
 TEST_F(StopProcessTest, IsSafeToReachAgainThroughTheEventPump) {

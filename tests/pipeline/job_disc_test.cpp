@@ -82,6 +82,8 @@ protected:
         velundra::Run().ResumePGC = true;
         velundra::Run().Files_Encoded = true;
         velundra::Run().ScriptFailure = true;
+        velundra::Run().ManualTransferCount = 1;
+        velundra::Run().RemainingFiles = Currency::FromInteger(-4'294'967'296);
         SubStreamModeTable.resize(9);
     }
 };
@@ -171,6 +173,10 @@ TEST_F(JobDiscTest, ASecondJobStartsFromACleanState) {
     EXPECT_FALSE(velundra::Run().ResumePGC);
     EXPECT_FALSE(velundra::Run().Files_Encoded);
     EXPECT_FALSE(velundra::Run().ScriptFailure);
+    EXPECT_EQ(velundra::Run().ManualTransferCount, 0);
+    // What is left to copy counts down from the source tree's count, not the last job's.
+    EXPECT_GT(SourceTreeBytes, Currency{});
+    EXPECT_EQ(velundra::Run().RemainingFiles, SourceTreeBytes);
     EXPECT_FALSE(velundra::Run().Recover);
     CurrentTitleSetIndex = 3;
     EXPECT_FALSE(StageAlreadyDone(kStageDemuxVobId));

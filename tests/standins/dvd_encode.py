@@ -12,9 +12,9 @@ Switches from the environment, for every encoder stand-in:
                        arguments, separated by TABs
   STANDIN_ENCODE_SKIP  names of outputs (file names, case ignored, separated by commas)
                        that are not written: that item fails, the others are encoded
-  STANDIN_ENCODE_SKIP_ONCE  a file of output names, one a line (case ignored): each is not
-                       written once, and its line is struck from the file (an encode that
-                       fails once and succeeds when run again)
+  STANDIN_ENCODE_SKIP_ONCE  a file of output names, one a line (case ignored): each line
+                       makes one encode of that output write nothing, and is struck from
+                       the file (a name on n lines fails n times, then succeeds)
   STANDIN_ENCODE_FAIL  "all": write nothing and end with code 1
 Windows paths are read as wine reads them (see dvd_demux.py).
 """
@@ -48,7 +48,7 @@ def skipped_once(output):
     name = os.path.basename(output).lower()
     if name not in [n.lower() for n in names]:
         return False
-    names = [n for n in names if n.lower() != name]
+    names.pop([n.lower() for n in names].index(name))
     with open(path, "w", encoding="utf-8") as f:
         f.write("".join(n + "\n" for n in names))
     return True

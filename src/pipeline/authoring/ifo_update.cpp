@@ -48,7 +48,8 @@ bool RepairsDirectly() {
            FrontEndStart;
 }
 
-void Update(std::int16_t lastBatch, bool compileFailed) {
+IfoUpdateResult Update(std::int16_t lastBatch, bool compileFailed) {
+    IfoUpdateResult result;
     const std::string failure = MessageText(msg::kCompileNotSuccessful);
     WLF("Update IFO");
     const std::string root = DiscVTS().Item(1).Root;
@@ -102,7 +103,9 @@ void Update(std::int16_t lastBatch, bool compileFailed) {
                 WLOG("New IFO location:" + shown +
                      ", Original IFO Location: " + titleSet.OriginalIfo);
                 CorrectIfos(titleSet.OriginalIfo, static_cast<std::int16_t>(b + 1));
+                ++result.corrected;
             } else {
+                result.authoredIfoMissing = !compileFailed;
                 platform::View().ShowMessage(
                     {failure, "", platform::MessageButtons::Ok, platform::MessageIcon::None});
                 stopped = true;
@@ -112,13 +115,14 @@ void Update(std::int16_t lastBatch, bool compileFailed) {
     if (Options().Sce_Compile_Option != 3) {
         LogWindow("Automatic IfoUpdating skipped - use created .bat file after authoring", false);
     }
+    return result;
 }
 
 }  // namespace
 
-void EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed) {
-    OnErrorEnd(Proc{"ExecuteProgram", "EnableUpdateIFO"},
-               [&] { Update(lastBatch, compileFailed); });
+IfoUpdateResult EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed) {
+    return OnErrorEnd(Proc{"ExecuteProgram", "EnableUpdateIFO"},
+                      [&] { return Update(lastBatch, compileFailed); });
 }
 
 }  // namespace velundra

@@ -11,6 +11,13 @@ namespace velundra {
 // ReBuilder, Muxman or an automated start), repairs each title set's IFOs at once with
 // CorrectIfos. A failed compile or a missing authored IFO is told once in a message box,
 // after which no title set is repaired but every line is still written.
-void EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed);
+//
+// Tells what it did, for the run driver to judge the authoring: how many title sets it
+// repaired, and whether a direct repair found no authored IFO.
+struct IfoUpdateResult {
+    std::int16_t corrected{0};
+    bool authoredIfoMissing{false};
+};
+IfoUpdateResult EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed);
 
 }  // namespace velundra

@@ -141,7 +141,7 @@ void StartAuthoring(std::int16_t lastBatch) {
             LogWindow(" ", false);
         } else {
             view.ProcessPendingEvents();
-            if (options.EnableReBuilder == 1 || mode == kImportCompileClose || FrontEndStart) {
+            if (AutomaticAuthoring()) {
                 RunAutomatic(lastBatch);
             } else {
                 RunSemiAutomatic(lastBatch, ModeSwitch(mode));
@@ -151,6 +151,13 @@ void StartAuthoring(std::int16_t lastBatch) {
             view.ShowMainWindow(platform::WindowShow::Normal);
         }
     });
+}
+
+bool AutomaticAuthoring() {
+    const Settings_Properties& options = Options();
+    const std::int16_t mode = options.Sce_Compile_Option;
+    return mode != kNoScenarist && mode != kManual &&
+           (options.EnableReBuilder == 1 || mode == kImportCompileClose || FrontEndStart);
 }
 
 void ShowScenaristPause() {

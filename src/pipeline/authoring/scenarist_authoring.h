@@ -13,6 +13,11 @@ namespace velundra {
 // (unless it sits in the notification area). Judges nothing: see AuthoringSucceeded.
 void StartAuthoring(std::int16_t lastBatch);
 
+// Whether StartAuthoring authors every script by itself, unattended: a mode other than 0
+// (no authoring) and 4 (by hand), run automatically because of mode 3, DVD ReBuilder or a
+// start by the front end. Only then must every batch come back with its authored disc.
+bool AutomaticAuthoring();
+
 // Hides the main window while the authoring pause window is up; the pause window's error
 // button sets the run state's ScriptFailure.
 void ShowScenaristPause();

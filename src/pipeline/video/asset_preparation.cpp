@@ -111,7 +111,7 @@ void RecordVideo(Asset& asset, const AssetStages::Video& video) {
 
 bool OverThreshold(std::int32_t frames) {
     const Settings_Properties& o = Options();
-    return frames > o.Default_Encode && o.No_ReEncode == 0;
+    return frames > o.Default_Encode && !NoReEncoding();
 }
 
 void IndexCell(const AssetStages& stages, const std::string& name) {

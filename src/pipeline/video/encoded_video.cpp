@@ -94,7 +94,7 @@ void GetEncodedVideo() {
         for (std::int64_t i = 1; i <= titleSets.Count(); ++i) {
             VTS_Properties& titleSet = titleSets.Item(i);
             FileList.assign(2, std::string());
-            if (Options().No_ReEncode != 0 || titleSet.Vob_Id().Count() == 0 || titleSet.Abort ||
+            if (NoReEncoding() || titleSet.Vob_Id().Count() == 0 || titleSet.Abort ||
                 Run().TemporaryOriginal) {
                 continue;
             }

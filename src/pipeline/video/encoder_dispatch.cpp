@@ -59,7 +59,7 @@ void EnableVideoEncoding() {
         WLF("Enabling VIDEO Encoding");
         platform::View().SetText(platform::ViewText::Vob, "");
         platform::View().SetText(platform::ViewText::Cell, "");
-        if (Options().No_ReEncode == 0 && !Run().TemporaryOriginal) {
+        if (!NoReEncoding() && !Run().TemporaryOriginal) {
             RunEncoder(JobEncoder);
         } else {
             LogWindow("ReEncoding Skipped", false);

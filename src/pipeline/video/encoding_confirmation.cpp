@@ -82,7 +82,8 @@ void ForEachTitleSetPlanned(const std::function<void(PlannedAsset&)>& visit) {
     VTS& titleSets = DiscVTS();
     for (std::int64_t p = 1; p <= titleSets.Count(); ++p) {
         VTS_Properties& titleSet = titleSets.Item(p);
-        if (titleSet.Abort) {
+        // A title set the job did not take has no working folder and nothing planned.
+        if (titleSet.Abort || titleSet.OutputDir.empty()) {
             continue;
         }
         for (PlannedAsset& asset : Planned(titleSet)) {
@@ -211,7 +212,7 @@ bool ConfirmAssetEncoding(std::int16_t attempt) {
     try {
         TraceScope scope(kConfirmAsset);
         Temp_Settings_Properties& run = Run();
-        if (run.TemporaryOriginal || Options().No_ReEncode == 1 || JobEncoder == VideoEncoder::None) {
+        if (run.TemporaryOriginal || NoReEncoding() || JobEncoder == VideoEncoder::None) {
             return false;
         }
         LogWindow("Confirming that all video assets were encoded", false);

@@ -227,7 +227,7 @@ void UpdateJob() {
         const std::string mode = DisplayMode(titleSet);
         const std::string ps =
             mode == "4 : 3 (Pan-scan)" || mode == "16 : 9 (Pan-scan)" ? " -ps_add" : "";
-        if (Options().No_ReEncode == 0 && !RejigFlag && !Run().TemporaryOriginal) {
+        if (!NoReEncoding() && !RejigFlag && !Run().TemporaryOriginal) {
             UpdateTitleSetStreams(titleSet, ps, dropFrame);
         }
         MakeDummyTitle(titleSet);

@@ -228,9 +228,13 @@ TEST_F(IfoRepairTest, TheIfosAreRepairedAtOnceOnlyWhenTheAuthoringRanToItsEnd) {
         Options().Muxman = c.muxman;
         FrontEndStart = c.frontEnd;
 
-        EnableUpdateIFO(1, c.compileFailed);
+        const IfoUpdateResult result = EnableUpdateIFO(1, c.compileFailed);
 
         EXPECT_EQ(Repaired(), c.repaired);
+        // What it tells the run driver: every repair counted, and a missing authored IFO
+        // (not a compile known to have failed) told apart.
+        EXPECT_EQ(result.corrected, static_cast<std::int16_t>(c.repaired.size()));
+        EXPECT_EQ(result.authoredIfoMissing, *c.missing != '\0');
         EXPECT_EQ(Count(BatchFile(), "\r\n"), 3) << "every line is written whatever happens";
         EXPECT_EQ(Count(MainLogText(), "CL: "), 3);
         ASSERT_EQ(view.messages.size(), c.boxes);

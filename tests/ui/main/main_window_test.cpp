@@ -1,17 +1,19 @@
 // The main window as the engine's view: what the engine writes reaches the window's named
 // controls, message boxes answer with the button pressed, and the window is the view only
 // while it lives.
-#include "ui/main_window.h"
+#include "ui/main/main_window.h"
+
+#include "ui/controls/button_control.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 #include <vector>
 
@@ -45,7 +47,7 @@ TEST_F(MainWindowTest, TheEngineWritesIntoTheNamedControls) {
 
     const std::vector<std::pair<ViewText, const char*>> texts = {
         {ViewText::Status, "Status"},          {ViewText::DiscName, "DiscName"},
-        {ViewText::SourceFolder, "SourceFolder"}, {ViewText::OutputFolder, "outputpath"},
+        {ViewText::SourceFolder, "SourceFolder"}, {ViewText::OutputFolder, "Text2"},
         {ViewText::TitleSet, "CurrentVTS"},    {ViewText::Vob, "CurrentVOB"},
         {ViewText::Cell, "CurrentCell"},       {ViewText::Go, "go"},
         {ViewText::Finished, "finished"}};
@@ -59,8 +61,8 @@ TEST_F(MainWindowTest, TheEngineWritesIntoTheNamedControls) {
             shown = label->text();
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             shown = edit->text();
-        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-            shown = button->text();
+        } else if (auto* button = qobject_cast<ui::lvButtons_H*>(control)) {
+            shown = button->Caption();
         }
         EXPECT_EQ(shown.toStdString(), text) << name;
     }
@@ -101,15 +103,15 @@ TEST_F(MainWindowTest, DriveListsKeepTheirEntriesAndChoice) {
         platform::View().SetDriveText(list, "/nowhere");
         EXPECT_EQ(platform::View().SelectedDrive(list), "");
     }
-    EXPECT_EQ(Child<QComboBox>("Drive1")->count(), 2);
+    EXPECT_EQ(Child<QComboBox>("Combo1")->count(), 2);
 }
 
 TEST_F(MainWindowTest, ControlsTheEngineDisablesAreDisabled) {
     platform::View().SetEnabled(platform::ViewControl::Go, false);
-    EXPECT_FALSE(Child<QPushButton>("go")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>("go")->isEnabled());
     EXPECT_FALSE(platform::View().Enabled(platform::ViewControl::Go));
     platform::View().SetEnabled(platform::ViewControl::Go, true);
-    EXPECT_TRUE(Child<QPushButton>("go")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>("go")->isEnabled());
 }
 
 // Presses `button` on the message box that the next call opens.

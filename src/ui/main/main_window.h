@@ -1,23 +1,32 @@
 #pragma once
 
 #include <QMainWindow>
-#include <array>
 #include <map>
+#include <string>
 
 #include "platform/main_view.h"
-#include "platform/memory_tree.h"
+#include "ui/main/menu_marks.h"
 
+class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QProgressBar;
-class QPushButton;
+class QRadioButton;
 
 namespace velundra::ui {
 
-// The main window: the engine's view of the program. Controls keep the names the engine
-// and the saved settings know them by (object names). Installs itself as the engine's view
+class lvButtons_H;
+
+class SourceTreeWidget;
+
+// The main window: the engine's view of the program, its menu bar of options and its source
+// tree. Controls and menu items keep the names the engine, the saved settings and the tests
+// know them by (object names). What the menus show lives in a MenuMarks that the load and
+// the handlers change; the window shows each change. Installs itself as the engine's view
 // for its lifetime. Closing it is the program's end (TerminateProgram).
 class MainWindow final : public QMainWindow, public platform::MainView {
     Q_OBJECT
@@ -25,6 +34,12 @@ class MainWindow final : public QMainWindow, public platform::MainView {
 public:
     MainWindow();
     ~MainWindow() override;
+
+    // The load, once before the window is first shown (Form_Load). False when the program
+    // must end at once without showing the window.
+    bool Load(const std::string& commandLine, const std::string& programVersion);
+
+    MenuMarks& Marks() { return marks_; }
 
     void AddLogLine(const std::string& line) override;
     int LogLineCount() const override;
@@ -56,6 +71,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildMenuBar();
+    QWidget* BuildSourceArea(QWidget* parent);
+    QWidget* BuildOutputArea(QWidget* parent);
+    void ShowMark(const std::string& name);
+    void OnMenuItem(const std::string& name);
+    QWidget* ControlWidget(platform::ViewControl control) const;
+
+    MenuMarks marks_;
+    std::map<std::string, QAction*, std::less<>> actions_;
+    std::map<std::string, QMenu*, std::less<>> menus_;
+
     QListWidget* log_;
     QLabel* status_;
     QLabel* discName_;
@@ -64,16 +90,21 @@ private:
     QLabel* titleSet_;
     QLabel* vob_;
     QLabel* cell_;
-    QPushButton* go_;
-    QPushButton* finished_;
+    lvButtons_H* go_;
+    lvButtons_H* finished_;
+    lvButtons_H* outputPath_;
+    lvButtons_H* openFolder_;
+    lvButtons_H* reload_;
     QProgressBar* stepBar_;
     QProgressBar* jobBar_;
     QComboBox* sourceDrives_;
+    SourceTreeWidget* tree_;
+    QRadioButton* option1_;
+    QRadioButton* option2_;
+    QCheckBox* testRun_;
     // The lists of windows not built yet keep their entries here.
     std::map<platform::DriveListId, QComboBox*> driveLists_;
     std::map<platform::ViewText, std::string> otherTexts_;
-    std::map<platform::ViewControl, bool> otherControls_;
-    platform::MemoryTree tree_;
     bool shownOnce_ = false;
 };
 

@@ -1,9 +1,11 @@
-#include "ui/message_boxes.h"
+#include "ui/main/message_boxes.h"
 
 #include <QMessageBox>
 #include <QString>
 #include <utility>
 #include <vector>
+
+#include "ui/main/help_pages.h"
 
 namespace velundra::ui {
 namespace {
@@ -13,6 +15,11 @@ using platform::MessageButtons;
 using platform::MessageIcon;
 
 const QString kProgramTitle = QStringLiteral("Velundra");
+
+// The program's texts end their lines with CR LF, as the Windows tools' do.
+QString BoxText(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 std::vector<std::pair<QMessageBox::StandardButton, MessageAnswer>> ButtonsOf(
     MessageButtons buttons) {
@@ -60,12 +67,15 @@ MessageAnswer AskUser(QWidget* parent, const platform::MessageRequest& request) 
     QMessageBox box(parent);
     box.setWindowTitle(request.title.empty() ? kProgramTitle
                                              : QString::fromStdString(request.title));
-    box.setText(QString::fromStdString(request.text));
+    box.setText(BoxText(request.text));
     box.setIcon(IconOf(request.icon));
     const auto buttons = ButtonsOf(request.buttons);
     QMessageBox::StandardButtons set;
     for (const auto& [button, answer] : buttons) {
         set |= button;
+    }
+    if (request.helpContext != 0) {
+        set |= QMessageBox::Help;
     }
     box.setStandardButtons(set);
     box.setDefaultButton(buttons.front().first);
@@ -76,7 +86,12 @@ MessageAnswer AskUser(QWidget* parent, const platform::MessageRequest& request) 
             box.setEscapeButton(button);
         }
     }
-    const int pressed = box.exec();
+    // Help shows the topic and asks again, as the box stayed open for it on Windows.
+    int pressed = box.exec();
+    while (pressed == QMessageBox::Help) {
+        OpenHelpTopic(request.helpContext);
+        pressed = box.exec();
+    }
     for (const auto& [button, answer] : buttons) {
         if (pressed == button) {
             return answer;
@@ -89,7 +104,7 @@ int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered)
     QMessageBox box(parent);
     box.setWindowTitle(kProgramTitle);
     box.setIcon(QMessageBox::Critical);
-    box.setText(QString::fromStdString(message));
+    box.setText(BoxText(message));
     box.setStandardButtons(retryOffered ? QMessageBox::Retry | QMessageBox::Cancel
                                         : QMessageBox::Ok);
     box.setEscapeButton(retryOffered ? QMessageBox::Cancel : QMessageBox::Ok);

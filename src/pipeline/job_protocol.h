@@ -1,0 +1,32 @@
+#pragma once
+
+#include "pipeline/run_driver.h"
+
+namespace velundra {
+
+// The three places that start a job. The main window and the recovery dialog prepare the
+// demuxer for the job (its eject-after-reading setting off, and back after); the wizard
+// does not.
+enum class JobStarter { MainWindow, Recovery, Wizard };
+
+struct JobOutcome {
+    // False when the pre-run checks refused the job (CheckEncoder): nothing ran, and the
+    // caller tells the user of the encoder problem.
+    bool started{false};
+    JobEnd end{JobEnd::NothingToDo};
+    // A stop request ended the job: the model was released and the stop flag cleared.
+    bool stopped{false};
+    // The program ends after the job (aborted, no authoring, a hand-over, or the option
+    // Default_Close_Velundra): the options were saved and the windows unloaded.
+    bool programEnds{false};
+};
+
+// One job by the protocol every job starter follows: the demuxer's eject setting off (main
+// window, recovery), CheckEncoder, SetSave, StartVelundra, the eject setting back, the window
+// idle (ProgramUse(false)); then a stop releases the model and clears the stop flag, the
+// program staying open; otherwise a set CloseWhenDone, or Default_Close_Velundra at 1, saves
+// the options and ends the program (TerminateProgram). A restart arms itself before
+// (ArmRecovery).
+JobOutcome RunJob(JobStarter starter, const DriverStages& stages = DefaultDriverStages());
+
+}  // namespace velundra

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velundra::ui {
+
+class lvButtons_H;
+
+// Every command button of the main window is made here: the system's owner-drawn command
+// button, named for the engine and the tests (object name), with its caption and tool tip.
+lvButtons_H* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QString& toolTip = {});
+
+}  // namespace velundra::ui

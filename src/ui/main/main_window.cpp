@@ -1,0 +1,524 @@
+#include "ui/main/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/log.h"
+#include "core/log_writers.h"
+#include "core/settings.h"
+#include "job/job_services.h"
+#include "job/pipeline_state.h"
+#include "platform/tracer.h"
+#include "ui/controls/button_control.h"
+#include "ui/main/button_factory.h"
+#include "ui/main/menu_bar.h"
+#include "ui/main/menu_clicks.h"
+#include "ui/main/message_boxes.h"
+#include "ui/main/option_items.h"
+#include "ui/main/source_tree_widget.h"
+#include "ui/main/window_load.h"
+
+namespace velundra::ui {
+namespace {
+
+using platform::ViewControl;
+using platform::ViewText;
+
+// Progress arrives as doubles; the bars count in thousandths of their range.
+constexpr int kBarSteps = 1000;
+constexpr std::int16_t kAlwaysLogged = 9;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+template <typename T>
+T* Named(QWidget* parent, const char* name) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Velundra"));
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    layout->addWidget(BuildSourceArea(central), 1);
+    layout->addWidget(BuildOutputArea(central));
+
+    log_ = Named<QListWidget>(central, "List1");
+    layout->addWidget(log_, 1);
+
+    auto* positionRow = new QHBoxLayout();
+    titleSet_ = Named<QLabel>(central, "CurrentVTS");
+    vob_ = Named<QLabel>(central, "CurrentVOB");
+    cell_ = Named<QLabel>(central, "CurrentCell");
+    positionRow->addWidget(titleSet_);
+    positionRow->addWidget(vob_);
+    positionRow->addWidget(cell_);
+    layout->addLayout(positionRow);
+
+    stepBar_ = Named<QProgressBar>(central, "ProgressBar1");
+    jobBar_ = Named<QProgressBar>(central, "ProgressBar2");
+    for (QProgressBar* bar : {stepBar_, jobBar_}) {
+        bar->setRange(0, kBarSteps);
+        bar->setValue(0);
+        layout->addWidget(bar);
+    }
+    status_ = Named<QLabel>(central, "Status");
+    layout->addWidget(status_);
+
+    auto* buttons = new QHBoxLayout();
+    // A test run is for this run of the program only; the box has no caption of its own.
+    testRun_ = Named<QCheckBox>(central, "Check1");
+    testRun_->setToolTip(QStringLiteral("Test run: no indexing and no encoding (this run only)"));
+    connect(testRun_, &QCheckBox::clicked, this, [this](bool ticked) {
+        OnErrorEnd(Proc{"MainForm", "Check1_Click"}, [&] {
+            marks_.SetChecked("Check1", ticked);
+            Check1_Click(marks_);
+        });
+    });
+    go_ = MakeButton(central, "go", QStringLiteral("Start"));
+    finished_ = MakeButton(central, "finished", QStringLiteral("GoodBye"));
+    buttons->addWidget(testRun_);
+    buttons->addStretch(1);
+    buttons->addWidget(go_);
+    buttons->addWidget(finished_);
+    layout->addLayout(buttons);
+    connect(finished_, &lvButtons_H::Click, this, &QWidget::close);
+
+    setCentralWidget(central);
+    driveLists_[platform::DriveListId::Source] = sourceDrives_;
+    BuildMenuBar();
+    for (std::string_view name : kWindowMarks) {
+        ShowMark(std::string(name));
+    }
+    marks_.onChange = [this](const std::string& name) { ShowMark(name); };
+    platform::SetView(this);
+}
+
+QWidget* MainWindow::BuildSourceArea(QWidget* parent) {
+    auto* frame = new QGroupBox(QStringLiteral("Menu and Language Selection"), parent);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    auto* layout = new QVBoxLayout(frame);
+    auto* sourceRow = new QHBoxLayout();
+    sourceDrives_ = Named<QComboBox>(frame, "Combo1");
+    sourceDrives_->setToolTip(QStringLiteral("Select DVD Source Drive"));
+    openFolder_ = MakeButton(frame, "lvButtons_H1", QStringLiteral("Folder..."),
+                             QStringLiteral("Open DVD Folder for processing"));
+    reload_ = MakeButton(frame, "ReLoad", QStringLiteral("ReLoad"),
+                         QStringLiteral("ReLoad Image Source Drive"));
+    sourceFolder_ = Named<QLineEdit>(frame, "SourceFolder");
+    sourceFolder_->setReadOnly(true);
+    discName_ = Named<QLabel>(frame, "DiscName");
+    sourceRow->addWidget(sourceDrives_);
+    sourceRow->addWidget(openFolder_);
+    sourceRow->addWidget(reload_);
+    sourceRow->addWidget(sourceFolder_, 1);
+    sourceRow->addWidget(discName_);
+    layout->addLayout(sourceRow);
+    tree_ = new SourceTreeWidget(frame);
+    layout->addWidget(tree_, 1);
+    return frame;
+}
+
+QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    option1_ = Named<QRadioButton>(row, "Option1");
+    option1_->setText(QStringLiteral("Root of Drive"));
+    option1_->setToolTip(
+        QStringLiteral("The Working Directory will default to the main hard drive"));
+    option2_ = Named<QRadioButton>(row, "Option2");
+    option2_->setText(QStringLiteral("My Documents"));
+    option2_->setToolTip(
+        QStringLiteral("The Working Directory will default to the 'My Documents' location"));
+    for (QRadioButton* option : {option1_, option2_}) {
+        connect(option, &QRadioButton::clicked, this, [this] {
+            marks_.SetChecked("Option1", option1_->isChecked());
+            marks_.SetChecked("Option2", option2_->isChecked());
+            // The default location is an option: the end saves it and the next start shows
+            // it. Moving a working folder already proposed comes with the source choice.
+            if (AppSettings.Count() > 0) {
+                Options().Default_OutputDestination = option2_->isChecked() ? 1 : 0;
+            }
+        });
+    }
+    outputFolder_ = Named<QLineEdit>(row, "Text2");
+    outputFolder_->setReadOnly(true);
+    outputPath_ = MakeButton(row, "outputpath", QStringLiteral("Working Dir."),
+                             QStringLiteral("Choose your preferred Working Directory"));
+    layout->addWidget(option1_);
+    layout->addWidget(option2_);
+    layout->addWidget(outputFolder_, 1);
+    layout->addWidget(outputPath_);
+    return row;
+}
+
+void MainWindow::BuildMenuBar() {
+    for (const MenuEntry& entry : MenuBarTable()) {
+        const std::string name(entry.name);
+        // "&" marks a shortcut letter in Qt; the captions mean the character itself.
+        const QString caption = Q(std::string(entry.caption)).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QMenu* parent = entry.parent.empty() ? nullptr : menus_.at(std::string(entry.parent));
+        switch (entry.kind) {
+            case MenuKind::Menu: {
+                QMenu* menu = parent != nullptr ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+                menu->setObjectName(Q(name));
+                menus_[name] = menu;
+                break;
+            }
+            case MenuKind::Separator:
+                parent->addSeparator();
+                break;
+            case MenuKind::Check:
+            case MenuKind::Command:
+            case MenuKind::Label: {
+                QAction* action = parent != nullptr ? parent->addAction(caption)
+                                                    : menuBar()->addAction(caption);
+                action->setObjectName(Q(name));
+                action->setCheckable(entry.kind == MenuKind::Check);
+                if (entry.kind != MenuKind::Label) {
+                    connect(action, &QAction::triggered, this, [this, name] { OnMenuItem(name); });
+                }
+                actions_[name] = action;
+                break;
+            }
+        }
+        if (entry.kind != MenuKind::Separator) {
+            ShowMark(name);
+        }
+    }
+}
+
+void MainWindow::ShowMark(const std::string& name) {
+    const bool checked = marks_.Checked(name);
+    const bool enabled = marks_.Enabled(name);
+    if (auto it = actions_.find(name); it != actions_.end()) {
+        it->second->setChecked(checked);
+        it->second->setEnabled(enabled);
+    } else if (auto menu = menus_.find(name); menu != menus_.end()) {
+        menu->second->menuAction()->setEnabled(enabled);
+    } else if (name == "Option1" || name == "Option2") {
+        QRadioButton* option = name == "Option1" ? option1_ : option2_;
+        option->setChecked(checked);
+        option->setEnabled(enabled);
+    } else if (name == "Check1") {
+        testRun_->setChecked(checked);
+        testRun_->setEnabled(enabled);
+    }
+}
+
+void MainWindow::OnMenuItem(const std::string& name) {
+    const std::string procedure = name + "_Click";
+    OnErrorEnd(Proc{"MainForm", procedure.c_str()}, [&] {
+        if (!ClickMenuItem(marks_, name)) {
+            // Its window or tool comes later; a support log shows what the user tried.
+            WLOG(name + " is not available in this version: nothing done");
+        }
+    });
+    // Qt flipped the mark on the click; the handler's decision is what shows.
+    ShowMark(name);
+}
+
+bool MainWindow::Load(const std::string& commandLine, const std::string& programVersion) {
+    return Form_Load(marks_, commandLine, programVersion);
+}
+
+MainWindow::~MainWindow() {
+    if (&platform::View() == this) {
+        platform::SetView(nullptr);
+    }
+}
+
+void MainWindow::AddLogLine(const std::string& line) { log_->addItem(Q(line)); }
+
+int MainWindow::LogLineCount() const { return log_->count(); }
+
+void MainWindow::SelectLogLine(int index) {
+    log_->setCurrentRow(index);
+    if (QListWidgetItem* item = log_->item(index)) {
+        log_->scrollToItem(item);
+    }
+}
+
+void MainWindow::SetText(ViewText which, const std::string& text) {
+    switch (which) {
+        case ViewText::Status:
+            status_->setText(Q(text));
+            return;
+        case ViewText::DiscName:
+            discName_->setText(Q(text));
+            return;
+        case ViewText::SourceFolder:
+            sourceFolder_->setText(Q(text));
+            return;
+        case ViewText::OutputFolder:
+            outputFolder_->setText(Q(text));
+            return;
+        case ViewText::TitleSet:
+            titleSet_->setText(Q(text));
+            return;
+        case ViewText::Vob:
+            vob_->setText(Q(text));
+            return;
+        case ViewText::Cell:
+            cell_->setText(Q(text));
+            return;
+        case ViewText::Go:
+            go_->SetCaption(Q(text));
+            return;
+        case ViewText::Finished:
+            finished_->SetCaption(Q(text));
+            return;
+        case ViewText::MainCaption:
+            setWindowTitle(Q(text));
+            return;
+        case ViewText::SettingsThreshold:
+        case ViewText::SettingsMenuLanguage:
+            otherTexts_[which] = text;
+            return;
+    }
+}
+
+std::string MainWindow::Text(ViewText which) const {
+    switch (which) {
+        case ViewText::Status:
+            return status_->text().toStdString();
+        case ViewText::DiscName:
+            return discName_->text().toStdString();
+        case ViewText::SourceFolder:
+            return sourceFolder_->text().toStdString();
+        case ViewText::OutputFolder:
+            return outputFolder_->text().toStdString();
+        case ViewText::TitleSet:
+            return titleSet_->text().toStdString();
+        case ViewText::Vob:
+            return vob_->text().toStdString();
+        case ViewText::Cell:
+            return cell_->text().toStdString();
+        case ViewText::Go:
+            return go_->Caption().toStdString();
+        case ViewText::Finished:
+            return finished_->Caption().toStdString();
+        case ViewText::MainCaption:
+            return windowTitle().toStdString();
+        case ViewText::SettingsThreshold:
+        case ViewText::SettingsMenuLanguage:
+            break;
+    }
+    const auto it = otherTexts_.find(which);
+    return it == otherTexts_.end() ? std::string() : it->second;
+}
+
+void MainWindow::ShowProgress(platform::ProgressBarId bar, double min, double max, double value) {
+    QProgressBar* target = bar == platform::ProgressBarId::Step ? stepBar_ : jobBar_;
+    const double span = max - min;
+    double share = span > 0 ? (value - min) / span : 0.0;
+    share = share < 0 ? 0 : (share > 1 ? 1 : share);
+    target->setValue(static_cast<int>(share * kBarSteps + 0.5));
+}
+
+void MainWindow::ClearDrives(platform::DriveListId list) {
+    QComboBox*& box = driveLists_[list];
+    if (box == nullptr) {
+        // A list of a window that is not built yet: kept, never shown.
+        box = new QComboBox(this);
+        box->hide();
+    }
+    box->clear();
+}
+
+void MainWindow::AddDrive(platform::DriveListId list, const std::string& name) {
+    if (driveLists_[list] == nullptr) {
+        ClearDrives(list);
+    }
+    driveLists_[list]->addItem(Q(name));
+}
+
+int MainWindow::DriveCount(platform::DriveListId list) const {
+    const auto it = driveLists_.find(list);
+    return it == driveLists_.end() || it->second == nullptr ? 0 : it->second->count();
+}
+
+void MainWindow::SelectDrive(platform::DriveListId list, int index) {
+    if (driveLists_[list] == nullptr) {
+        ClearDrives(list);
+    }
+    driveLists_[list]->setCurrentIndex(index);
+}
+
+std::string MainWindow::SelectedDrive(platform::DriveListId list) const {
+    const auto it = driveLists_.find(list);
+    if (it == driveLists_.end() || it->second == nullptr || it->second->currentIndex() < 0) {
+        return {};
+    }
+    return it->second->currentText().toStdString();
+}
+
+void MainWindow::SetDriveText(platform::DriveListId list, const std::string& name) {
+    if (driveLists_[list] == nullptr) {
+        ClearDrives(list);
+    }
+    QComboBox* box = driveLists_[list];
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(box->findText(Q(name), Qt::MatchExactly));
+}
+
+platform::TreeView& MainWindow::SourceTree() { return *tree_; }
+
+void MainWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+int MainWindow::ShowError(const std::string& message, bool retryOffered) {
+    return ShowErrorBox(isVisible() ? this : nullptr, message, retryOffered);
+}
+
+platform::MessageAnswer MainWindow::ShowMessage(const platform::MessageRequest& request) {
+    return AskUser(isVisible() ? this : nullptr, request);
+}
+
+void MainWindow::ShowMainWindow(platform::WindowShow state) {
+    switch (state) {
+        case platform::WindowShow::Normal:
+            showNormal();
+            return;
+        case platform::WindowShow::Minimised:
+            showMinimized();
+            return;
+        case platform::WindowShow::Hidden:
+            hide();
+            return;
+    }
+}
+
+platform::WindowShow MainWindow::MainWindowShow() const {
+    if (isHidden()) {
+        return platform::WindowShow::Hidden;
+    }
+    return isMinimized() ? platform::WindowShow::Minimised : platform::WindowShow::Normal;
+}
+
+namespace {
+
+// The menus and window marks the engine switches while a job runs, by their names.
+const char* MarkName(ViewControl control) {
+    switch (control) {
+        case ViewControl::WizardMenu:
+            return "WizardMenu";
+        case ViewControl::EncoderMenu:
+            return "EncoderMenu";
+        case ViewControl::AuthorMenu:
+            return "AuthorMenu";
+        case ViewControl::AudioMenu:
+            return "AudioMenu";
+        case ViewControl::AvisynthMenu:
+            return "AvisynthMenu";
+        case ViewControl::SettingsMenu:
+            return "SettingsMenu";
+        case ViewControl::HelpMenu:
+            return "HelpMenu";
+        case ViewControl::RecoveryMenu:
+            return "RecoveryMenu";
+        case ViewControl::AdvancedMenu:
+            return "AdvancedMenu";
+        case ViewControl::SubsMenu:
+            return "SubsMenu";
+        case ViewControl::GuiLanguage:
+            return "GUILanguage";
+        case ViewControl::Option1:
+            return "Option1";
+        case ViewControl::Option2:
+            return "Option2";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+QWidget* MainWindow::ControlWidget(ViewControl control) const {
+    switch (control) {
+        case ViewControl::OutputPath:
+            return outputPath_;
+        case ViewControl::Go:
+            return go_;
+        case ViewControl::ReLoad:
+            return reload_;
+        case ViewControl::SourceDrive:
+            return sourceDrives_;
+        case ViewControl::SourceTree:
+            return tree_;
+        case ViewControl::ToolButtons:
+            return openFolder_;
+        default:
+            return nullptr;
+    }
+}
+
+void MainWindow::SetEnabled(ViewControl control, bool enabled) {
+    if (const char* name = MarkName(control)) {
+        marks_.SetEnabled(name, enabled);
+    } else if (QWidget* widget = ControlWidget(control)) {
+        widget->setEnabled(enabled);
+    }
+}
+
+bool MainWindow::Enabled(ViewControl control) const {
+    if (const char* name = MarkName(control)) {
+        return marks_.Enabled(name);
+    }
+    const QWidget* widget = ControlWidget(control);
+    return widget == nullptr || widget->isEnabled();
+}
+
+// The preview, the authoring pause and the help viewer come with their own windows.
+void MainWindow::ShowPreviewModal() {}
+void MainWindow::ShowScenaristPause() {}
+void MainWindow::CloseHelpViewer() {}
+
+void MainWindow::UnloadAllWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->close();
+    }
+    // A hidden main window closes no visible window, so nothing else would end the loop.
+    QCoreApplication::quit();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        // Written whatever the logging switch: a support log shows that the window came up.
+        try {
+            MainLog.output("Main window shown", kAlwaysLogged);
+        } catch (...) {
+        }
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window is the program's end; TerminateProgram closes it again, which
+    // finds the end already under way.
+    if (!ShutdownFlag) {
+        TerminateProgram();
+    }
+    event->accept();
+}
+
+}  // namespace velundra::ui

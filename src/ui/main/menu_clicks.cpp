@@ -1,0 +1,17 @@
+#include "ui/main/menu_clicks.h"
+
+namespace velundra::ui {
+
+bool ClickMenuItem(MenuMarks& marks, std::string_view item) {
+    for (auto clicks : {OptionItemClicks(), AuthoringItemClicks(), ToolPickerClicks()}) {
+        for (const MenuClick& click : clicks) {
+            if (click.item == item) {
+                click.handler(marks);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace velundra::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace velundra::ui {
+
+// The option dialogs, the custom matrix editor and the wizard, which the menu handlers show
+// and the load loads hidden. Each is registered once its window exists.
+enum class Dialog {
+    AC3Correction,
+    Avisynth,
+    Custom,
+    Default,
+    Encoder,
+    GOP,
+    Matrix,
+    Quality,
+    Conversion,
+    CustomMatrix,
+    Wizard,
+};
+
+std::string_view DialogName(Dialog dialog);
+
+struct DialogHooks {
+    // Loads the dialog hidden; its load writes its defaults or derived values into the
+    // options record.
+    std::function<void()> load;
+    // Shows it, modal or not.
+    std::function<void(bool modal)> show;
+};
+
+// Registers a dialog's window (empty hooks: none).
+void RegisterDialog(Dialog dialog, DialogHooks hooks);
+
+// The load's step that loads the option dialogs hidden, in their fixed order, each after
+// its line in the main log.
+void LoadOptionDialogs();
+
+// Shows a dialog; one that is not registered yet is told in the main log and nothing opens.
+void ShowDialog(Dialog dialog, bool modal);
+
+// SoftEncode's stability test, registered with it; until then asking for it is told in the
+// log list.
+void SetSoftEncodeTest(std::function<void()> test);
+void SoftEncodeTest();
+
+}  // namespace velundra::ui

@@ -1,0 +1,137 @@
+// Drives the real program's window for the program tests, loaded into it by Qt's own plugin
+// mechanism (QT_QPA_GENERIC_PLUGINS=velundrauidriver, QT_PLUGIN_PATH naming the folder that
+// holds generic/), so the program carries no test code. It reads the script named by
+// VELUNDRA_UI_DRIVER once the main window ("MainForm") is shown, one command a line:
+//   marks FILE    writes each named menu item and window mark as "name checked enabled"
+//   click NAME    triggers the menu item of that object name
+//   close         closes the main window, the program's own end
+// Every message box that opens, before the window shows too, is answered with its escape
+// button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+QString Env(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+QWidget* MainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("MainForm")) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void Append(const QString& file, const QString& line) {
+    QFile out(file);
+    if (out.open(QIODevice::Append | QIODevice::Text)) {
+        QTextStream(&out) << line << '\n';
+    }
+}
+
+void WriteMarks(QWidget* window, const QString& file) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return;
+    }
+    QTextStream text(&out);
+    auto line = [&](const QString& name, bool checked, bool enabled) {
+        text << name << ' ' << int(checked) << ' ' << int(enabled) << '\n';
+    };
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty()) {
+            line(action->objectName(), action->isChecked(), action->isEnabled());
+        }
+    }
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        line(menu->objectName(), false, menu->menuAction()->isEnabled());
+    }
+    for (const char* name : {"Option1", "Option2", "Check1"}) {
+        if (auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+            line(QString::fromLatin1(name), button->isChecked(), button->isEnabled());
+        }
+    }
+    // Written whole before the test reads it: the marker comes last.
+    text << "end\n";
+}
+
+class UiDriver : public QObject {
+public:
+    UiDriver() {
+        QFile script(Env("VELUNDRA_UI_DRIVER"));
+        if (script.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            commands_ = QString::fromUtf8(script.readAll()).split('\n', Qt::SkipEmptyParts);
+        }
+        // Two timers: a command may open a box, whose own event loop must still be served.
+        connect(&boxes_, &QTimer::timeout, this, &UiDriver::AnswerBox);
+        connect(&steps_, &QTimer::timeout, this, &UiDriver::Step);
+        boxes_.start(10);
+        steps_.start(10);
+    }
+
+private:
+    void AnswerBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        Append(Env("VELUNDRA_UI_BOXES"), box->text().replace('\n', ' '));
+        QAbstractButton* answer = box->escapeButton();
+        if (answer == nullptr && !box->buttons().isEmpty()) {
+            answer = box->buttons().front();
+        }
+        if (answer != nullptr) {
+            answer->click();
+        }
+    }
+
+    void Step() {
+        QWidget* window = MainWindow();
+        if (window == nullptr || !window->isVisible() || QApplication::activeModalWidget() != nullptr ||
+            next_ >= commands_.size()) {
+            return;
+        }
+        const QString command = commands_[next_++].trimmed();
+        const QString word = command.section(' ', 0, 0);
+        const QString rest = command.section(' ', 1);
+        if (word == QLatin1String("marks")) {
+            WriteMarks(window, rest);
+        } else if (word == QLatin1String("click")) {
+            if (auto* action = window->findChild<QAction*>(rest)) {
+                action->trigger();
+            }
+        } else if (word == QLatin1String("close")) {
+            window->close();
+        }
+    }
+
+    QStringList commands_;
+    qsizetype next_{0};
+    QTimer boxes_;
+    QTimer steps_;
+};
+
+}  // namespace
+
+class UiDriverPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "ui_driver.json")
+
+public:
+    QObject* create(const QString& key, const QString&) override {
+        return key == QLatin1String("velundrauidriver") ? new UiDriver() : nullptr;
+    }
+};
+
+#include "ui_driver_plugin.moc"

@@ -1,0 +1,196 @@
+// The run driver where no title set is processed: how it tells the title sets by their menu
+// VOBs' names, a job without an output folder, and a job without a checked menu, whose
+// tail runs alone (the remaining files, the sector update, the image or the hand-over, as
+// the options say).
+#include "pipeline/run_driver.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/registry.h"
+#include "pipeline/driver/whole_job_support.h"
+#include "platform/process_runner.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadLines;
+using testing::Standin;
+using testing::WaitUntil;
+
+TEST(RunDriver, TitleSetsAreToldByTheirMenuVobsNamesInAnyCase) {
+    struct Case {
+        const char* name;
+        std::optional<MenuVobTitle> title;
+    };
+    const std::vector<Case> cases = {
+        {"VIDEO_TS.VOB", MenuVobTitle{1, "VID", "D_VIDEO_TS"}},
+        {"video_ts.vob", MenuVobTitle{1, "VID", "D_video_ts"}},
+        {"vts_01_0.vob", MenuVobTitle{2, "VTS1", "D_vts_01_0"}},
+        {"VTS_12_0.VOB", MenuVobTitle{13, "VTS12", "D_VTS_12_0"}},
+        {"VTS_99_0.VOB", MenuVobTitle{100, "VTS99", "D_VTS_99_0"}},
+        // A title VOB, a file of the disc that is no VOB, and foreign names.
+        {"VTS_01_1.VOB", std::nullopt},
+        {"VTS_01_0.IFO", std::nullopt},
+        {"VTS_00_0.VOB", std::nullopt},
+        {"MENU.VOB", std::nullopt},
+        {"VTS_1_0.VOB", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<MenuVobTitle> title = TitleOfMenuVob(c.name);
+        ASSERT_EQ(title.has_value(), c.title.has_value());
+        if (title) {
+            EXPECT_EQ(title->index, c.title->index);
+            EXPECT_EQ(title->marker, c.title->marker);
+            EXPECT_EQ(title->titleFolder, c.title->titleFolder);
+        }
+    }
+}
+
+// The source is the ntsc disc, its whole tree left unchecked.
+class TailAlone : public testing::WholeJobTest {
+protected:
+    void SetUp() override {
+        WholeJobTest::SetUp();
+        source = CopyDisc("ntsc", dir / "source disc");
+        job = Job(source, work);
+        job.unchecked = {"chk1", "chk2", "chk3"};
+        // A PgcDemux job's image is named Velundra; DVD Decrypter's, after the disc.
+        job.decrypter = true;
+    }
+
+    // The outside programs a job hands over to, each recording its start.
+    void InstallHandOvers() {
+        const fs::path frontEnd = dir / "Kolmuvaro";
+        fs::create_directories(frontEnd);
+        fs::create_symlink(Standin("echoargs.exe"), frontEnd / "kolmuvaro2.exe");
+        ASSERT_TRUE(savestring(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kolmuvaro", "InstallDirectory",
+                               platform::ToolPath(frontEnd.string())));
+        fs::create_directories(dir / "ReBuilder");
+        fs::create_symlink(Standin("echoargs.exe"), rebuilder);
+        fs::copy_file(Standin("DVDRebuilder.ini"), rebuilderIni);
+    }
+
+    int SectorUpdates() const {
+        int n = 0;
+        for (const std::string& text : LogTexts()) {
+            n += text == " *Updating Sector Information";
+        }
+        return n;
+    }
+
+    fs::path source;
+    fs::path work{dir / "work folder"};
+    fs::path rebuilder{dir / "ReBuilder" / "DVDRebuilder.exe"};
+    fs::path rebuilderIni{dir / "ReBuilder" / "DVDRebuilder.ini"};
+    testing::JobFile job;
+    testing::ScopedEnv calls{"STANDIN_CALLS", (dir / "calls.txt").string()};
+    testing::ScopedEnv out{"STANDIN_OUT", (dir / "args.txt").string()};
+};
+
+TEST_F(TailAlone, AJobWithoutAnOutputFolderTouchesNothing) {
+    job.unchecked.clear();
+    ConfigureJobOptions(job, install);
+    ChooseJobInWindow(view, job);
+    ChosenOutputPath.clear();
+    const auto before = testing::FolderContents(dir.path());
+    const std::size_t logLines = view.logLines.size();
+    view.enableOrder.clear();
+
+    EXPECT_EQ(StartVelundra(DefaultDriverStages()), JobEnd::NothingToDo);
+
+    EXPECT_EQ(testing::FolderContents(dir.path()), before);
+    EXPECT_EQ(view.logLines.size(), logLines);
+    EXPECT_TRUE(view.enableOrder.empty()) << "the window is not switched";
+    EXPECT_FALSE(JobRunning);
+    EXPECT_EQ(DiscVTS().Count(), 0);
+}
+
+TEST_F(TailAlone, WithNoMenuCheckedTheRestOfTheDiscIsCopiedAndImagedAndTheLogsStay) {
+    const JobOutcome outcome = Run(job);
+
+    ASSERT_EQ(outcome.end, JobEnd::Completed);
+    EXPECT_TRUE(fs::exists(work / "NTSC Test Disc.iso"));
+    testing::ExpectSectorsMatchSizes(work / "FULLDVD" / "VIDEO_TS");
+    // The logs are still the install folder's (here the test's): no recovery header, and the
+    // job's lines in the main log it started with.
+    EXPECT_EQ(RecoveryLogText(), "");
+    EXPECT_FALSE(fs::exists(work / "Velundra.LOG"));
+    EXPECT_FALSE(fs::exists(work / "Velundra_Recovery.LOG"));
+    EXPECT_NE(MainLogText().find("RE-AUTHORING COMPLETE"), std::string::npos);
+}
+
+// Which of the sector update, the image, the front end and DVD ReBuilder the tail runs,
+// and whether the program then closes, by the authoring, copy, ReBuilder, Scenaid and
+// image options.
+TEST_F(TailAlone, TheOptionsChooseTheSectorUpdateTheImageAndTheHandOver) {
+    InstallHandOvers();
+    struct Case {
+        const char* what;
+        std::int16_t muxman, compile, sourceCopy, reverse, rebuilderOn, scenaid, iso;
+        int sectors;
+        bool image, frontEnd, rebuilderStarted, closes;
+    };
+    const std::vector<Case> cases = {
+        // what                     mux cmp cpy rev reb scn iso  sect image front  rebld  close
+        {"authored, image",           0, 3, 0, 0, 0, 0, 1, 1, true, false, false, false},
+        {"no authoring",              0, 0, 0, 0, 0, 0, 1, 0, false, false, false, false},
+        {"no image: the front end",   0, 3, 0, 0, 0, 0, 0, 0, false, true, false, false},
+        {"copied, no image",          0, 1, 1, 0, 0, 0, 0, 1, false, true, false, false},
+        {"Muxman, image",             1, 0, 0, 0, 0, 0, 1, 1, true, false, false, false},
+        {"ReBuilder, copied, image",  0, 3, 1, 0, 1, 0, 1, 1, true, false, false, false},
+        {"ReBuilder, copied",         0, 3, 1, 0, 1, 0, 0, 1, false, false, true, true},
+        {"ReBuilder, reverse",        0, 3, 0, 1, 1, 0, 1, 1, false, false, true, true},
+        {"reverse: never an image",   0, 3, 0, 1, 0, 0, 1, 1, false, true, false, false},
+        {"ReBuilder alone",           0, 3, 0, 0, 1, 0, 1, 0, false, false, false, true},
+        {"Scenaid",                   0, 3, 1, 0, 0, 1, 1, 0, false, false, false, true},
+    };
+    std::size_t started = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work);
+        view.logLines.clear();
+        fs::copy_file(Standin("DVDRebuilder.ini"), rebuilderIni,
+                      fs::copy_options::overwrite_existing);
+        job.options = {{"Muxman", c.muxman},        {"Sce_Compile_Option", c.compile},
+                       {"SourceCopy", c.sourceCopy}, {"Reverse", c.reverse},
+                       {"EnableReBuilder", c.rebuilderOn}, {"ScenaidMode", c.scenaid},
+                       {"MakeISO", c.iso},           {"Default_Kolmu", 1}};
+        Options().RebuilderPath = rebuilder.string();
+
+        const JobOutcome outcome = Run(job);
+
+        ASSERT_EQ(outcome.end, JobEnd::Completed);
+        EXPECT_EQ(SectorUpdates(), c.sectors);
+        EXPECT_EQ(fs::exists(work / "NTSC Test Disc.iso"), c.image);
+        const std::vector<std::string> texts = LogTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Executing Kolmuvaro!"), c.frontEnd);
+        const std::string ini = testing::ReadFile(rebuilderIni);
+        EXPECT_EQ(ini != testing::ReadFile(Standin("DVDRebuilder.ini")), c.rebuilderStarted);
+        if (c.rebuilderStarted) {
+            // On the reverse road the rebuilt disc is the source folder itself.
+            const std::string rebuilt = c.reverse ? source.string() : (work / "VIDEO_TS").string();
+            EXPECT_NE(ini.find("Source=" + platform::ToolPath(rebuilt) + "\\"), std::string::npos)
+                << ini;
+        }
+        EXPECT_EQ(outcome.programEnds, c.closes);
+        EXPECT_EQ(view.windowsUnloaded > 0, c.closes);
+        view.windowsUnloaded = 0;
+        ShutdownFlag = false;
+        started += c.frontEnd + c.rebuilderStarted;
+        // The programs handed over to are started and left: each is in the launcher's list.
+        EXPECT_TRUE(WaitUntil([&] { return ReadLines(dir / "calls.txt").size() == started; }));
+        if (AppSettings.Count() == 0) {
+            // The end of the program released the options: the next case starts anew.
+            AppSettings.Add();
+            RunState.Add();
+            Options().Default_Enable_Log = 1;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velundra
