@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <regex>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -394,6 +396,53 @@ TEST_P(MuxmanStrippedMenuTest, AButtonIntoAStrippedMenuIsGoneAndItsNeighboursLea
 
 INSTANTIATE_TEST_SUITE_P(NtscDisc, MuxmanStrippedMenuTest, ::testing::Values(DiscCase{"ntsc", 0}),
                          [](const ::testing::TestParamInfo<DiscCase>&) { return "ntsc"; });
+
+
+// The menu tables of an oracle dump that the splice and the IFO correction rebuild: cell
+// addresses, VOBU addresses and the sectors and ids of every menu cell.
+std::map<std::string, std::string> MenuTables(const std::string& dump) {
+    static const std::regex kKey(
+        R"(^(vmg|vts\[\d+\])\.menu\.(c_adt\.|vobu_admap|lu\[\d+\]\.pgc\[\d+\]\.cell\[\d+\]\.(first_sector|last_sector|last_vobu_start_sector|vob_id|cell_id)))");
+    std::map<std::string, std::string> tables;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        const auto sep = line.find(" =");
+        if (sep != std::string::npos && std::regex_search(line.substr(0, sep), kKey)) {
+            tables[line.substr(0, sep)] = line.substr(sep + 2);
+        }
+    }
+    return tables;
+}
+
+// The whole per-VOB-ID road with its splice: every menu VOB comes back as the source had it,
+// and the corrected IFOs address it as the source's did.
+TEST_P(MuxmanDiscTest, ThePerVobRoadSplicesEachMenuVobBackAsTheSourceHadIt) {
+    Options().SingleMXP = 0;
+    fs::create_directories(work / "VIDEO_TS");
+    ASSERT_FALSE(muxman::GenerateMUXMANLayout());
+    const TestDisc disc(GetParam().disc);
+    for (std::int16_t v = 1; v <= DiscVTS().Count(); ++v) {
+        SCOPED_TRACE(MenuVob(v));
+        EXPECT_TRUE(ReadFile(work / "VIDEO_TS" / MenuVob(v)) == ReadFile(disc.VideoTs() / MenuVob(v)))
+            << "the spliced menu VOB differs from the source's";
+        const std::string ifo = fs::path(DiscVTS().Item(v).OriginalIfo).filename().string();
+        EXPECT_EQ(ReadFile(work / "VIDEO_TS" / ifo),
+                  ReadFile(work / "VIDEO_TS" / (ifo.substr(0, ifo.size() - 3) + "BUP")));
+    }
+    // The title VOBs the splice does not make, so that libdvdread can open the folder.
+    for (const auto& entry : fs::directory_iterator(disc.VideoTs())) {
+        if (!fs::exists(work / "VIDEO_TS" / entry.path().filename())) {
+            fs::copy_file(entry.path(), work / "VIDEO_TS" / entry.path().filename());
+        }
+    }
+    std::ostringstream dump;
+    std::string error;
+    ASSERT_TRUE(oracle::DumpDisc(work, dump, error)) << error;
+    const std::map<std::string, std::string> rebuilt = MenuTables(dump.str());
+    const std::map<std::string, std::string> source = MenuTables(ReadFile(disc.folder / "oracle.txt"));
+    EXPECT_FALSE(source.empty());
+    EXPECT_EQ(rebuilt, source);
+}
 
 }  // namespace
 }  // namespace velundra::testing
