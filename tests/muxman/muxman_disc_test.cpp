@@ -444,5 +444,47 @@ TEST_P(MuxmanDiscTest, ThePerVobRoadSplicesEachMenuVobBackAsTheSourceHadIt) {
     EXPECT_EQ(rebuilt, source);
 }
 
+
+// With padding packs the sectors move: every navigation pack still carries its own sector,
+// the source's VOB id, and the source's button commands where it brings highlights.
+TEST_P(MuxmanDiscTest, PaddedOutputsAreSplicedWithTheirNewSectorsAndTheSourcesNavigation) {
+    Options().SingleMXP = 0;
+    fs::create_directories(work / "VIDEO_TS");
+    ScopedEnv padding{"STANDIN_MUXMAN_PAD", "2"};
+    ASSERT_FALSE(muxman::GenerateMUXMANLayout());
+    const TestDisc disc(GetParam().disc);
+    for (std::int16_t v = 1; v <= DiscVTS().Count(); ++v) {
+        SCOPED_TRACE(MenuVob(v));
+        const fs::path spliced = work / "VIDEO_TS" / MenuVob(v);
+        const std::vector<NavPack> got = NavPacks(spliced);
+        const std::vector<NavPack> want = NavPacks(disc.VideoTs() / MenuVob(v));
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_GT(fs::file_size(spliced), fs::file_size(disc.VideoTs() / MenuVob(v)));
+        const std::string data = ReadFile(spliced);
+        const std::string source = ReadFile(disc.VideoTs() / MenuVob(v));
+        std::size_t k = 0;
+        std::size_t s = 0;
+        for (std::size_t at = 0; at + 2048 <= data.size(); at += 2048) {
+            if (data.compare(at + 0x26, 4, std::string("\x00\x00\x01\xBF", 4)) != 0) {
+                continue;
+            }
+            const NavPack& pack = got[k];
+            EXPECT_EQ(pack.pciSector, at / 2048);
+            EXPECT_EQ(pack.dsiSector, at / 2048);
+            EXPECT_EQ(pack.vobId, want[k].vobId);
+            EXPECT_EQ(pack.cellId, want[k].cellId);
+            // The source's pack of the same rank: its button table, commands included.
+            while (source.compare(s + 0x26, 4, std::string("\x00\x00\x01\xBF", 4)) != 0) {
+                s += 2048;
+            }
+            if (pack.highlight) {
+                EXPECT_EQ(data.substr(at + 0xBB, 36 * 18), source.substr(s + 0xBB, 36 * 18))
+                    << "pack " << k;
+            }
+            s += 2048;
+            ++k;
+        }
+    }
+}
 }  // namespace
 }  // namespace velundra::testing
