@@ -78,11 +78,6 @@ constexpr std::array<AttemptLines, 4> kAttempts = {{
     {"ENCODING APPEARS SUCCESSFUL AT 4TH ATTEMPT", nullptr},
 }};
 
-// A stage's step that is not built yet: one line in the main log.
-auto Unbuilt(const char* step) {
-    return [step](auto&&...) { WLOG(std::string(step) + ": sub-picture stage not built - skipped"); };
-}
-
 std::string SourceFolder() {
     return platform::View().Text(platform::ViewText::SourceFolder);
 }
@@ -689,7 +684,7 @@ DriverStages DefaultDriverStages() {
     stages.checkSstFor2SecondBmp = JobCheckSstFor2SecondBmp;
     stages.processSst = JobProcessSst;
     stages.checkDisplayMode = JobCheckDisplayMode;
-    stages.vobParse = Unbuilt("VobParse");
+    stages.vobParse = JobVobParse;
     stages.generateMuxmanLayout = [] { return muxman::GenerateMUXMANLayout(); };
     return stages;
 }

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "subpicture/display_mode_check.h"
+#include "subpicture/highlight_reader.h"
 #include "subpicture/process_sst.h"
 #include "subpicture/sst_cells.h"
 #include "subpicture/sst_rewrite.h"
@@ -26,5 +27,9 @@ bool JobProcessSst(std::int16_t pgcCount, std::int16_t streamCount) {
 }
 
 void JobCheckDisplayMode() { CheckDisplayMode(); }
+
+void JobVobParse(const std::string& bovPath) {
+    VobParse(bovPath);
+}
 
 }  // namespace velundra

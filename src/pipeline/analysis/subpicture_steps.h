@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pipeline/analysis/vob_analysis.h"
 
@@ -16,5 +17,9 @@ SubpictureStages JobSubpictureStages();
 void JobCheckSstFor2SecondBmp(std::int16_t pgcCount, std::int16_t streamCount);
 bool JobProcessSst(std::int16_t pgcCount, std::int16_t streamCount);
 void JobCheckDisplayMode();
+// The run driver's highlight step for the current title set: reads the menu's navigation
+// packs (the title folder's SUBTITLES/PGC_1.bov) into the buttons and highlights of the
+// model (VobParse).
+void JobVobParse(const std::string& bovPath);
 
 }  // namespace velundra
