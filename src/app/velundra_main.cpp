@@ -7,6 +7,7 @@
 #include "job/pipeline_state.h"
 #include "platform/file_picker.h"
 #include "platform/folder_picker.h"
+#include "ui/dialogs/options/options_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_pickers.h"
 
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
     velundra::Main();
 
     velundra::ui::MainWindow window;
+    velundra::ui::OptionsDialog options(&window);
+    window.AttachDriveList(velundra::platform::DriveListId::SettingsSource,
+                           options.DriveList(velundra::platform::DriveListId::SettingsSource));
+    window.AttachDriveList(velundra::platform::DriveListId::SettingsDestination,
+                           options.DriveList(velundra::platform::DriveListId::SettingsDestination));
+    velundra::ui::RegisterOptionDialogs(options);
     velundra::ui::QtFilePicker filePicker(&window);
     velundra::ui::QtFolderPicker folderPicker(&window);
     velundra::platform::SetFilePicker(&filePicker);

@@ -30,6 +30,7 @@
 #include "ui/main/option_items.h"
 #include "ui/main/source_tree_widget.h"
 #include "ui/main/window_load.h"
+#include "ui/main/window_hooks.h"
 
 namespace velundra::ui {
 namespace {
@@ -472,6 +473,10 @@ QWidget* MainWindow::ControlWidget(ViewControl control) const {
 }
 
 void MainWindow::SetEnabled(ViewControl control, bool enabled) {
+    if (control == ViewControl::OptionDialogs) {
+        SetDialogsEnabled(enabled);
+        return;
+    }
     if (const char* name = MarkName(control)) {
         marks_.SetEnabled(name, enabled);
     } else if (QWidget* widget = ControlWidget(control)) {
@@ -480,6 +485,9 @@ void MainWindow::SetEnabled(ViewControl control, bool enabled) {
 }
 
 bool MainWindow::Enabled(ViewControl control) const {
+    if (control == ViewControl::OptionDialogs) {
+        return DialogsEnabled();
+    }
     if (const char* name = MarkName(control)) {
         return marks_.Enabled(name);
     }
