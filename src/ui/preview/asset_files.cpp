@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/bits.h"
@@ -32,6 +33,9 @@ double Seconds(std::int32_t frames, double fps) {
 }
 
 void AddSeconds(VobVideoShare& share, std::int32_t frames, double fps) {
+    if (!(fps > 0)) {
+        throw std::domain_error("no frame rate");  // the statement is skipped
+    }
     if (fps != kFilmRate) {
         share.EncodeSeconds += Seconds(frames, fps);
     } else {

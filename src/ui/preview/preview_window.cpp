@@ -387,7 +387,7 @@ void PreviewWindow::ShowAssetSizes(const AssetNode& node) {
     tree_.CurrentVtsItem = titleSet;
     VOB_ID_Properties& record = DiscVTS().Item(titleSet).Vob_Id().Item(VobOfNode(node));
     originalVideo_->setText(QString::fromStdString(NumberText(record.cFileSize)));
-    if (node.key.find("CELL") != std::string::npos) {
+    if (node.key.find("CELL") != std::string::npos || !(record.Fps > 0)) {
         newVideo_->clear();
         return;
     }
