@@ -134,6 +134,32 @@ TEST_F(PreviewWindowTest, TheCommandSwitchReturnsToItsFirstState) {
     EXPECT_EQ(Options().ShowCommands, 0);
 }
 
+TEST_F(PreviewWindowTest, ClickingAnAssetShowsItsSizesAtTheChosenBitrate) {
+    MakeJob();
+    Options().CCE_Average_Bitrate = 4000;
+    PreviewWindow window;
+    auto* tree = window.findChild<QTreeWidget*>("PreviewTree");
+    auto* bitrates = window.findChild<QComboBox*>("Combo1");
+    const auto click = [&](const char* key) {
+        tree->setCurrentItem(window.Item(key));
+        emit tree->itemClicked(window.Item(key), 0);
+    };
+    click("VTS_001:1");  // 250 frames at 25 a second: 10 seconds
+    EXPECT_EQ(Box(window, "OriginalVideo"), "500000");
+    EXPECT_EQ(Box(window, "NewVideo"), "5000000");
+    bitrates->setCurrentIndex(8000 - 500);
+    emit bitrates->activated(8000 - 500);
+    EXPECT_EQ(Box(window, "NewVideo"), "10000000");
+    click("VIDEO_TS:2CELL");
+    EXPECT_EQ(Box(window, "OriginalVideo"), "20000");
+    EXPECT_EQ(Box(window, "NewVideo"), "");
+    const QString total = Box(window, "TotalText");
+    bitrates->setCurrentIndex(500 - 500);
+    emit bitrates->activated(0);
+    EXPECT_EQ(Box(window, "OriginalVideo"), "20000");  // a still: only the totals change
+    EXPECT_NE(Box(window, "TotalText"), total);
+}
+
 TEST_F(PreviewWindowTest, AShowingFromTheStrippingStepWritesTheChoicesBack) {
     MakeJob();
     Options().CCE_Average_Bitrate = 6000;
