@@ -31,6 +31,7 @@
 #include "ui/main/source_tree_widget.h"
 #include "ui/main/window_load.h"
 #include "ui/main/window_hooks.h"
+#include "ui/preview/preview_window.h"
 
 namespace velundra::ui {
 namespace {
@@ -496,7 +497,12 @@ bool MainWindow::Enabled(ViewControl control) const {
 }
 
 // The preview, the authoring pause and the help viewer come with their own windows.
-void MainWindow::ShowPreviewModal() {}
+void MainWindow::ShowPreviewModal() {
+    // Without an owner, as the stripping step shows it; modal all the same.
+    PreviewWindow preview(nullptr);
+    preview.setWindowModality(Qt::ApplicationModal);
+    preview.exec();
+}
 void MainWindow::ShowScenaristPause() {}
 void MainWindow::CloseHelpViewer() {}
 
