@@ -6,6 +6,7 @@
 
 #include "core/byte_reader.h"
 #include "core/pe_version_data.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -115,45 +116,17 @@ std::optional<Block> Query(std::span<const std::uint8_t> data, std::string_view 
     }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A UTF-16 value up to its first NUL, in the program's UTF-8.
 std::string TextUpToNul(std::span<const std::uint8_t> value) {
-    std::string text;
+    std::u16string text;
     for (std::size_t i = 0; i + 1 < value.size(); i += 2) {
-        char32_t c = static_cast<char32_t>(value[i] | (value[i + 1] << 8));
+        const auto c = static_cast<char16_t>(value[i] | (value[i + 1] << 8));
         if (c == 0) {
             break;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < value.size()) {
-            const char32_t low = static_cast<char32_t>(value[i + 2] | (value[i + 3] << 8));
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;  // a lone surrogate
-        }
-        AppendUtf8(text, c);
+        text += c;
     }
-    return text;
+    return platform::FromUtf16(text);
 }
 
 std::string Hex4(std::uint16_t v) {

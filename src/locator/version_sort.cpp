@@ -6,6 +6,7 @@
 #include "core/pe_version_data.h"
 #include "core/registry.h"
 #include "core/saved_settings.h"
+#include "platform/text.h"
 #include "platform/wine_paths.h"
 
 namespace velundra::locator {
@@ -20,33 +21,6 @@ std::u16string AsUtf16(std::span<const std::uint8_t> block) {
         text.push_back(static_cast<char16_t>(block[i] | (block[i + 1] << 8)));
     }
     return text;
-}
-
-std::string Utf8Of(std::u16string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // The leading number of text from at, and where it ends; nothing when no digit is there.
@@ -82,7 +56,7 @@ VersionList VersionStringsOf(std::span<const std::uint8_t> block) {
             start = text.size();
         }
         const std::size_t end = std::min(text.find(u'\0', start), text.size());
-        list[k] += ": " + Utf8Of(std::u16string_view(text).substr(start, end - start));
+        list[k] += ": " + platform::FromUtf16(std::u16string_view(text).substr(start, end - start));
     }
     return list;
 }

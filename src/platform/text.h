@@ -17,6 +17,10 @@ std::string ToAnsi(std::string_view utf8);
 std::string ToAnsi(std::string_view utf8, std::size_t& replaced);
 std::string FromAnsi(std::string_view ansi);
 
+// UTF-16 text (as Windows files and resources hold it) in UTF-8; a lone surrogate becomes
+// U+FFFD, so the result is always valid UTF-8.
+std::string FromUtf16(std::u16string_view utf16);
+
 // Upper case of letters in the Latin-1 range (what Windows-1252 can hold); other
 // characters pass unchanged.
 std::string UpperCase(std::string_view utf8);
