@@ -205,7 +205,8 @@ TEST_F(ProgramRunTest, TheMenusShowWhatWasSavedAndWhatTheUserChangesIsShownAtThe
     EXPECT_FALSE(saved.at("UseRejig").enabled);
     EXPECT_TRUE(saved.at("SoftStability").enabled && saved.at("HighlightFirst").enabled);
     EXPECT_TRUE(saved.at("AuthorMenu").enabled) << "Scenarist authors";
-    EXPECT_EQ(ReadFile(dir / "boxes"), "") << "nothing to ask at this start";
+    EXPECT_EQ(ReadFile(dir / "boxes"), "Close Velundra - Are You Sure?\n")
+        << "nothing to ask at this start but the close question";
 
     for (const auto& [name, number] : std::vector<std::pair<std::string, std::int32_t>>{
              {"MakeISO", 1}, {"Trellis", 0}, {"Contrast", 5}, {"AC3Bitrate", 448},

@@ -4,7 +4,8 @@
 // VELUNDRA_UI_DRIVER once the main window ("MainForm") is shown, one command a line:
 //   marks FILE    writes each named menu item and window mark as "name checked enabled"
 //   click NAME    triggers the menu item of that object name
-//   close         closes the main window, the program's own end
+//   close         closes the main window and answers its close question Yes, the program's
+//                 own end
 // Every message box that opens, before the window shows too, is answered with its escape
 // button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES.
 #include <QAbstractButton>
@@ -88,6 +89,9 @@ private:
         }
         Append(Env("VELUNDRA_UI_BOXES"), box->text().replace('\n', ' '));
         QAbstractButton* answer = box->escapeButton();
+        if (closing_ && box->windowTitle() == QLatin1String("Quit?")) {
+            answer = box->button(QMessageBox::Yes);
+        }
         if (answer == nullptr && !box->buttons().isEmpty()) {
             answer = box->buttons().front();
         }
@@ -112,12 +116,14 @@ private:
                 action->trigger();
             }
         } else if (word == QLatin1String("close")) {
+            closing_ = true;
             window->close();
         }
     }
 
     QStringList commands_;
     qsizetype next_{0};
+    bool closing_{false};
     QTimer boxes_;
     QTimer steps_;
 };
