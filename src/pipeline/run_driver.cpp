@@ -28,8 +28,10 @@
 #include "job/vob_stripping.h"
 #include "job/working_folders.h"
 #include "model/model.h"
+#include "muxman/muxman_layout.h"
 #include "pipeline/analysis/ifo_details.h"
 #include "pipeline/analysis/scene_times.h"
+#include "pipeline/analysis/subpicture_steps.h"
 #include "pipeline/audio/audio_run.h"
 #include "pipeline/authoring/copy_cleanup.h"
 #include "pipeline/authoring/hand_over.h"
@@ -669,19 +671,12 @@ std::optional<MenuVobTitle> TitleOfMenuVob(const std::string& name) {
 
 DriverStages DefaultDriverStages() {
     DriverStages stages;
-    stages.subpictures = UnbuiltSubpictureStages();
-    stages.checkSstFor2SecondBmp = Unbuilt("CheckSSTFor2SecondBMP");
-    stages.processSst = [](std::int16_t, std::int16_t) {
-        WLOG("ProcessSST: sub-picture stage not built - skipped");
-        return false;
-    };
-    stages.checkDisplayMode = Unbuilt("CheckDisplayMode");
+    stages.subpictures = JobSubpictureStages();
+    stages.checkSstFor2SecondBmp = JobCheckSstFor2SecondBmp;
+    stages.processSst = JobProcessSst;
+    stages.checkDisplayMode = JobCheckDisplayMode;
     stages.vobParse = Unbuilt("VobParse");
-    stages.generateMuxmanLayout = [] {
-        WLOG("Muxman authoring is not built: GenerateMUXMANLayout cannot author the job");
-        LogWindow("Muxman authoring is not available", false);
-        return true;
-    };
+    stages.generateMuxmanLayout = [] { return muxman::GenerateMUXMANLayout(); };
     return stages;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "pipeline/analysis/vob_analysis.h"
 
 namespace velundra {
@@ -7,5 +9,12 @@ namespace velundra {
 // The job's sub-picture steps for the VOB analysis: the rip (CreateIFO), the conversion
 // (NewConvert_SUBS) and the cell loader (LoadSSTCells).
 SubpictureStages JobSubpictureStages();
+
+// The run driver's sub-picture steps of a title set, after the analysis: the script
+// rewrite (CheckSSTFor2SecondBMP, when the option Default_RewriteSST is 1), the loading
+// (ProcessSST; true when the stage failed) and the display-mode check (CheckDisplayMode).
+void JobCheckSstFor2SecondBmp(std::int16_t pgcCount, std::int16_t streamCount);
+bool JobProcessSst(std::int16_t pgcCount, std::int16_t streamCount);
+void JobCheckDisplayMode();
 
 }  // namespace velundra
