@@ -44,51 +44,59 @@ bool ActivateMainWindow(std::string& commandLine, JobControl& jobs,
                         const std::function<std::optional<std::string>(const std::string&)>&
                             readFile) {
     return OnErrorEnd(Proc{"MainForm", "Form_Activate"}, [&] {
-        Temp_Settings_Properties& run = Run();
-        if (run.Activate) {
+        // Set first: a message box below lets events run, and another activation then finds
+        // the work done. The program may also end inside such a box (the user closed it):
+        // every step after one tests that before it touches the run state again.
+        if (Run().Activate) {
             return true;
         }
+        Run().Activate = true;
         WLOG("Activating MainForm");
         platform::MainView& view = platform::View();
         if (!commandLine.empty()) {
             const bool fromFile = commandLine.find("INIFILE") != std::string::npos;
             const AutomationRead read = ReadAutomation(commandLine, readFile);
-            run.FrontEndCommand = commandLine;
+            Run().FrontEndCommand = commandLine;
             commandLine.clear();
             if (!read.error.empty()) {
                 // Nothing of a half-read request is applied, and no job starts.
                 Refuse(read.error);
-                run.Activate = true;
-                sListAllDrives(false, false);
+                if (!ShutdownFlag) {
+                    sListAllDrives(false, false);
+                }
                 return false;
             }
             // The saved minimise option is left as it is: the automation's own MINI switch
             // decides this run's window.
-            run.Control = true;
+            Run().Control = true;
             ApplyAutomation(read.automation, fromFile);
             sListAllDrives(true, false);
+            if (ShutdownFlag) {
+                return true;
+            }
             ReLoadMenus("");
+            if (ShutdownFlag) {
+                return true;
+            }
             const std::string folder = read.automation.workingFolder.value_or("");
             view.SetText(platform::ViewText::OutputFolder, folder);
             ChosenOutputPath = folder;
-            view.ShowMainWindow(run.Minimize ? platform::WindowShow::Minimised
-                                             : platform::WindowShow::Normal);
-            run.Activate = true;
+            view.ShowMainWindow(Run().Minimize ? platform::WindowShow::Minimised
+                                               : platform::WindowShow::Normal);
             if (read.automation.start) {
                 FrontEndStart = true;
                 jobs.Go();
             }
-            WLOG("Mainform Activated");
             return true;
         }
-        run.Activate = true;
         sListAllDrives(false, false);
-        if (run.FolderString) {
+        if (!ShutdownFlag && Run().FolderString) {
             // Read once: reading it again at each activation would drop the user's marks.
-            ReLoadMenus(GetShortPath(run.FolderOnly));
-            run.Pgcdemux = true;
+            ReLoadMenus(GetShortPath(Run().FolderOnly));
+            if (!ShutdownFlag) {
+                Run().Pgcdemux = true;
+            }
         }
-        WLOG("Mainform Activated");
         return true;
     });
 }
