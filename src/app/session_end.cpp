@@ -19,18 +19,18 @@ void OnSignal(int) {
 
 }  // namespace
 
-void CloseOnSessionEnd(QWidget& window) {
+void CloseOnSessionEnd(QWidget& window, std::function<void()> end) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
     g_wakeWrite = fds[1];
     auto* notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [fd = fds[0], &window] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [fd = fds[0], end] {
         char bytes[16];
         while (read(fd, bytes, sizeof bytes) > 0) {
         }
-        window.close();
+        end();
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace velundra::app {
 
-// Closes the window when the process is asked to end (SIGTERM, SIGINT, SIGHUP), from the
-// event loop, so that the window's own close runs as if the user had closed it.
-void CloseOnSessionEnd(QWidget& window);
+// Runs end from the event loop when the process is asked to end (SIGTERM, SIGINT, SIGHUP):
+// the program's own end, without the close question nobody is there to answer.
+void CloseOnSessionEnd(QWidget& window, std::function<void()> end);
 
 }  // namespace velundra::app

@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
     velundra::ui::QtFolderPicker folderPicker(&window);
     velundra::platform::SetFilePicker(&filePicker);
     velundra::platform::SetFolderPicker(&folderPicker);
-    // The desktop ending the session (SIGTERM, or Ctrl+C in a terminal) closes the window,
-    // which ends the program as its own close button does: the settings are saved.
-    velundra::app::CloseOnSessionEnd(window);
+    // The desktop ending the session (SIGTERM, or Ctrl+C in a terminal) ends the program as
+    // its own close does, without the question: the settings are saved, a job is stopped.
+    velundra::app::CloseOnSessionEnd(window, [&window] { window.EndSession(); });
     // The load comes before the window shows; a frame server too old to use ends the
     // program there, with nothing saved. The session may also have ended meanwhile (the
     // window closed while the load asked something): the program has ended then.

@@ -78,14 +78,17 @@ protected:
     using Marks = std::map<std::string, Mark>;
 
     // Runs the program with the script and waits for it to end by itself; its wait status.
-    int RunProgram(const std::vector<std::string>& commands) {
+    int RunProgram(const std::vector<std::string>& commands,
+                   const std::vector<std::string>& arguments = {}) {
         {
             std::ofstream script(dir / "script");
             for (const std::string& command : commands) {
                 script << command << "\n";
             }
         }
-        OutsideProcess program({VELUNDRA_PROGRAM});
+        std::vector<std::string> line{VELUNDRA_PROGRAM};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        OutsideProcess program(line);
         EXPECT_GT(program.pid(), 0);
         const bool ended =
             WaitUntil([&] { return !Running(program.pid()); }, std::chrono::seconds(120));
@@ -206,7 +209,8 @@ TEST_F(ProgramRunTest, TheMenusShowWhatWasSavedAndWhatTheUserChangesIsShownAtThe
     EXPECT_FALSE(saved.at("UseRejig").enabled);
     EXPECT_TRUE(saved.at("SoftStability").enabled && saved.at("HighlightFirst").enabled);
     EXPECT_TRUE(saved.at("AuthorMenu").enabled) << "Scenarist authors";
-    EXPECT_EQ(ReadFile(dir / "boxes"), "") << "nothing to ask at this start";
+    EXPECT_EQ(ReadFile(dir / "boxes"), "Close Velundra - Are You Sure?\n")
+        << "nothing to ask at this start but the close question";
 
     for (const auto& [name, number] : std::vector<std::pair<std::string, std::int32_t>>{
              {"MakeISO", 1}, {"Trellis", 0}, {"Contrast", 5}, {"AC3Bitrate", 448},
@@ -285,6 +289,32 @@ TEST_F(ProgramRunTest, TheOptionsWindowShowsTheStoreAndItsClosedListsAreSavedAtT
     EXPECT_EQ(lists["Default/Combo1"], "500");
     EXPECT_EQ(lists["AC3Correction/Combo1"], "40");
     EXPECT_EQ(lists["Default/Combo3"], "2");
+}
+
+TEST_F(ProgramRunTest, AnAutomatedStartRunsItsChecksAndLeavesTheSavedMinimiseOption) {
+    // Saved before: minimise to the tray on, settings kept.
+    SaveDword(HKEY_CURRENT_USER, kSettingsKey, "Save_Settings", 2);
+    SaveDword(HKEY_CURRENT_USER, kSettingsKey, "RunAppMinimized", 1);
+    int status = RunProgram({"close"}, {"/DRIV=\"" + FileIn("nodisc") + "\"", "/THRE=1", "/STAR"});
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The job was started and refused by one of its checks.
+    std::vector<std::string> boxes = ReadLines(dir / "boxes");
+    ASSERT_EQ(boxes.size(), 3u);
+    // The load's own question first (no authoring program here: assets only), then the
+    // demuxer check of the job's start.
+    EXPECT_EQ(boxes[1].rfind("Unable to locate DVD Decrypter", 0), 0u) << boxes[1];
+    EXPECT_EQ(boxes[2], "Close Velundra - Are You Sure?");
+    EXPECT_EQ(SavedNumber("RunAppMinimized"), 1);
+
+    // A malformed switch is named, and no job starts.
+    fs::remove(dir / "boxes");
+    status = RunProgram({"close"}, {"/PASS=x", "/STAR"});
+    ASSERT_TRUE(WIFEXITED(status));
+    boxes = ReadLines(dir / "boxes");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[1].find("/PASS=x"), std::string::npos) << boxes[1];
+    EXPECT_EQ(boxes[2], "Close Velundra - Are You Sure?");
 }
 
 }  // namespace

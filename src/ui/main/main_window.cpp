@@ -14,7 +14,10 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <fstream>
+#include <sstream>
 
 #include "core/log.h"
 #include "core/log_writers.h"
@@ -23,6 +26,7 @@
 #include "job/pipeline_state.h"
 #include "platform/tracer.h"
 #include "ui/controls/button_control.h"
+#include "ui/main/activation.h"
 #include "ui/main/button_factory.h"
 #include "ui/main/menu_bar.h"
 #include "ui/main/menu_clicks.h"
@@ -102,7 +106,8 @@ MainWindow::MainWindow() {
     buttons->addWidget(go_);
     buttons->addWidget(finished_);
     layout->addLayout(buttons);
-    connect(finished_, &lvButtons_H::Click, this, &QWidget::close);
+    connect(go_, &lvButtons_H::Click, this, [this] { jobs_.Go(); });
+    connect(finished_, &lvButtons_H::Click, this, [this] { jobs_.Finished(); });
 
     setCentralWidget(central);
     driveLists_[platform::DriveListId::Source] = sourceDrives_;
@@ -523,16 +528,35 @@ void MainWindow::showEvent(QShowEvent* event) {
             MainLog.output("Main window shown", kAlwaysLogged);
         } catch (...) {
         }
+        // After the show has been drawn: an automated job runs inside the activation.
+        QTimer::singleShot(0, this, [this] {
+            // A window shown without its load (a test of the window alone) has no records.
+            if (RunState.Count() == 0 || ShutdownFlag) {
+                return;
+            }
+            ActivateMainWindow(CommandLineText, jobs_,
+                               [](const std::string& file) -> std::optional<std::string> {
+                                   std::ifstream in(file, std::ios::binary);
+                                   if (!in) {
+                                       return std::nullopt;
+                                   }
+                                   std::ostringstream text;
+                                   text << in.rdbuf();
+                                   return text.str();
+                               });
+        });
     }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the window is the program's end; TerminateProgram closes it again, which
-    // finds the end already under way.
-    if (!ShutdownFlag) {
-        TerminateProgram();
+    // Closing the window is the program's end, after the question; TerminateProgram closes
+    // it again, which finds the end already under way. During a job the window stays until
+    // the stopped job has unwound.
+    if (jobs_.CloseRequested()) {
+        event->accept();
+    } else {
+        event->ignore();
     }
-    event->accept();
 }
 
 }  // namespace velundra::ui

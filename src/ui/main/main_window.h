@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/main_view.h"
+#include "ui/main/job_control.h"
 #include "ui/main/menu_marks.h"
 
 class QAction;
@@ -40,6 +41,14 @@ public:
     bool Load(const std::string& commandLine, const std::string& programVersion);
 
     MenuMarks& Marks() { return marks_; }
+
+    // Starts a job as the start button does (BeginRoutines): the one way a window starts a
+    // job. Returns when the job has ended or was refused.
+    void BeginRoutines() { jobs_.Go(); }
+    // The job's side of the window: the recovery window plugs its chosen step in here.
+    JobControl& Jobs() { return jobs_; }
+    // The session's end: the program ends as after a confirmed close; a job is stopped first.
+    void EndSession() { jobs_.EndSession(); }
 
     void AddLogLine(const std::string& line) override;
     int LogLineCount() const override;
@@ -81,6 +90,7 @@ private:
     QWidget* ControlWidget(platform::ViewControl control) const;
 
     MenuMarks marks_;
+    JobControl jobs_{JobStartHooks{}};
     std::map<std::string, QAction*, std::less<>> actions_;
     std::map<std::string, QMenu*, std::less<>> menus_;
 

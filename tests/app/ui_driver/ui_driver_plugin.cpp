@@ -4,7 +4,8 @@
 // VELUNDRA_UI_DRIVER once the main window ("MainForm") is shown, one command a line:
 //   marks FILE    writes each named menu item and window mark as "name checked enabled"
 //   click NAME    triggers the menu item of that object name
-//   close         closes the main window, the program's own end
+//   close         closes the main window and answers its close question Yes, the program's
+//                 own end
 //   lists FILE    writes each list of the options window as "page/list shown-text"
 //   choose PAGE LIST ITEM   the user picks ITEM in that list of the options window
 //   closeoptions  closes the options window as its close box does
@@ -131,6 +132,9 @@ private:
         }
         Append(Env("VELUNDRA_UI_BOXES"), box->text().replace('\n', ' '));
         QAbstractButton* answer = box->escapeButton();
+        if (closing_ && box->windowTitle() == QLatin1String("Quit?")) {
+            answer = box->button(QMessageBox::Yes);
+        }
         if (answer == nullptr && !box->buttons().isEmpty()) {
             answer = box->buttons().front();
         }
@@ -163,12 +167,14 @@ private:
                 options->close();
             }
         } else if (word == QLatin1String("close")) {
+            closing_ = true;
             window->close();
         }
     }
 
     QStringList commands_;
     qsizetype next_{0};
+    bool closing_{false};
     QTimer boxes_;
     QTimer steps_;
 };

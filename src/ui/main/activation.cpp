@@ -1,0 +1,104 @@
+#include "ui/main/activation.h"
+
+#include "core/drive_helpers.h"
+#include "core/file_helpers.h"
+#include "core/log_writers.h"
+#include "core/settings.h"
+#include "job/pipeline_state.h"
+#include "platform/main_view.h"
+#include "platform/tracer.h"
+#include "reader/source_tree.h"
+#include "reader/source_tree_inputs.h"
+#include "ui/main/automation.h"
+
+namespace velundra::ui {
+namespace {
+
+void Refuse(const std::string& why) {
+    WLOG(why);
+    platform::View().ShowMessage({why, "Automation Error", platform::MessageButtons::Ok,
+                                  platform::MessageIcon::Critical});
+}
+
+// Reads the switches, or the file they name; empty error when all could be read.
+AutomationRead ReadAutomation(
+    const std::string& commandLine,
+    const std::function<std::optional<std::string>(const std::string&)>& readFile) {
+    AutomationRead read =
+        ParseSwitches(commandLine, Options().KolmuOverRide, Options().CCE_Method);
+    if (!read.error.empty() || !read.automation.iniFile) {
+        return read;
+    }
+    const std::string file = *read.automation.iniFile;
+    const std::optional<std::string> text = readFile(file);
+    if (!text) {
+        read.error = "Automation file could not be read: " + file;
+        return read;
+    }
+    return ParseAutomationFile(*text);
+}
+
+}  // namespace
+
+bool ActivateMainWindow(std::string& commandLine, JobControl& jobs,
+                        const std::function<std::optional<std::string>(const std::string&)>&
+                            readFile) {
+    return OnErrorEnd(Proc{"MainForm", "Form_Activate"}, [&] {
+        // Set first: a message box below lets events run, and another activation then finds
+        // the work done. The program may also end inside such a box (the user closed it):
+        // every step after one tests that before it touches the run state again.
+        if (Run().Activate) {
+            return true;
+        }
+        Run().Activate = true;
+        WLOG("Activating MainForm");
+        platform::MainView& view = platform::View();
+        if (!commandLine.empty()) {
+            const bool fromFile = commandLine.find("INIFILE") != std::string::npos;
+            const AutomationRead read = ReadAutomation(commandLine, readFile);
+            Run().FrontEndCommand = commandLine;
+            commandLine.clear();
+            if (!read.error.empty()) {
+                // Nothing of a half-read request is applied, and no job starts.
+                Refuse(read.error);
+                if (!ShutdownFlag) {
+                    sListAllDrives(false, false);
+                }
+                return false;
+            }
+            // The saved minimise option is left as it is: the automation's own MINI switch
+            // decides this run's window.
+            Run().Control = true;
+            ApplyAutomation(read.automation, fromFile);
+            sListAllDrives(true, false);
+            if (ShutdownFlag) {
+                return true;
+            }
+            ReLoadMenus("");
+            if (ShutdownFlag) {
+                return true;
+            }
+            const std::string folder = read.automation.workingFolder.value_or("");
+            view.SetText(platform::ViewText::OutputFolder, folder);
+            ChosenOutputPath = folder;
+            view.ShowMainWindow(Run().Minimize ? platform::WindowShow::Minimised
+                                               : platform::WindowShow::Normal);
+            if (read.automation.start) {
+                FrontEndStart = true;
+                jobs.Go();
+            }
+            return true;
+        }
+        sListAllDrives(false, false);
+        if (!ShutdownFlag && Run().FolderString) {
+            // Read once: reading it again at each activation would drop the user's marks.
+            ReLoadMenus(GetShortPath(Run().FolderOnly));
+            if (!ShutdownFlag) {
+                Run().Pgcdemux = true;
+            }
+        }
+        return true;
+    });
+}
+
+}  // namespace velundra::ui

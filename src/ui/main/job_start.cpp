@@ -1,0 +1,179 @@
+#include "ui/main/job_start.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "core/language_messages.h"
+#include "core/log_writers.h"
+#include "core/registry.h"
+#include "core/settings.h"
+#include "core/version_resource.h"
+#include "job/job_reset.h"
+#include "job/pipeline_state.h"
+#include "job/prerun_checks.h"
+#include "job/recovery_log.h"
+#include "pipeline/demux/demux_decrypter.h"
+#include "platform/main_view.h"
+#include "platform/tracer.h"
+#include "reader/source_tree_inputs.h"
+
+namespace velundra::ui {
+namespace {
+
+constexpr int kDemuxerVersionEntry = 20;
+constexpr int kReBuilderEntry = 44;
+constexpr int kEncoderEntry = 45;
+
+void Tell(const std::string& text, const std::string& title,
+          platform::MessageIcon icon = platform::MessageIcon::None) {
+    platform::View().ShowMessage({text, title, platform::MessageButtons::Ok, icon});
+}
+
+// The next number of a dotted version, moving text past it and its dot; none when the text
+// does not start with a number.
+std::optional<unsigned> NextNumber(std::string_view& text) {
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{}) {
+        return std::nullopt;
+    }
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    if (!text.empty() && text.front() == '.') {
+        text.remove_prefix(1);
+    }
+    return value;
+}
+
+std::string ProgramFileVersion(const std::string& file) {
+    // Emptied first: a program without version data must not be judged by the version of
+    // the last program queried (an encoder picked in the menus).
+    FileVersionText.clear();
+    VersionFile = file;
+    DisplayVerInfo();
+    return FileVersionText;
+}
+
+// Refused start: the progress back to nothing, the window idle.
+std::nullopt_t Refused() {
+    ResetProgress();
+    JobRunning = false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool DemuxerVersionAccepted(std::string_view version) {
+    std::optional<unsigned> parts[4];
+    for (auto& part : parts) {
+        part = NextNumber(version);
+        if (!part) {
+            return false;
+        }
+    }
+    return *parts[0] == 3 && *parts[1] == 5 && (*parts[2] > 0 || *parts[3] > 0);
+}
+
+void LoadData(std::string_view choice) {
+    if (choice.empty()) {
+        DisarmRecovery();
+        return;
+    }
+    const std::size_t dash = choice.find(" - ");
+    const std::string_view marker = choice.substr(0, dash);
+    const std::string_view tag =
+        dash == std::string_view::npos ? std::string_view{} : choice.substr(dash + 3);
+    std::optional<std::int16_t> index;
+    if (marker.find("VID") != std::string_view::npos) {
+        index = 1;
+    } else if (const std::size_t vts = marker.find("VTS"); vts != std::string_view::npos) {
+        std::string_view number = marker.substr(vts + 3);
+        unsigned n = 0;
+        auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+        if (error == std::errc{} && end == number.data() + number.size() && n < 100) {
+            index = static_cast<std::int16_t>(n + 1);
+        }
+    }
+    const std::optional<std::int16_t> stage = StageOfTag(tag);
+    if (!index || !stage) {
+        // A restart from a step nobody knows would skip stages at random: none is armed.
+        DisarmRecovery();
+        WLOG("Recovery not started - unknown recovery step: " + std::string(choice));
+        return;
+    }
+    ArmRecovery(*index, *stage);
+}
+
+std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
+    return OnErrorEnd(Proc{"MainForm", "BeginRoutines"}, [&]() -> std::optional<JobOutcome> {
+        platform::MainView& view = platform::View();
+        JobRunning = true;
+
+        const std::string go = view.Text(platform::ViewText::Go);
+        if (go == "Begin Recovery" || (Run().AlternateGUI && !hooks.translatedRecoveryCaption.empty() &&
+                                       go == hooks.translatedRecoveryCaption)) {
+            if (hooks.hideRecovery) {
+                hooks.hideRecovery();
+            }
+            LoadData(hooks.recoveryChoice ? hooks.recoveryChoice() : std::string());
+        }
+
+        const Settings_Properties& options = Options();
+        if (options.ScenaristVersion.empty() && options.Muxman == 0 && !Run().NoAuthor) {
+            Tell("Scenarist is NOT installed and Muxman is not set for authoring - unable to "
+                 "process",
+                 "");
+            return Refused();
+        }
+
+        const std::string demuxer =
+            getstring(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "InstallDirectory") +
+            "\\DVDDecrypter.exe";
+        const std::string version =
+            hooks.fileVersion ? hooks.fileVersion(demuxer) : ProgramFileVersion(demuxer);
+
+        if (options.EnableReBuilder == 1 && options.SourceCopy == 0 && options.Reverse == 0) {
+            const platform::MessageAnswer answer = view.ShowMessage(
+                {MessageText(kReBuilderEntry,
+                             "Incorrect File copying has been identified,\r\nthere will not be "
+                             "a full Working Directory for ReBuilder, Continue anyway?"),
+                 "ReBuilder Error", platform::MessageButtons::YesNo,
+                 platform::MessageIcon::Critical});
+            if (answer != platform::MessageAnswer::Yes) {
+                return Refused();
+            }
+        }
+        if (!DemuxerVersionAccepted(version)) {
+            Tell(MessageText(kDemuxerVersionEntry,
+                             "Unable to locate DVD Decrypter or unsupported version (must be "
+                             "3.5.1.0 +)"),
+                 "");
+            return Refused();
+        }
+        if (ChosenOutputPath.empty()) {
+            return Refused();
+        }
+        if (!CheckEncoder()) {
+            Tell(MessageText(kEncoderEntry, "No Encoder selected / Encoder Path not found or "
+                                            "incompatable encoder"),
+                 "Encoder Error", platform::MessageIcon::Critical);
+            return Refused();
+        }
+        // Only a start that passed its checks leaves the window for the notification area.
+        if (hooks.checkSystemTray) {
+            hooks.checkSystemTray();
+        }
+        JobOutcome outcome = hooks.runJob ? hooks.runJob() : RunJob(JobStarter::MainWindow);
+        if (!outcome.started) {
+            Tell(MessageText(kEncoderEntry, "No Encoder selected / Encoder Path not found or "
+                                            "incompatable encoder"),
+                 "Encoder Error", platform::MessageIcon::Critical);
+        }
+        if (!outcome.programEnds) {
+            ResetProgress();
+            JobRunning = false;
+        }
+        return outcome;
+    });
+}
+
+}  // namespace velundra::ui
