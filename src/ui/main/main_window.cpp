@@ -29,6 +29,7 @@
 #include "ui/main/message_boxes.h"
 #include "ui/main/option_items.h"
 #include "ui/main/source_tree_widget.h"
+#include "ui/main/window_hooks.h"
 #include "ui/main/window_load.h"
 
 namespace velundra::ui {
@@ -489,7 +490,7 @@ bool MainWindow::Enabled(ViewControl control) const {
 
 // The preview, the authoring pause and the help viewer come with their own windows.
 void MainWindow::ShowPreviewModal() {}
-void MainWindow::ShowScenaristPause() {}
+void MainWindow::ShowScenaristPause() { ShowScenaristPauseWindow(); }
 void MainWindow::CloseHelpViewer() {}
 
 void MainWindow::UnloadAllWindows() {
