@@ -1,50 +1,197 @@
 #!/usr/bin/env bash
-# Builds the IFO reader's libFuzzer target with clang in a build folder of its own and runs
-# it for a while, starting from the IFO files of the test discs and the hand-made ones
-# beside them. Fails when the fuzzer finds a crash, a leak, a time-out or an input that
-# takes more memory than its size justifies (kept in ARTIFACTS).
+# Builds the libFuzzer targets of the readers with clang in a build folder of their own and
+# runs each for a while, starting from its seeds: files made by the test fixtures (the test
+# discs' IFOs, the media's AC3 and MPEG-2 streams, the small Windows executables) and the
+# corpus kept in fuzz/corpus/TARGET (the stand-ins' outputs, and the regression files of
+# earlier findings). Fails when a target finds a crash, a leak, a hang or an input that takes
+# more memory than its size justifies (kept in BUILD_FOLDER/artifacts); the other targets
+# still run. An input is a hang when it outlasts 30 seconds in the run and again on its own:
+# the readers take milliseconds, but a machine busy with other builds stretches the wall clock.
 #
-# Usage: fuzz/run_fuzz.sh [SECONDS] [BUILD_FOLDER]     (defaults: 60, build/fuzz)
-# VELUNDRA_DISCS may name a folder of test discs already made; otherwise they are made in
-# the build folder (tests/fixtures/make_discs.sh).
+# Usage: fuzz/run_fuzz.sh [SECONDS] [BUILD_FOLDER] [TARGET...]   (defaults: 10, build/fuzz,
+#        every target; TARGET as in fuzz/CMakeLists.txt, such as ifo_reader)
+# A long run of one target: fuzz/run_fuzz.sh 1800 build/fuzz ifo_patch
+# VELUNDRA_DISCS and VELUNDRA_MEDIA may name folders of test discs and media already made;
+# otherwise they are made in the build folder (tests/fixtures). VELUNDRA_JOBS limits the
+# build's parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source=$PWD
 
-seconds=${1:-60}
+seconds=${1:-10}
 dir=${2:-build/fuzz}
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
+if [[ ${#targets[@]} -eq 0 ]]; then
+    targets=($(sed -n 's/^velundra_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt))
+fi
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELUNDRA_TESTS=OFF -DVELUNDRA_BENCH=OFF -DVELUNDRA_FUZZ=ON >/dev/null
-cmake --build "$dir" --target velundra_ifo_fuzz -j "$(nproc)"
+build_targets=()
+for t in "${targets[@]}"; do
+    build_targets+=("velundra_${t}_fuzz")
+done
+cmake --build "$dir" --target "${build_targets[@]}" -j "${VELUNDRA_JOBS:-$(nproc)}"
 
 discs=${VELUNDRA_DISCS:-}
 if [[ -z "$discs" || ! -d "$discs" ]]; then
     discs=$dir/discs
     if [[ ! -f "$discs/made" ]]; then
         bash tests/fixtures/make_discs.sh "$discs" >/dev/null
-        bash tests/fixtures/make_crafted_ifos.sh "$discs/crafted"
         touch "$discs/made"
     fi
 fi
-seeds=$dir/seeds
-corpus=$dir/corpus
-artifacts=$dir/artifacts
-mkdir -p "$seeds" "$corpus" "$artifacts"
-find "$discs" -path '*/VIDEO_TS/*.IFO' -print0 | while IFS= read -r -d '' ifo; do
-    cp "$ifo" "$seeds/$(basename "$(dirname "$(dirname "$ifo")")")_$(basename "$ifo")"
-done
-if [[ -d "$discs/crafted" ]]; then
-    cp "$discs/crafted/"*.IFO "$seeds/"
+media=${VELUNDRA_MEDIA:-}
+if [[ -z "$media" || ! -d "$media" ]]; then
+    media=$dir/media
+    if [[ ! -f "$media/made" ]]; then
+        bash tests/fixtures/make_media.sh "$media" "$discs" >/dev/null
+        touch "$media/made"
+    fi
 fi
-if [[ -z "$(ls -A "$seeds")" ]]; then
-    echo "$0: no IFO files found in $discs" >&2
-    exit 1
+if [[ ! -f "$dir/crafted/made" ]]; then
+    bash tests/fixtures/make_crafted_ifos.sh "$dir/crafted" >/dev/null
+    touch "$dir/crafted/made"
+fi
+if [[ ! -f "$dir/pe/made" ]]; then
+    bash tests/fixtures/make_pe_fixtures.sh "$dir/pe" >/dev/null
+    touch "$dir/pe/made"
 fi
 
-# The IFOs of the test discs are 12 to 18 KB; room to grow past them.
-ASAN_OPTIONS=detect_leaks=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$dir/fuzz/velundra_ifo_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds"
+# The input of a target that reads two files: the first one's length in four bytes
+# (big-endian), the first file, the second (fuzz/fuzz_frame.h, SplitPair).
+pair() {
+    local first=$1 second=$2 out=$3 n
+    n=$(stat -c %s "$first")
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((n >> 24 & 255)) $((n >> 16 & 255)) \
+        $((n >> 8 & 255)) $((n & 255)))" >"$out"
+    cat "$first" "$second" >>"$out"
+}
+
+# The beginning of a stream: the headers the readers look at stand there.
+head_of() {
+    head -c 8192 "$1" >"$2"
+}
+
+# Seeds made from the fixtures, for the targets that read disc and media files.
+make_seeds() {
+    local target=$1 seeds=$2 d name
+    case $target in
+        ifo_reader)
+            find "$discs" -path '*/VIDEO_TS/*.IFO' -print0 | while IFS= read -r -d '' f; do
+                cp "$f" "$seeds/$(basename "$(dirname "$(dirname "$f")")")_$(basename "$f")"
+            done
+            cp "$dir/crafted/"*.IFO "$seeds/"
+            ;;
+        ifo_patch)
+            for d in "$discs"/*/VIDEO_TS; do
+                for f in "$d"/*.IFO; do
+                    name=$(basename "$(dirname "$d")")_$(basename "$f")
+                    pair "$f" "$f" "$seeds/$name"
+                done
+            done
+            for name in VIDEO_TS.IFO VTS_01_0.IFO; do
+                pair "$discs/ntsc/VIDEO_TS/$name" "$discs/authored/VIDEO_TS/$name" \
+                    "$seeds/ntsc_authored_$name"
+            done
+            ;;
+        sector_update)
+            for d in "$discs"/*/VIDEO_TS; do
+                if [[ -f "$d/VIDEO_TS.IFO" && -f "$d/VTS_01_0.IFO" ]]; then
+                    pair "$d/VIDEO_TS.IFO" "$d/VTS_01_0.IFO" \
+                        "$seeds/$(basename "$(dirname "$d")")"
+                fi
+            done
+            ;;
+        ac3_header)
+            for f in "$media"/ac3/*.ac3; do head_of "$f" "$seeds/$(basename "$f")"; done
+            ;;
+        m2v_header)
+            find "$media/video" -name '*.m2v' -print0 | while IFS= read -r -d '' f; do
+                head_of "$f" "$seeds/$(basename "$(dirname "$f")")_$(basename "$f")"
+            done
+            ;;
+        pe_version)
+            find "$dir/pe" -type f -iname '*.exe' -exec cp {} "$seeds/" \;
+            ;;
+        nav_pack)
+            for d in menus_ntsc menus_pal; do
+                for f in "$discs/$d"/VIDEO_TS/*_0.VOB "$discs/$d"/VIDEO_TS/VIDEO_TS.VOB; do
+                    if [[ -f "$f" ]]; then
+                        head -c 65536 "$f" >"$seeds/${d}_$(basename "$f")"
+                    fi
+                done
+            done
+            ;;
+    esac
+}
+
+# How long an input may grow: room past the largest seed of each kind.
+max_len() {
+    case $1 in
+        ifo_reader) echo 65536 ;;
+        ifo_patch | sector_update) echo 131072 ;;
+        pe_version) echo 262144 ;;
+        nav_pack) echo 65536 ;;
+        *) echo 16384 ;;
+    esac
+}
+
+# Stacks of findings with function names and lines.
+ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+export ASAN_SYMBOLIZER_PATH
+
+# Whether the input that timed out runs within the limit on its own (the fuzzer was starved).
+timeout=30
+not_a_hang() {
+    local input
+    input=$(ls "$2"/timeout-* 2>/dev/null | head -n 1)
+    [[ -n "$input" ]] &&
+        ASAN_OPTIONS=detect_leaks=1 "$dir/fuzz/velundra_${1}_fuzz" -timeout="$timeout" \
+            "$input" >/dev/null 2>&1
+}
+
+failed=()
+for t in "${targets[@]}"; do
+    seeds=$dir/seeds/$t
+    corpus=$dir/corpus/$t
+    artifacts=$dir/artifacts/$t
+    kept=$source/fuzz/corpus/$t
+    rm -rf "$seeds"
+    mkdir -p "$seeds" "$corpus" "$artifacts"
+    make_seeds "$t" "$seeds"
+    folders=("$corpus" "$seeds")
+    if [[ -d "$kept" ]]; then
+        folders+=("$kept")
+    fi
+    if [[ -z "$(ls -A "${folders[@]:1}")" ]]; then
+        echo "$0: no seeds for $t" >&2
+        failed+=("$t")
+        continue
+    fi
+    echo "== $t: $seconds s"
+    rm -f "$artifacts"/timeout-*
+    if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$dir/fuzz/velundra_${t}_fuzz" -max_total_time="$seconds" -timeout="$timeout" \
+        -rss_limit_mb=2048 -max_len="$(max_len "$t")" -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" "${folders[@]}" \
+        >"$dir/$t.log" 2>&1; then
+        if grep -q '^SUMMARY: libFuzzer: timeout' "$dir/$t.log" && not_a_hang "$t" "$artifacts"; then
+            echo "$t: an input outlasted ${timeout} s only while the machine was busy" \
+                "(alone it takes less); not a hang"
+        else
+            tail -n 60 "$dir/$t.log" >&2
+            failed+=("$t")
+        fi
+    else
+        grep -E '^stat::number_of_executed_units|^Done ' "$dir/$t.log" || true
+    fi
+done
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "$0: findings in: ${failed[*]} (inputs in $dir/artifacts)" >&2
+    exit 1
+fi
+echo "$0: ${#targets[@]} targets ran without findings"

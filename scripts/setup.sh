@@ -17,6 +17,8 @@ packages=(
     # disc fixtures for the tests, and the reference reader they are checked against;
     # python3 runs the fixtures' stream joiner and the demuxer stand-ins
     ffmpeg dvdauthor libdvdread-dev python3
+    # the bitmap resizer's stand-in scales the sub-picture bitmaps
+    python3-pil
     # the IFO reader's fuzz target (fuzz/run_fuzz.sh): clang with libFuzzer; clang 16, as
     # the code's std::source_location needs a clang newer than Debian's default 14
     clang-16 libclang-rt-16-dev

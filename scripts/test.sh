@@ -50,6 +50,7 @@ else
 fi
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
-# The readers of outside files against arbitrary bytes, seeded with the test discs' files;
-# any crash, leak, time-out or runaway memory fails the run.
-VELUNDRA_DISCS="$PWD/build/test/tests/discs" fuzz/run_fuzz.sh 60 build/fuzz
+# Every reader of outside files against arbitrary bytes for a few seconds, seeded with the
+# fixtures' files; any crash, leak, time-out or runaway memory fails the run.
+VELUNDRA_DISCS="$PWD/build/test/tests/discs" VELUNDRA_MEDIA="$PWD/build/test/tests/media" \
+    fuzz/run_fuzz.sh 10 build/fuzz

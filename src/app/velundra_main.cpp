@@ -8,6 +8,7 @@
 #include "job/pipeline_state.h"
 #include "platform/file_picker.h"
 #include "platform/folder_picker.h"
+#include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/pause/scenarist_pause.h"
 #include "ui/dialogs/recovery/recovery_dialog.h"
 #include "ui/main/main_window.h"
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
     velundra::Main();
 
     velundra::ui::MainWindow window;
+    velundra::ui::OptionsDialog options(&window);
+    window.AttachDriveList(velundra::platform::DriveListId::SettingsSource,
+                           options.DriveList(velundra::platform::DriveListId::SettingsSource));
+    window.AttachDriveList(velundra::platform::DriveListId::SettingsDestination,
+                           options.DriveList(velundra::platform::DriveListId::SettingsDestination));
+    velundra::ui::RegisterOptionDialogs(options);
     velundra::ui::QtFilePicker filePicker(&window);
     velundra::ui::QtFolderPicker folderPicker(&window);
     velundra::platform::SetFilePicker(&filePicker);

@@ -94,6 +94,15 @@ std::int32_t getdword(std::uint32_t root, std::string_view keyPath, std::string_
     });
 }
 
+bool HasDword(std::uint32_t root, std::string_view keyPath, std::string_view valueName) {
+    return OnErrorEnd(Proc{kModule, "HasDword"}, [&] {
+        auto* outside = OutsideRegistry(root, keyPath);
+        auto value = outside != nullptr ? outside->Read(root, keyPath, valueName)
+                                        : Store().Read(root, keyPath, valueName);
+        return value && value->type == platform::RegType::Dword;
+    });
+}
+
 bool savestring(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
                 std::string_view text) {
     return OnErrorEnd(Proc{kModule, "savestring"}, [&] {

@@ -17,6 +17,8 @@ std::string getstring(std::uint32_t root, std::string_view keyPath, std::string_
 
 // A DWORD value's data; 0 when the key or the value is missing or the value is not a DWORD.
 std::int32_t getdword(std::uint32_t root, std::string_view keyPath, std::string_view valueName);
+// Whether the value exists as a DWORD (getdword's 0 does not tell a stored 0 from none).
+bool HasDword(std::uint32_t root, std::string_view keyPath, std::string_view valueName);
 
 // Write a value, creating the key when missing (an empty value name is the key's default
 // value). A value that did not reach the store is written to the main log and gives false.

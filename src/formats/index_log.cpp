@@ -71,7 +71,9 @@ std::int32_t Answer(std::string_view key, const std::optional<IndexLog>& log) {
 
 std::optional<IndexLog> ReadIndexLog(std::string_view text, std::string* why) {
     IndexLog log;
+    std::size_t lineNumber = 0;
     for (const std::string_view line : ToolTextLines(text)) {
+        ++lineNumber;
         std::int32_t* slot = KeyIs(line, "d2v")   ? &log.frames
                              : KeyIs(line, "tff") ? &log.topFieldFirst
                              : KeyIs(line, "per") ? &log.filmPercent
@@ -86,7 +88,8 @@ std::optional<IndexLog> ReadIndexLog(std::string_view text, std::string* why) {
         const std::optional<std::int32_t> number = WholeNumber(value);
         if (!number) {
             if (why != nullptr) {
-                *why = "no number in \"" + std::string(line) + "\"";
+                *why = "line " + std::to_string(lineNumber) + ": no number in \"" +
+                       std::string(line) + "\"";
             }
             return std::nullopt;
         }
@@ -119,7 +122,7 @@ std::int32_t ParseLog(const std::string& logFile, std::string_view key) {
         std::string why;
         const std::optional<IndexLog> log = ReadIndexLog(text, &why);
         if (!log) {
-            WLOG("LOGFILE garbled (" + why + ") - using DEFAULTS");
+            WLOG("LOGFILE garbled (" + logFile + ", " + why + ") - using DEFAULTS");
         }
         return Answer(key, log);
     });

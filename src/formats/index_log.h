@@ -22,8 +22,8 @@ struct IndexLog {
     std::int32_t filmPercent{0};
 };
 
-// The log's values; none with the reason in `why` when a recognised line's value is not a
-// number (a garbled log, taken as a failed indexer run).
+// The log's values; none with the reason in `why` (the line's number and text) when a
+// recognised line's value is not a number (a garbled log, taken as a failed indexer run).
 std::optional<IndexLog> ReadIndexLog(std::string_view text, std::string* why);
 
 // One value derived from the indexer log at logFile:

@@ -51,6 +51,9 @@ void ResetJobState() {
     run.CCEBatchPath.clear();
     run.VideoCount = 0;
     run.ManualTransferCount = 0;
+    // Keeping a job's original menu assets is that job's choice: left set, every later job
+    // of the session would skip its re-encoding too.
+    run.TemporaryOriginal = false;
     // The bytes still to copy count down from the source's as each title set is taken; the
     // last job's count would let this one's image pass for smaller than it is.
     run.RemainingFiles = SourceTreeBytes;

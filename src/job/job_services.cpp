@@ -32,7 +32,7 @@ constexpr std::array kJobControls = {
     platform::ViewControl::RecoveryMenu, platform::ViewControl::AdvancedMenu,
     platform::ViewControl::Option1,      platform::ViewControl::Option2,
     platform::ViewControl::ToolButtons,  platform::ViewControl::SubsMenu,
-    platform::ViewControl::GuiLanguage,
+    platform::ViewControl::GuiLanguage,  platform::ViewControl::OptionDialogs,
 };
 
 // The outside tools' window titles a stop closes, and the programs that show them: the

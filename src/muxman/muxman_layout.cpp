@@ -69,10 +69,16 @@ std::optional<fs::path> Program() {
 }
 
 // The run left the IFO a disc starts with, and it is not empty.
-bool IfoWritten(const std::string& folder) {
-    const auto ifo = platform::FindIgnoringCase(fs::path(folder) / "VIDEO_TS.IFO");
+bool NonEmptyFile(const fs::path& file) {
+    const auto found = platform::FindIgnoringCase(file);
     std::error_code ec;
-    return ifo && fs::is_regular_file(*ifo, ec) && fs::file_size(*ifo, ec) > 0 && !ec;
+    return found && fs::is_regular_file(*found, ec) && fs::file_size(*found, ec) > 0 && !ec;
+}
+
+// The splice needs the VOB as much as the IFO: an empty one would splice to nothing.
+bool IfoWritten(const std::string& folder) {
+    return NonEmptyFile(fs::path(folder) / "VIDEO_TS.IFO") &&
+           NonEmptyFile(fs::path(folder) / "VTS_01_1.VOB");
 }
 
 // Runs Muxman and waits for it; false when it is not installed.
@@ -174,11 +180,6 @@ bool WholeDisc(const MuxmanSteps& steps) {
 }
 
 }  // namespace
-
-void SpliceNotBuilt() {
-    WLOG("MUXMAN ERROR - the splice of the per-VOB-ID outputs into the disc is not available");
-    MuxSpliceFailed = true;
-}
 
 void WriteScenaidDat() {
     TraceScope scope(Proc{kModule, "WriteScenaidDat"});

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "muxman/menu_splice.h"
+
 // Authoring with Muxman: the entry the run driver calls when the option Muxman is 1.
 namespace velundra::muxman {
 
@@ -13,8 +15,6 @@ namespace velundra::muxman {
 struct MuxmanSteps {
     std::function<void()> splice;
 };
-// The splice until it is built: it says so in the log and fails the road.
-void SpliceNotBuilt();
 
 // Authors the rebuilt disc; true when authoring failed.
 //   SingleMXP 1: one project for the whole disc, Muxman.MXP in the working directory, and
@@ -23,7 +23,7 @@ void SpliceNotBuilt();
 //   SingleMXP 0: one project and one run per menu VOB ID (GenerateContent), then the splice.
 // Every attempt starts from the disc as read: the cell occurrences and bitmaps an earlier
 // attempt wrote are free again, so a retry in the other mode writes every menu.
-bool GenerateMUXMANLayout(const MuxmanSteps& steps = {SpliceNotBuilt});
+bool GenerateMUXMANLayout(const MuxmanSteps& steps = {SpliceMuxmanOutput});
 
 // One per-VOB-ID run of Muxman on a written project: its output folder, the title set's
 // OutputDir/MUXMAN/NNN, is made afresh, and the run has failed (true) when it leaves no

@@ -3,6 +3,7 @@
 #include "core/job_state.h"
 #include "core/set_save.h"
 #include "core/settings.h"
+#include "job/job_reset.h"
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
 #include "job/prerun_checks.h"
@@ -27,6 +28,9 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
         outcome.started = true;
         SetSave();
         outcome.end = StartVelundra(stages);
+        // A restart is armed for one job: left set, the next load of a source tree would
+        // check only the menus the old recovery log named, whatever disc it is.
+        DisarmRecovery();
         if (demuxerPrepared) {
             RestoreEjectTray();
         }

@@ -26,7 +26,7 @@ struct JobOutcome {
 // idle (ProgramUse(false)); then a stop releases the model and clears the stop flag, the
 // program staying open; otherwise a set CloseWhenDone, or Default_Close_Velundra at 1, saves
 // the options and ends the program (TerminateProgram). A restart arms itself before
-// (ArmRecovery).
+// (ArmRecovery); once the job has run, whatever its end, the restart is disarmed.
 JobOutcome RunJob(JobStarter starter, const DriverStages& stages = DefaultDriverStages());
 
 }  // namespace velundra

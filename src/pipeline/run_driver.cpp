@@ -28,8 +28,10 @@
 #include "job/vob_stripping.h"
 #include "job/working_folders.h"
 #include "model/model.h"
+#include "muxman/muxman_layout.h"
 #include "pipeline/analysis/ifo_details.h"
 #include "pipeline/analysis/scene_times.h"
+#include "pipeline/analysis/subpicture_steps.h"
 #include "pipeline/audio/audio_run.h"
 #include "pipeline/authoring/copy_cleanup.h"
 #include "pipeline/authoring/hand_over.h"
@@ -75,11 +77,6 @@ constexpr std::array<AttemptLines, 4> kAttempts = {{
     {"ENCODING APPEARS SUCCESSFUL AT 3RD ATTEMPT", "RETRY ENCODING 4TH RUN"},
     {"ENCODING APPEARS SUCCESSFUL AT 4TH ATTEMPT", nullptr},
 }};
-
-// A stage's step that is not built yet: one line in the main log.
-auto Unbuilt(const char* step) {
-    return [step](auto&&...) { WLOG(std::string(step) + ": sub-picture stage not built - skipped"); };
-}
 
 std::string SourceFolder() {
     return platform::View().Text(platform::ViewText::SourceFolder);
@@ -441,7 +438,11 @@ private:
             LogWindow(" ", false);
             DeleteUpdateBatch();
             if (options.ScenaidMode == 0 && options.SingleMXP == 1) {
-                ifosCorrected_ = EnableUpdateIFO(0, false).corrected > 0;
+                const IfoUpdateResult update = EnableUpdateIFO(0, false);
+                ifosCorrected_ = update.corrected > 0;
+                if (update.refused) {
+                    return DamagedIfoEnd();
+                }
             }
             return std::nullopt;
         }
@@ -503,6 +504,9 @@ private:
             LogWindow("Updating Ifos", false);
             const IfoUpdateResult update = EnableUpdateIFO(lastBatch, false);
             ifosCorrected_ = update.corrected > 0;
+            if (update.refused) {
+                return DamagedIfoEnd();
+            }
             // Unattended, every title set must have come back authored; the update has told
             // the user and repaired no further.
             if (update.authoredIfoMissing && AutomaticAuthoring()) {
@@ -519,6 +523,13 @@ private:
         }
         EnableUpdateIFO(lastBatch, true);
         WLOG("SCENARIST ERROR - ABORTING");
+        AbortRun(false);
+        return JobEnd::Aborted;
+    }
+
+    // The IFO repair refused a damaged IFO (its line names the file): the disc cannot play.
+    static JobEnd DamagedIfoEnd() {
+        WLOG("IFO CORRECTION ERROR - A DAMAGED IFO WAS REFUSED - ABORTING");
         AbortRun(false);
         return JobEnd::Aborted;
     }
@@ -669,19 +680,12 @@ std::optional<MenuVobTitle> TitleOfMenuVob(const std::string& name) {
 
 DriverStages DefaultDriverStages() {
     DriverStages stages;
-    stages.subpictures = UnbuiltSubpictureStages();
-    stages.checkSstFor2SecondBmp = Unbuilt("CheckSSTFor2SecondBMP");
-    stages.processSst = [](std::int16_t, std::int16_t) {
-        WLOG("ProcessSST: sub-picture stage not built - skipped");
-        return false;
-    };
-    stages.checkDisplayMode = Unbuilt("CheckDisplayMode");
-    stages.vobParse = Unbuilt("VobParse");
-    stages.generateMuxmanLayout = [] {
-        WLOG("Muxman authoring is not built: GenerateMUXMANLayout cannot author the job");
-        LogWindow("Muxman authoring is not available", false);
-        return true;
-    };
+    stages.subpictures = JobSubpictureStages();
+    stages.checkSstFor2SecondBmp = JobCheckSstFor2SecondBmp;
+    stages.processSst = JobProcessSst;
+    stages.checkDisplayMode = JobCheckDisplayMode;
+    stages.vobParse = JobVobParse;
+    stages.generateMuxmanLayout = [] { return muxman::GenerateMUXMANLayout(); };
     return stages;
 }
 

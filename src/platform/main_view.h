@@ -79,6 +79,7 @@ enum class ViewControl {
     ToolButtons,  // the button bar
     SubsMenu,
     GuiLanguage,  // the interface language menu
+    OptionDialogs,  // the option windows
 };
 
 // The engine's only way to the main window. The window implements it; tests use a fake.

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/registry.h"
@@ -224,6 +225,66 @@ TEST_F(ProgramRunTest, TheMenusShowWhatWasSavedAndWhatTheUserChangesIsShownAtThe
                                         "RemoveAssets", "NoCopy", "ScenaristCOM", "AudioBesweet",
                                         "UseHC", "Profile1", "matricies3", "Option2",
                                         "HighlightCheck"}));
+}
+
+// The options window in the real program: a store with a value for every saved option, one
+// list position out of range, and an interface language the menu does not have.
+TEST_F(ProgramRunTest, TheOptionsWindowShowsTheStoreAndItsClosedListsAreSavedAtTheEnd) {
+    for (const SavedSetting& row : SavedSettingsTable()) {
+        if (row.root != HKEY_CURRENT_USER) {
+            continue;
+        }
+        if (std::holds_alternative<std::string Settings_Properties::*>(row.field)) {
+            savestring(row.root, row.key, row.valueName, "");
+        } else {
+            SaveDword(row.root, row.key, row.valueName, 1);
+        }
+    }
+    for (const auto& [name, number] : std::vector<std::pair<std::string, std::int32_t>>{
+             {"Save_Settings", 2}, {"LOG_File", 1}, {"GUI", 12}, {"AC3Threshold", 99}}) {
+        SaveDword(HKEY_CURRENT_USER, kSettingsKey, name, number);
+    }
+    int status = RunProgram({"lists " + FileIn("lists"), "click ShowEncoder",
+                             "choose Encoder Combo5 9300", "choose GOP Combo1 1",
+                             "choose Default Combo1 500", "closeoptions", "close"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    auto shown = [&](const std::string& file) {
+        std::map<std::string, std::string> lists;
+        std::vector<std::string> lines = ReadLines(dir / file);
+        EXPECT_TRUE(!lines.empty() && lines.back() == "end") << file << " was not written";
+        for (const std::string& line : lines) {
+            const std::size_t blank = line.find(' ');
+            if (blank != std::string::npos) {
+                lists[line.substr(0, blank)] = line.substr(blank + 1);
+            }
+        }
+        return lists;
+    };
+    std::map<std::string, std::string> lists = shown("lists");
+    EXPECT_EQ(lists["Encoder/Combo5"], "550");
+    EXPECT_EQ(lists["GOP/Combo1"], "2");
+    EXPECT_EQ(lists["Default/Combo1"], "10");
+    EXPECT_EQ(lists["AC3Correction/Combo1"], "40") << "the default for a position outside";
+    const std::string log = ReadFile(dir / "home" / "Velundra.LOG");
+    const std::string clamped = "Stored AC3Threshold position 99 is outside its list";
+    ASSERT_NE(log.find(clamped), std::string::npos) << log;
+    EXPECT_EQ(log.find(clamped, log.find(clamped) + 1), std::string::npos) << "logged once";
+
+    for (const auto& [name, number] : std::vector<std::pair<std::string, std::int32_t>>{
+             {"CCEBitrateIndex", 176}, {"M", 0}, {"Threshold", 50}, {"AC3Threshold", 3},
+             {"Q_Factor", 1}, {"N", 1}, {"ReWriteSSTindex", 1}, {"SingleSST", 1},
+             {"Matricies", 1}, {"DOCCEMethod", 1}, {"Save_Settings", 2}}) {
+        EXPECT_EQ(SavedNumber(name), number) << name;
+    }
+
+    status = RunProgram({"lists " + FileIn("again"), "close"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    lists = shown("again");
+    EXPECT_EQ(lists["Encoder/Combo5"], "9300");
+    EXPECT_EQ(lists["GOP/Combo1"], "1");
+    EXPECT_EQ(lists["Default/Combo1"], "500");
+    EXPECT_EQ(lists["AC3Correction/Combo1"], "40");
+    EXPECT_EQ(lists["Default/Combo3"], "2");
 }
 
 }  // namespace

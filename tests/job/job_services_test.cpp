@@ -31,7 +31,7 @@ TEST_F(JobServicesTest, ProgramUseSwitchesTheWindowBetweenRunningAndIdle) {
         ViewControl::AvisynthMenu, ViewControl::SettingsMenu, ViewControl::HelpMenu,
         ViewControl::RecoveryMenu, ViewControl::AdvancedMenu, ViewControl::Option1,
         ViewControl::Option2,      ViewControl::ToolButtons,  ViewControl::SubsMenu,
-        ViewControl::GuiLanguage};
+        ViewControl::GuiLanguage, ViewControl::OptionDialogs};
     EXPECT_EQ(view.enableOrder, order);
     for (ViewControl c : order) {
         EXPECT_FALSE(view.Enabled(c));

@@ -35,7 +35,7 @@ protected:
     // The whole-disc content of the model as written.
     std::string WholeDiscContent() {
         Options().SingleMXP = 1;
-        return Written([](ScriptFile& s) { GenerateContent({muxman::SpliceNotBuilt}, &s); });
+        return Written([](ScriptFile& s) { GenerateContent({[] {}}, &s); });
     }
 };
 

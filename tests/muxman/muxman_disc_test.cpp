@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <regex>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -311,7 +313,7 @@ TEST_P(MuxmanRoadTest, TheStandInsOutputMovesItsSectorsOrFailsAsAskedFor) {
     EXPECT_FALSE(firstRun("", "2"));
     EXPECT_EQ(fs::file_size(vob), size + units * 2 * 2048);
     EXPECT_EQ(NavPacks(vob).size(), units);
-    EXPECT_FALSE(firstRun("emptyvob", ""));  // the IFO is there: the splice has to notice
+    EXPECT_TRUE(firstRun("emptyvob", ""));  // an IFO beside an empty VOB is no output
     EXPECT_EQ(fs::file_size(vob), 0u);
     EXPECT_FALSE(firstRun("dropcell", ""));
     std::set<int> left;
@@ -395,5 +397,94 @@ TEST_P(MuxmanStrippedMenuTest, AButtonIntoAStrippedMenuIsGoneAndItsNeighboursLea
 INSTANTIATE_TEST_SUITE_P(NtscDisc, MuxmanStrippedMenuTest, ::testing::Values(DiscCase{"ntsc", 0}),
                          [](const ::testing::TestParamInfo<DiscCase>&) { return "ntsc"; });
 
+
+// The menu tables of an oracle dump that the splice and the IFO correction rebuild: cell
+// addresses, VOBU addresses and the sectors and ids of every menu cell.
+std::map<std::string, std::string> MenuTables(const std::string& dump) {
+    static const std::regex kKey(
+        R"(^(vmg|vts\[\d+\])\.menu\.(c_adt\.|vobu_admap|lu\[\d+\]\.pgc\[\d+\]\.cell\[\d+\]\.(first_sector|last_sector|last_vobu_start_sector|vob_id|cell_id)))");
+    std::map<std::string, std::string> tables;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        const auto sep = line.find(" =");
+        if (sep != std::string::npos && std::regex_search(line.substr(0, sep), kKey)) {
+            tables[line.substr(0, sep)] = line.substr(sep + 2);
+        }
+    }
+    return tables;
+}
+
+// The whole per-VOB-ID road with its splice: every menu VOB comes back as the source had it,
+// and the corrected IFOs address it as the source's did.
+TEST_P(MuxmanDiscTest, ThePerVobRoadSplicesEachMenuVobBackAsTheSourceHadIt) {
+    Options().SingleMXP = 0;
+    fs::create_directories(work / "VIDEO_TS");
+    ASSERT_FALSE(muxman::GenerateMUXMANLayout());
+    const TestDisc disc(GetParam().disc);
+    for (std::int16_t v = 1; v <= DiscVTS().Count(); ++v) {
+        SCOPED_TRACE(MenuVob(v));
+        EXPECT_TRUE(ReadFile(work / "VIDEO_TS" / MenuVob(v)) == ReadFile(disc.VideoTs() / MenuVob(v)))
+            << "the spliced menu VOB differs from the source's";
+        const std::string ifo = fs::path(DiscVTS().Item(v).OriginalIfo).filename().string();
+        EXPECT_EQ(ReadFile(work / "VIDEO_TS" / ifo),
+                  ReadFile(work / "VIDEO_TS" / (ifo.substr(0, ifo.size() - 3) + "BUP")));
+    }
+    // The title VOBs the splice does not make, so that libdvdread can open the folder.
+    for (const auto& entry : fs::directory_iterator(disc.VideoTs())) {
+        if (!fs::exists(work / "VIDEO_TS" / entry.path().filename())) {
+            fs::copy_file(entry.path(), work / "VIDEO_TS" / entry.path().filename());
+        }
+    }
+    std::ostringstream dump;
+    std::string error;
+    ASSERT_TRUE(oracle::DumpDisc(work, dump, error)) << error;
+    const std::map<std::string, std::string> rebuilt = MenuTables(dump.str());
+    const std::map<std::string, std::string> source = MenuTables(ReadFile(disc.folder / "oracle.txt"));
+    EXPECT_FALSE(source.empty());
+    EXPECT_EQ(rebuilt, source);
+}
+
+
+// With padding packs the sectors move: every navigation pack still carries its own sector,
+// the source's VOB id, and the source's button commands where it brings highlights.
+TEST_P(MuxmanDiscTest, PaddedOutputsAreSplicedWithTheirNewSectorsAndTheSourcesNavigation) {
+    Options().SingleMXP = 0;
+    fs::create_directories(work / "VIDEO_TS");
+    ScopedEnv padding{"STANDIN_MUXMAN_PAD", "2"};
+    ASSERT_FALSE(muxman::GenerateMUXMANLayout());
+    const TestDisc disc(GetParam().disc);
+    for (std::int16_t v = 1; v <= DiscVTS().Count(); ++v) {
+        SCOPED_TRACE(MenuVob(v));
+        const fs::path spliced = work / "VIDEO_TS" / MenuVob(v);
+        const std::vector<NavPack> got = NavPacks(spliced);
+        const std::vector<NavPack> want = NavPacks(disc.VideoTs() / MenuVob(v));
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_GT(fs::file_size(spliced), fs::file_size(disc.VideoTs() / MenuVob(v)));
+        const std::string data = ReadFile(spliced);
+        const std::string source = ReadFile(disc.VideoTs() / MenuVob(v));
+        std::size_t k = 0;
+        std::size_t s = 0;
+        for (std::size_t at = 0; at + 2048 <= data.size(); at += 2048) {
+            if (data.compare(at + 0x26, 4, std::string("\x00\x00\x01\xBF", 4)) != 0) {
+                continue;
+            }
+            const NavPack& pack = got[k];
+            EXPECT_EQ(pack.pciSector, at / 2048);
+            EXPECT_EQ(pack.dsiSector, at / 2048);
+            EXPECT_EQ(pack.vobId, want[k].vobId);
+            EXPECT_EQ(pack.cellId, want[k].cellId);
+            // The source's pack of the same rank: its button table, commands included.
+            while (source.compare(s + 0x26, 4, std::string("\x00\x00\x01\xBF", 4)) != 0) {
+                s += 2048;
+            }
+            if (pack.highlight) {
+                EXPECT_EQ(data.substr(at + 0xBB, 36 * 18), source.substr(s + 0xBB, 36 * 18))
+                    << "pack " << k;
+            }
+            s += 2048;
+            ++k;
+        }
+    }
+}
 }  // namespace
 }  // namespace velundra::testing

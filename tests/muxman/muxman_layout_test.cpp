@@ -105,12 +105,12 @@ TEST_F(MuxmanLayoutTest, ARunNeedsATitleSetFolderToPutItsOutputIn) {
               std::string::npos);
 }
 
-TEST_F(MuxmanLayoutTest, WithoutItsSpliceThePerVobRoadFails) {
+TEST_F(MuxmanLayoutTest, ThePerVobRoadFailsWhenItsSpliceFindsNoNavigationPack) {
     Options().SingleMXP = 0;
     AddItem({});
     EXPECT_TRUE(GenerateMUXMANLayout());
     EXPECT_TRUE(MuxSpliceFailed);
-    EXPECT_NE(MainLogText().find("the splice of the per-VOB-ID outputs"), std::string::npos);
+    EXPECT_NE(MainLogText().find("no navigation pack in the Muxman output"), std::string::npos);
     MuxSpliceFailed = false;
     int splices = 0;
     EXPECT_FALSE(GenerateMUXMANLayout({[&] { ++splices; }}));

@@ -36,17 +36,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path install = platform::ProgramFolder();
     testing::InstallStandins(install);
     testing::ConfigureJobOptions(job, install);
-    testing::ChooseJobInWindow(view, job);
 
     JobStarter starter = JobStarter::MainWindow;
-    if (!job.resume.empty()) {
+    if (job.resume.empty()) {
+        testing::ChooseJobInWindow(view, job);
+    } else {
         const RecoveryLogRead read = RecoveryOffers(testing::ReadFile(job.resume));
         if (read.offers.empty()) {
             std::cerr << "the recovery log " << job.resume << " offers nothing to resume\n";
             return 2;
         }
-        ArmRecoveryAt(read.offers.back());
-        view.texts[platform::ViewText::Go] = "Begin Recovery";
+        testing::ResumeInWindow(view, job, read, read.offers.back());
         starter = JobStarter::Recovery;
     }
     const JobOutcome outcome = RunJob(starter);

@@ -1,6 +1,11 @@
 #include "pipeline/analysis/subpicture_steps.h"
 
+#include "core/settings.h"
+#include "subpicture/display_mode_check.h"
+#include "subpicture/highlight_reader.h"
+#include "subpicture/process_sst.h"
 #include "subpicture/sst_cells.h"
+#include "subpicture/sst_rewrite.h"
 #include "subpicture/subpicture_convert.h"
 #include "subpicture/subpicture_rip.h"
 
@@ -8,6 +13,23 @@ namespace velundra {
 
 SubpictureStages JobSubpictureStages() {
     return {CreateIFO, NewConvert_SUBS, LoadSSTCells};
+}
+
+void JobCheckSstFor2SecondBmp(std::int16_t pgcCount, std::int16_t streamCount) {
+    // Only when the user asked for it.
+    if (Options().Default_RewriteSST == 1) {
+        CheckSSTFor2SecondBMP(pgcCount, streamCount);
+    }
+}
+
+bool JobProcessSst(std::int16_t pgcCount, std::int16_t streamCount) {
+    return ProcessSST(pgcCount, streamCount);
+}
+
+void JobCheckDisplayMode() { CheckDisplayMode(); }
+
+void JobVobParse(const std::string& bovPath) {
+    VobParse(bovPath);
 }
 
 }  // namespace velundra

@@ -209,7 +209,9 @@ std::optional<StillCellList> RunStreamTester() {
 
 StillCellList ReadStillCellList(std::string_view text) {
     StillCellList list;
+    std::size_t lineNumber = 0;
     for (const std::string_view line : ToolTextLines(text)) {
+        ++lineNumber;
         if (!list.error.empty()) {
             break;
         }
@@ -232,7 +234,8 @@ StillCellList ReadStillCellList(std::string_view text) {
             }
             const std::optional<StillCell> cell = ReadBody(body);
             if (!cell) {
-                list.error = "unreadable entry \"" + std::string(body) + "\"";
+                list.error = "line " + std::to_string(lineNumber) + ": unreadable entry \"" +
+                             std::string(body) + "\"";
                 break;
             }
             list.cells.push_back(*cell);
@@ -328,7 +331,8 @@ void DetermineVobType() {
             }
         }
         if (list && !list->error.empty()) {
-            WLOG("VOBTEST LIST UNREADABLE: " + list->error);
+            WLOG("VOBTEST LIST UNREADABLE: " + workdir::VobAnalysisReport(TitleFolder) + ", " +
+                 list->error);
         }
         const bool usable = list && list->error.empty();
         std::int32_t done = 0;

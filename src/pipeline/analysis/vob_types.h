@@ -20,8 +20,8 @@ struct StillCell {
 
 // The stream tester's list (FRAMESERVING/VOBAnalysis.txt): tokens "v<VOB id>/c<cell id>",
 // on one line or several, then "End Scan". Cells keep the file's order (one listed twice
-// counts twice). `error` names the first token that cannot be read; such a list is a
-// failed test.
+// counts twice). `error` names the first token that cannot be read and its line; such a
+// list is a failed test.
 struct StillCellList {
     std::vector<StillCell> cells;
     bool complete{false};

@@ -91,8 +91,10 @@ std::string LowerStart(const std::string& line) {
     return start;
 }
 
-void PointSettingsFile(const fs::path& ini, const std::string& sourceFolder,
-                       const std::string& workingDirectory) {
+}  // namespace
+
+void PointReBuilderSettings(const fs::path& ini, const std::string& sourceFolder,
+                            const std::string& workingDirectory) {
     const Proc p{kModule, "StartReBuilder"};
     const std::string rebuilder =
         workdir::InWorkingDirectory(workingDirectory, workdir::kReBuilder);
@@ -131,8 +133,6 @@ void PointSettingsFile(const fs::path& ini, const std::string& sourceFolder,
         platform::WriteFileAtomically(ini, text);
     });
 }
-
-}  // namespace
 
 bool StartKolmu() {
     return OnErrorEnd(Proc{kModule, "StartKolmu"}, [] {
@@ -192,7 +192,7 @@ void StartReBuilder(const std::string& sourceFolder, const std::string& workingD
     OnErrorSkip(p, [&] {
         const fs::path ini = StripExtension(program) + ".ini";
         if (!program.empty() && FileExists(ini.string())) {
-            PointSettingsFile(ini, sourceFolder, workingDirectory);
+            PointReBuilderSettings(ini, sourceFolder, workingDirectory);
         }
     });
     OnErrorSkip(p, [&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace velundra {
@@ -23,6 +24,9 @@ bool Finale();
 // written aside and renamed over the old one; a file that cannot be read is left as it was.
 // Then starts DVD ReBuilder (RebuilderPath), when one is set.
 void StartReBuilder(const std::string& sourceFolder, const std::string& workingDirectory);
+// The settings file's part of it, for the file ini.
+void PointReBuilderSettings(const std::filesystem::path& ini, const std::string& sourceFolder,
+                            const std::string& workingDirectory);
 
 // After an image for a job the front end started: asks the front end's window, found by its
 // title on the X display where the front end runs under wine, to close. Searches for at

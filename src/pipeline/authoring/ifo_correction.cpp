@@ -13,6 +13,7 @@
 #include "job/source_guard.h"
 #include "job/working_folders.h"
 #include "model/model.h"
+#include "pipeline/authoring/damaged_ifo.h"
 #include "pipeline/authoring/palette_replacement.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
@@ -66,7 +67,7 @@ struct Ifo {
 Ifo ReadIfo(const std::string& path) {
     const FileBytes file = LoadIfoFile(path);
     if (file.size == 0) {
-        throw VError(kErrFileAccess, "Path/File access error: " + path + " is empty");
+        throw DamagedIfo(path + " is empty");
     }
     return {path, IfoBytes(file.data.get(), file.data.get() + file.size)};
 }
@@ -84,7 +85,7 @@ std::int64_t FirstNonZero(std::initializer_list<std::int64_t> values) {
 // chains), the authored menu program chains, the source's tables that stand between the
 // menu program chains and the menu cell tables (the moved group), the authored menu cell
 // tables, and for a title set the source's title cell tables.
-struct Join {
+struct Plan {
     bool videoManager{false};
     std::int64_t menuPgcs{0};    // MP: 0xC8 in the video manager, 0xD0 in a title set
     std::int64_t head{0};        // H
@@ -104,14 +105,16 @@ struct Join {
 void RequireSectors(const Ifo& ifo, std::int64_t start, std::int64_t count, std::string_view what) {
     if (start < 0 || count < 0 ||
         (start + count) * kSector > static_cast<std::int64_t>(ifo.bytes.size())) {
-        throw VError(kErrOutsideData,
-                     std::string(what) + " of " + ifo.path + " lies beyond the end of the file");
+        throw VError(kErrOutsideData, std::string(what) + " of " + ifo.path + " at offset " +
+                                          std::to_string(start * kSector) + " (" +
+                                          std::to_string(count) +
+                                          " sectors) lies beyond the end of the file");
     }
 }
 
 // The source's side of the join, checked against the standard order so that no two parts
 // overlap and none reaches past the file.
-void PlanSource(const Ifo& s, Join& j) {
+void PlanSource(const Ifo& s, Plan& j) {
     j.head = s.Pointer(j.menuPgcs);
     if (j.head < 1) {
         NotStandardOrder(s, "it has no menu program chains");
@@ -165,7 +168,7 @@ void PlanSource(const Ifo& s, Join& j) {
     }
 }
 
-void PlanAuthored(const Ifo& a, Join& j) {
+void PlanAuthored(const Ifo& a, Plan& j) {
     const std::int64_t start = a.Pointer(j.menuPgcs);
     if (start < 1) {
         NotStandardOrder(a, "it has no menu program chains");
@@ -200,7 +203,7 @@ void Append(IfoBytes& image, const IfoBytes& from, std::int64_t offset, std::int
     image.insert(image.end(), part.begin(), part.end());
 }
 
-IfoBytes Assemble(const Ifo& s, const Ifo& a, const Join& j) {
+IfoBytes Assemble(const Ifo& s, const Ifo& a, const Plan& j) {
     IfoBytes image;
     image.reserve(static_cast<std::size_t>((j.head + j.menus + j.moved) * kSector + j.menuCells +
                                            j.titleCells));
@@ -218,7 +221,7 @@ IfoBytes Assemble(const Ifo& s, const Ifo& a, const Join& j) {
 
 // Every table keeps its distance from the start of its part; the menu program chains stay
 // where the source's stood, right after the head.
-void RewritePointers(IfoBytes& image, const Ifo& s, const Ifo& a, const Join& j) {
+void RewritePointers(IfoBytes& image, const Ifo& s, const Ifo& a, const Plan& j) {
     const std::int64_t groupStart = j.head + j.menus;  // new start of the moved group
     const std::int64_t menuCells = groupStart + j.moved;
     auto moved = [&](std::int64_t table) { return s.Pointer(table) - j.group + groupStart; };
@@ -276,6 +279,45 @@ void MoveFile(const fs::path& from, const fs::path& to) {
     }
 }
 
+// The repaired IFO, read and joined from the source and the authored one. Whatever is wrong
+// in either raises DamagedIfo, naming the file and the offset; nothing is written yet.
+IfoBytes Join(const std::string& sourceIfo, const fs::path& authoredIfo, int titleSetNumber) {
+    try {
+        const Ifo source = ReadIfo(sourceIfo);
+        const Ifo authored = ReadIfo(authoredIfo.string());
+        Plan join;
+        join.videoManager = titleSetNumber == 0;
+        join.menuPgcs = join.videoManager ? kVmgMenuPgcs : kVtsMenuPgcs;
+        PlanSource(source, join);
+        PlanAuthored(authored, join);
+        IfoBytes image = Assemble(source, authored, join);
+        RewritePointers(image, source, authored, join);
+
+        VTS_Properties& titleSet = DiscVTS().Item(titleSetNumber + 1);
+        if (titleSet.VTS_Type == "Default") {
+            WLOG("Correcting Palette");
+            image = ReplacePalette(sourceIfo, std::move(image));
+        }
+        if (AnyAudioTranscoded(titleSet)) {
+            WLOG("Correcting Audio Attributes");
+            PatchAudio(image, source);
+        }
+        if (Options().Conversion == 1) {
+            WLOG("Correcting Format - Conversion has taken place");
+            UpdateByte(image, ReadU8(authored.bytes, kMenuVideoAttributes), kMenuVideoAttributes,
+                       1);
+            UpdateByte(image, ReadU8(authored.bytes, kMenuVideoAttributes + 1),
+                       kMenuVideoAttributes + 1, 1);
+        }
+        return image;
+    } catch (const VError& e) {
+        if (e.Number() == kErrFileNotFound || e.Number() == kErrFileAccess) {
+            throw;
+        }
+        throw DamagedIfo(e.what());
+    }
+}
+
 void Correct(const std::string& sourceIfo, std::int16_t batch) {
     const int titleSetNumber = IfoTitleSet(sourceIfo);
     const DiscFileName ifoName{titleSetNumber, DiscFileKind::Ifo, 0};
@@ -293,34 +335,7 @@ void Correct(const std::string& sourceIfo, std::int16_t batch) {
     fs::create_directories(outputFolder);
     RefuseSourceDiscFolder(outputFolder.string(), "Writing the repaired " + name);
 
-    const Ifo source = ReadIfo(sourceIfo);
-    const Ifo authored = ReadIfo(authoredIfo->string());
-    const std::uint8_t authoredVideo[2] = {ReadU8(authored.bytes, kMenuVideoAttributes),
-                                           ReadU8(authored.bytes, kMenuVideoAttributes + 1)};
-
-    Join join;
-    join.videoManager = titleSetNumber == 0;
-    join.menuPgcs = join.videoManager ? kVmgMenuPgcs : kVtsMenuPgcs;
-    PlanSource(source, join);
-    PlanAuthored(authored, join);
-    IfoBytes image = Assemble(source, authored, join);
-    RewritePointers(image, source, authored, join);
-
-    VTS_Properties& titleSet = DiscVTS().Item(titleSetNumber + 1);
-    if (titleSet.VTS_Type == "Default") {
-        WLOG("Correcting Palette");
-        image = ReplacePalette(sourceIfo, std::move(image));
-    }
-    if (AnyAudioTranscoded(titleSet)) {
-        WLOG("Correcting Audio Attributes");
-        PatchAudio(image, source);
-    }
-    if (Options().Conversion == 1) {
-        WLOG("Correcting Format - Conversion has taken place");
-        UpdateByte(image, authoredVideo[0], kMenuVideoAttributes, 1);
-        UpdateByte(image, authoredVideo[1], kMenuVideoAttributes + 1, 1);
-    }
-
+    const IfoBytes image = Join(sourceIfo, *authoredIfo, titleSetNumber);
     const std::string bytes = AsText(image);
     RemoveOtherCases(outputFolder, name);
     platform::WriteFileAtomically(outputFolder / name, bytes);
@@ -363,8 +378,18 @@ bool AnyAudioTranscoded(VTS_Properties& titleSet) {
     return false;
 }
 
-void CorrectIfos(const std::string& sourceIfo, std::int16_t batch) {
-    OnErrorEnd(Proc{kModule, "CorrectIfos"}, [&] { Correct(sourceIfo, batch); });
+bool CorrectIfos(const std::string& sourceIfo, std::int16_t batch) {
+    return OnErrorEnd(Proc{kModule, "CorrectIfos"}, [&] {
+        try {
+            Correct(sourceIfo, batch);
+            return true;
+        } catch (const DamagedIfo& e) {
+            const std::string why = std::string("IFO correction stopped: ") + e.what();
+            LogWindow(why, false);
+            WLOG(why);
+            return false;
+        }
+    });
 }
 
 }  // namespace velundra

@@ -24,10 +24,12 @@ void UpdateByte(IfoBytes& image, std::int64_t value, std::int64_t offset, std::i
 // result and its .BUP to the working directory's VIDEO_TS (names in capitals, whatever the
 // source's case) and moves the authored menu VOB beside them. sourceIfo is the title set's
 // OriginalIfo; the source disc itself is never written. The start sectors of the VOBs and
-// the last sector of the set are left for GetVTSSectors. An IFO that cannot be read or
-// whose tables are not in the standard order is reported and ends the program, before
-// anything is written.
-void CorrectIfos(const std::string& sourceIfo, std::int16_t batch);
+// the last sector of the set are left for GetVTSSectors. Returns false, with a line in the
+// log list and the main log naming the file and the offset and nothing written, for a
+// damaged IFO: empty, a table pointer out of range, tables not in the standard order or
+// reaching past the file. A missing IFO, or one that cannot be read, is reported and ends
+// the program, also before anything is written.
+bool CorrectIfos(const std::string& sourceIfo, std::int16_t batch);
 
 // Whether the audio of a VOB ID of the title set was converted (its menus' audio is AC-3 now).
 bool AnyAudioTranscoded(VTS_Properties& titleSet);

@@ -102,8 +102,14 @@ IfoUpdateResult Update(std::int16_t lastBatch, bool compileFailed) {
                 LogWindow("Starting ifo correction on " + shown, false);
                 WLOG("New IFO location:" + shown +
                      ", Original IFO Location: " + titleSet.OriginalIfo);
-                CorrectIfos(titleSet.OriginalIfo, static_cast<std::int16_t>(b + 1));
-                ++result.corrected;
+                if (CorrectIfos(titleSet.OriginalIfo, static_cast<std::int16_t>(b + 1))) {
+                    ++result.corrected;
+                } else {
+                    // A damaged IFO fails the repairs: the later ones would join a disc
+                    // that cannot play.
+                    result.refused = true;
+                    stopped = true;
+                }
             } else {
                 result.authoredIfoMissing = !compileFailed;
                 platform::View().ShowMessage(

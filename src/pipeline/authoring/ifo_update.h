@@ -13,10 +13,12 @@ namespace velundra {
 // after which no title set is repaired but every line is still written.
 //
 // Tells what it did, for the run driver to judge the authoring: how many title sets it
-// repaired, and whether a direct repair found no authored IFO.
+// repaired, whether a direct repair found no authored IFO, and whether CorrectIfos refused a
+// damaged IFO (no later title set is repaired then, and the job fails).
 struct IfoUpdateResult {
     std::int16_t corrected{0};
     bool authoredIfoMissing{false};
+    bool refused{false};
 };
 IfoUpdateResult EnableUpdateIFO(std::int16_t lastBatch, bool compileFailed);
 

@@ -5,6 +5,7 @@
 #include "core/log_writers.h"
 #include "formats/disc_file_names.h"
 #include "model/model.h"
+#include "pipeline/authoring/damaged_ifo.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -65,14 +66,27 @@ void Replace(const std::string& ifoPath, IfoBytes& image) {
     Language& languages = DiscVTS().Item(titleSet + 1).Language();
     const std::int64_t table =
         std::int64_t{ReadU32BE(image, titleSet == 0 ? kVmgMenuPgcs : kVtsMenuPgcs)} * kSector;
-    const std::int64_t units = ReadU16BE(image, table);
-    CheckRange(image, table + kTableEntriesAt, kEntrySize * units);
+    std::int64_t units = 0;
+    try {
+        units = ReadU16BE(image, table);
+        CheckRange(image, table + kTableEntriesAt, kEntrySize * units);
+    } catch (const VError& e) {
+        throw DamagedIfo("The menu program chains of the IFO made for " + ifoPath + ": " +
+                         e.what());
+    }
 
     std::int64_t chosen = 0;
     for (std::int64_t i = 1; i <= units; ++i) {
-        const std::int64_t unit = Entry(image, table, i - 1);
-        const std::int64_t pgcs = ReadU16BE(image, unit);
-        CheckRange(image, unit + kTableEntriesAt, kEntrySize * pgcs);
+        std::int64_t unit = 0;
+        std::int64_t pgcs = 0;
+        try {
+            unit = Entry(image, table, i - 1);
+            pgcs = ReadU16BE(image, unit);
+            CheckRange(image, unit + kTableEntriesAt, kEntrySize * pgcs);
+        } catch (const VError& e) {
+            throw DamagedIfo("Menu language unit " + std::to_string(i) + " of the IFO made for " +
+                             ifoPath + ": " + e.what());
+        }
         chosen = ChooseLanguage(languages, units, i, chosen);
         if (chosen == 0) {
             WLOG("Language unit " + std::to_string(i) +
@@ -81,9 +95,17 @@ void Replace(const std::string& ifoPath, IfoBytes& image) {
         }
         PGC_Number& model = languages.Item(chosen).PGC_Number();
         for (std::int64_t j = 0; j < pgcs; ++j) {
-            const std::int64_t pgc = Entry(image, unit, j);
-            if (ReadU8(image, pgc + kCellCountAt) == 0 || model.Count() < j + 1) {
-                continue;
+            std::int64_t pgc = 0;
+            try {
+                pgc = Entry(image, unit, j);
+                if (ReadU8(image, pgc + kCellCountAt) == 0 || model.Count() < j + 1) {
+                    continue;
+                }
+                CheckRange(image, pgc + kColourTableAt, 4 * kColours);
+            } catch (const VError& e) {
+                throw DamagedIfo("Menu program chain " + std::to_string(j + 1) +
+                                 " of language unit " + std::to_string(i) +
+                                 " of the IFO made for " + ifoPath + ": " + e.what());
             }
             Palette& palette = model.Item(j + 1).Palette();
             if (palette.Count() < kColours) {
@@ -101,7 +123,18 @@ void Replace(const std::string& ifoPath, IfoBytes& image) {
 }  // namespace
 
 IfoBytes ReplacePalette(const std::string& ifoPath, IfoBytes image) {
-    OnErrorEnd(Proc{"AssetProcess", "ReplacePalette"}, [&] { Replace(ifoPath, image); });
+    const Proc p{"AssetProcess", "ReplacePalette"};
+    TraceScope scope(p);
+    try {
+        Replace(ifoPath, image);
+    } catch (const DamagedIfo&) {
+        throw;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (...) {
+        Report(p);
+        EndProgram();
+    }
     return image;
 }
 

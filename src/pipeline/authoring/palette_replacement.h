@@ -15,7 +15,9 @@ namespace velundra {
 // palette of the language's program chain j. A program chain without cells keeps its
 // colours, and so does one for which the model holds no palette (the source's program chain
 // had no cells, or lies beyond the model language's), which the main log records. Only the
-// three colour bytes of each entry change.
+// three colour bytes of each entry change. A table of the image that lies outside it raises
+// DamagedIfo, naming ifoPath and the offset, for the caller to refuse the image; any other
+// failure is reported and ends the program.
 IfoBytes ReplacePalette(const std::string& ifoPath, IfoBytes image);
 
 }  // namespace velundra

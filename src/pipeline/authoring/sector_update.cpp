@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/log_writers.h"
 #include "formats/disc_file_names.h"
 #include "job/source_guard.h"
+#include "pipeline/authoring/damaged_ifo.h"
 #include "pipeline/authoring/ifo_correction.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
@@ -132,15 +134,21 @@ fs::path BackupOf(const fs::path& ifo) {
 void UpdateTitleStarts(IfoBytes& image, const std::array<SetSectors, kTitleSets>& sets, int highest,
                        const std::string& path) {
     const std::int64_t table = std::int64_t{ReadU32BE(image, kVmgTitleSearch)} * kSector;
-    const std::int64_t titles = ReadU16BE(image, table);
-    CheckRange(image, table + kTitleEntriesAt, kTitleEntrySize * titles);
+    std::int64_t titles = 0;
+    try {
+        titles = ReadU16BE(image, table);
+        CheckRange(image, table + kTitleEntriesAt, kTitleEntrySize * titles);
+    } catch (const VError& e) {
+        throw DamagedIfo("the title table of " + path + " at offset " + std::to_string(table) +
+                         " lies beyond the end of the file: " + e.what());
+    }
     for (std::int64_t t = 0; t < titles; ++t) {
         const std::int64_t entry = table + kTitleEntriesAt + kTitleEntrySize * t;
         const int titleSet = ReadU8(image, entry + kTitleSetNumberAt);
         if (titleSet < 1 || titleSet > highest) {
-            throw VError(kErrInvalidCall, "Title " + std::to_string(t + 1) + " of " + path +
-                                              " belongs to title set " + std::to_string(titleSet) +
-                                              ", which the folder does not hold");
+            throw DamagedIfo("title " + std::to_string(t + 1) + " of " + path + " (offset " +
+                             std::to_string(entry + kTitleSetNumberAt) + ") belongs to title set " +
+                             std::to_string(titleSet) + ", which the folder does not hold");
         }
         std::int64_t start = 0;
         for (int v = 0; v < titleSet; ++v) {
@@ -161,6 +169,14 @@ Rewrite Prepare(const std::string& folder, const std::array<SetSectors, kTitleSe
     const FileBytes file = LoadIfoFile(ifo->string());
     Rewrite rewrite{*ifo, BackupOf(*ifo), IfoBytes(file.data.get(), file.data.get() + file.size)};
     IfoBytes& image = rewrite.bytes;
+    // Every field written below lies in the head; a file too short for it is damaged, and
+    // a field written past its end would be reported and skipped, leaving a half-updated IFO.
+    try {
+        CheckRange(image, 0, kVtsTitleVobStart + 4);
+    } catch (const VError&) {
+        throw DamagedIfo(ifo->string() + " is too short to be an IFO (" +
+                         std::to_string(image.size()) + " bytes)");
+    }
     const SetSectors& set = sets[static_cast<std::size_t>(v)];
     CheckFits(set.Total(), "a title set");
     UpdateByte(image, std::max<std::int64_t>(set.Total() - 1, 0), kSetLastSector, 4);
@@ -191,8 +207,13 @@ bool Update(const std::string& folder) {
     // Every IFO is read and checked before the first is written, so that a damaged one
     // leaves the folder as it was.
     std::vector<Rewrite> rewrites;
-    for (int v = 0; v <= highest; ++v) {
-        rewrites.push_back(Prepare(folder, *sets, v, highest));
+    try {
+        for (int v = 0; v <= highest; ++v) {
+            rewrites.push_back(Prepare(folder, *sets, v, highest));
+        }
+    } catch (const DamagedIfo& e) {
+        Stop(e.what());
+        return false;
     }
     for (const Rewrite& r : rewrites) {
         const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());

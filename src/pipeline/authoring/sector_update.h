@@ -12,10 +12,11 @@ namespace velundra {
 // DVD-Video names in any case.
 //
 // Returns false, with a line in the log list and the main log and nothing written, when the
-// folder holds a file that is no DVD-Video file or two names that differ only in case: the
-// disc would not play with the sectors counted then. A missing IFO, a file whose size
-// cannot be read or a damaged title table is reported and ends the program, also before
-// anything is written. The source disc's folder is never written.
+// folder holds a file that is no DVD-Video file or two names that differ only in case (the
+// disc would not play with the sectors counted then), or an IFO too short for its head or
+// with a damaged title table (the line names the file and the offset). A missing IFO or a
+// file whose size cannot be read is reported and ends the program, also before anything is
+// written. The source disc's folder is never written.
 bool GetVTSSectors(const std::string& folder);
 
 }  // namespace velundra

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -82,6 +83,45 @@ std::string MatrixFileLines(const std::string& path) {
     return text;
 }
 
+QuantReport ReadQuantReport(std::string_view text) {
+    QuantReport report;
+    bool inIntra = false;
+    bool inNonIntra = false;
+    std::size_t row = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line == "Luma and Chroma Intra Quant Matrix:") {
+            inIntra = true;
+            inNonIntra = false;
+            row = 0;
+        } else if (line == "Luma and Chroma Non-Intra Quant Matrix:") {
+            inIntra = false;
+            inNonIntra = true;
+            row = 0;
+        } else if (line.empty() || line == "Default Luma and Chroma Intra Quant Matrix:" ||
+                   line == "Default Luma and Chroma Non-Intra Quant Matrix:") {
+            inIntra = false;
+            inNonIntra = false;
+        } else {
+            if (row < 8) {
+                if (inIntra) {
+                    report.intra[row] = std::string(line);
+                }
+                if (inNonIntra) {
+                    report.nonIntra[row] = std::string(line);
+                }
+            }
+            ++row;
+        }
+    }
+    return report;
+}
+
 void GetQuantMatrix(const std::string& sourceStream, const std::string& dumpFile,
                     const std::string& intraFile, const std::string& nonIntraFile,
                     const std::string& title) {
@@ -99,39 +139,8 @@ void GetQuantMatrix(const std::string& sourceStream, const std::string& dumpFile
     if (!in) {
         return;
     }
-    std::array<std::string, 8> intra;
-    std::array<std::string, 8> nonIntra;
-    bool inIntra = false;
-    bool inNonIntra = false;
-    std::size_t row = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line == "Luma and Chroma Intra Quant Matrix:") {
-            inIntra = true;
-            inNonIntra = false;
-            row = 0;
-        } else if (line == "Luma and Chroma Non-Intra Quant Matrix:") {
-            inIntra = false;
-            inNonIntra = true;
-            row = 0;
-        } else if (line.empty() || line == "Default Luma and Chroma Intra Quant Matrix:" ||
-                   line == "Default Luma and Chroma Non-Intra Quant Matrix:") {
-            inIntra = false;
-            inNonIntra = false;
-        } else {
-            if (row < 8) {
-                if (inIntra) {
-                    intra[row] = line;
-                }
-                if (inNonIntra) {
-                    nonIntra[row] = line;
-                }
-            }
-            ++row;
-        }
-    }
+    const std::string report{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const QuantReport matrices = ReadQuantReport(report);
     const auto write = [](const std::string& file, const std::array<std::string, 8>& rows) {
         if (rows[0].empty()) {
             return;
@@ -142,8 +151,8 @@ void GetQuantMatrix(const std::string& sourceStream, const std::string& dumpFile
         }
         platform::WriteFileAtomically(file, text);
     };
-    write(intraFile, intra);
-    write(nonIntraFile, nonIntra);
+    write(intraFile, matrices.intra);
+    write(nonIntraFile, matrices.nonIntra);
 }
 
 std::string WriteHcIni(VTS_Properties& titleSet, VOB_ID_Properties& vobId, std::int32_t vobIndex,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/model.h"
 
@@ -26,6 +28,15 @@ std::string WriteHcIni(VTS_Properties& titleSet, VOB_ID_Properties& vobId, std::
 void GetQuantMatrix(const std::string& sourceStream, const std::string& dumpFile,
                     const std::string& intraFile, const std::string& nonIntraFile,
                     const std::string& title);
+
+// The matrices QuantDump's report lists: for each of the intra and non-intra matrix the rows
+// of its last listing that is not the default (at most 8, each as the report spells it);
+// rows it does not list stay empty.
+struct QuantReport {
+    std::array<std::string, 8> intra;
+    std::array<std::string, 8> nonIntra;
+};
+QuantReport ReadQuantReport(std::string_view text);
 
 // The first 8 lines of a matrix file, each ended by CR LF (a missing line empty). Throws
 // std::runtime_error for a file that cannot be read or has more than 8 lines.

@@ -31,6 +31,8 @@
 #include "ui/main/source_tree_widget.h"
 #include "ui/main/window_hooks.h"
 #include "ui/main/window_load.h"
+#include "ui/main/window_hooks.h"
+#include "ui/preview/preview_window.h"
 
 namespace velundra::ui {
 namespace {
@@ -473,6 +475,10 @@ QWidget* MainWindow::ControlWidget(ViewControl control) const {
 }
 
 void MainWindow::SetEnabled(ViewControl control, bool enabled) {
+    if (control == ViewControl::OptionDialogs) {
+        SetDialogsEnabled(enabled);
+        return;
+    }
     if (const char* name = MarkName(control)) {
         marks_.SetEnabled(name, enabled);
     } else if (QWidget* widget = ControlWidget(control)) {
@@ -481,6 +487,9 @@ void MainWindow::SetEnabled(ViewControl control, bool enabled) {
 }
 
 bool MainWindow::Enabled(ViewControl control) const {
+    if (control == ViewControl::OptionDialogs) {
+        return DialogsEnabled();
+    }
     if (const char* name = MarkName(control)) {
         return marks_.Enabled(name);
     }
@@ -489,7 +498,12 @@ bool MainWindow::Enabled(ViewControl control) const {
 }
 
 // The preview, the authoring pause and the help viewer come with their own windows.
-void MainWindow::ShowPreviewModal() {}
+void MainWindow::ShowPreviewModal() {
+    // Without an owner, as the stripping step shows it; modal all the same.
+    PreviewWindow preview(nullptr);
+    preview.setWindowModality(Qt::ApplicationModal);
+    preview.exec();
+}
 void MainWindow::ShowScenaristPause() { ShowScenaristPauseWindow(); }
 void MainWindow::CloseHelpViewer() {}
 

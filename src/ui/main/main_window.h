@@ -47,6 +47,8 @@ public:
     void SetText(platform::ViewText which, const std::string& text) override;
     std::string Text(platform::ViewText which) const override;
     void ShowProgress(platform::ProgressBarId bar, double min, double max, double value) override;
+    // Puts another window's drive list under the drive lister (the general settings page's).
+    void AttachDriveList(platform::DriveListId list, QComboBox* box) { driveLists_[list] = box; }
     void ClearDrives(platform::DriveListId list) override;
     void AddDrive(platform::DriveListId list, const std::string& name) override;
     int DriveCount(platform::DriveListId list) const override;

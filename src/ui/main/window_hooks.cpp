@@ -74,6 +74,21 @@ void ShowDialog(Dialog dialog, bool modal) {
     }
 }
 
+namespace {
+bool dialogsEnabled = true;
+}  // namespace
+
+void SetDialogsEnabled(bool enabled) {
+    dialogsEnabled = enabled;
+    for (const DialogHooks& hooks : Registered()) {
+        if (hooks.enable) {
+            hooks.enable(enabled);
+        }
+    }
+}
+
+bool DialogsEnabled() { return dialogsEnabled; }
+
 void SetSoftEncodeTest(std::function<void()> test) {
     Test() = std::move(test);
 }

@@ -29,6 +29,8 @@ struct DialogHooks {
     std::function<void()> load;
     // Shows it, modal or not.
     std::function<void(bool modal)> show;
+    // Enables or disables the window's controls (no option may change while a job runs).
+    std::function<void(bool enabled)> enable{};
 };
 
 // Registers a dialog's window (empty hooks: none).
@@ -40,6 +42,10 @@ void LoadOptionDialogs();
 
 // Shows a dialog; one that is not registered yet is told in the main log and nothing opens.
 void ShowDialog(Dialog dialog, bool modal);
+
+// The option dialogs are usable (false while a job runs).
+void SetDialogsEnabled(bool enabled);
+bool DialogsEnabled();
 
 // SoftEncode's stability test, registered with it; until then asking for it is told in the
 // log list.

@@ -5,11 +5,15 @@
 //   marks FILE    writes each named menu item and window mark as "name checked enabled"
 //   click NAME    triggers the menu item of that object name
 //   close         closes the main window, the program's own end
+//   lists FILE    writes each list of the options window as "page/list shown-text"
+//   choose PAGE LIST ITEM   the user picks ITEM in that list of the options window
+//   closeoptions  closes the options window as its close box does
 // Every message box that opens, before the window shows too, is answered with its escape
 // button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QMenu>
@@ -66,6 +70,45 @@ void WriteMarks(QWidget* window, const QString& file) {
     text << "end\n";
 }
 
+QWidget* TopLevel(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void WriteLists(const QString& file) {
+    QFile out(file);
+    QWidget* options = TopLevel(QStringLiteral("Options"));
+    if (options == nullptr || !out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return;
+    }
+    QTextStream text(&out);
+    for (const char* name : {"Encoder", "Matrix", "AC3Correction", "GOP", "Quality", "Custom", "Default"}) {
+        QWidget* page = options->findChild<QWidget*>(QString::fromLatin1(name));
+        if (page == nullptr) {
+            continue;
+        }
+        for (QComboBox* box : page->findChildren<QComboBox*>()) {
+            text << name << '/' << box->objectName() << ' ' << box->currentText() << '\n';
+        }
+    }
+    text << "end\n";
+}
+
+void Choose(const QString& page, const QString& list, const QString& item) {
+    QWidget* options = TopLevel(QStringLiteral("Options"));
+    QWidget* tab = options != nullptr ? options->findChild<QWidget*>(page) : nullptr;
+    auto* box = tab != nullptr ? tab->findChild<QComboBox*>(list) : nullptr;
+    const int index = box != nullptr ? box->findText(item) : -1;
+    if (index >= 0) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+}
+
 class UiDriver : public QObject {
 public:
     UiDriver() {
@@ -110,6 +153,14 @@ private:
         } else if (word == QLatin1String("click")) {
             if (auto* action = window->findChild<QAction*>(rest)) {
                 action->trigger();
+            }
+        } else if (word == QLatin1String("lists")) {
+            WriteLists(rest);
+        } else if (word == QLatin1String("choose")) {
+            Choose(rest.section(' ', 0, 0), rest.section(' ', 1, 1), rest.section(' ', 2));
+        } else if (word == QLatin1String("closeoptions")) {
+            if (QWidget* options = TopLevel(QStringLiteral("Options"))) {
+                options->close();
             }
         } else if (word == QLatin1String("close")) {
             window->close();

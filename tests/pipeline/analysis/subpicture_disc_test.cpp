@@ -8,7 +8,9 @@
 #include <dvdread/nav_types.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,9 +20,11 @@
 
 #include "core/job_state.h"
 #include "core/settings.h"
+#include "core/timecode.h"
 #include "job/recovery_log.h"
 #include "job/working_folders.h"
 #include "model/model.h"
+#include "pipeline/analysis/scene_times.h"
 #include "pipeline/analysis/subpicture_steps.h"
 #include "pipeline/analysis/vob_analysis.h"
 #include "pipeline/demux/demux_decrypter.h"
@@ -105,6 +109,55 @@ std::map<int, int> SpumuxUnits(const std::string& disc, const std::string& clip)
         units[s] = count;
     }
     return units;
+}
+
+// The start of each unit of a clip's spumux scripts, in seconds, by stream.
+std::map<int, std::vector<double>> SpumuxStarts(const std::string& disc, const std::string& clip) {
+    std::map<int, std::vector<double>> starts;
+    const std::string base = clip.substr(0, clip.rfind('.'));
+    for (int s = 0; s < 32; ++s) {
+        const fs::path xml = testing::TestDiscsFolder() / "media" / disc /
+                             (base + ".s" + std::to_string(s) + ".xml");
+        if (!fs::exists(xml)) {
+            continue;
+        }
+        const std::string text = testing::ReadFile(xml);
+        for (std::size_t at = text.find("<spu "); at != std::string::npos;
+             at = text.find("<spu ", at + 1)) {
+            EXPECT_EQ(text.find(" end=", at), text.find(" end=\"", text.find('>', at)))
+                << "a unit with an end";
+            const std::size_t start = text.find("start=\"", at) + 7;
+            const std::string t = text.substr(start, text.find('"', start) - start);
+            starts[s].push_back(std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 +
+                                std::stod(t.substr(6)));
+        }
+    }
+    return starts;
+}
+
+// A BMP file's height.
+std::int32_t BitmapHeight(const fs::path& file) {
+    const std::string bytes = testing::ReadFile(file);
+    if (bytes.size() < 26) {
+        return 0;
+    }
+    std::int32_t h = 0;
+    for (int i = 3; i >= 0; --i) {
+        h = h << 8 | static_cast<std::uint8_t>(bytes[22 + static_cast<std::size_t>(i)]);
+    }
+    return h;
+}
+
+// A time text's frames at a rate, by position.
+int Frames(const std::string& t, int rate) {
+    return ((std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2))) * 60 +
+            std::stoi(t.substr(6, 2))) * rate + std::stoi(t.substr(t.size() - 2));
+}
+std::string Time(int frames, int rate, char separator) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d%c%02d", frames / (rate * 3600),
+                  frames / (rate * 60) % 60, frames / rate % 60, separator, frames % rate);
+    return text;
 }
 
 using Combination = std::tuple<const char*, bool>;  // the disc, and PgcDemux or not
@@ -207,6 +260,98 @@ protected:
         return bitmaps;
     }
 
+    // The run driver's sub-picture steps after the analysis, as a job runs them: the scene
+    // step, then the rewrite, the loading and the display-mode check.
+    bool LoadSubpictures(std::int16_t chains) {
+        EnableScenes();
+        const std::int16_t streams = velundra::Run().StreamCount;
+        JobCheckSstFor2SecondBmp(chains, streams);
+        const bool failed = JobProcessSst(chains, streams);
+        JobCheckDisplayMode();
+        return failed;
+    }
+
+    // Every loaded event of the title set against the unit of the spumux script it came
+    // from: a unit starts at its spumux start (zero under the threshold of the target
+    // standard), runs to its cell's end (the units have no end and are the last of their
+    // cell) and lasts the difference; the bitmap it names is there, resized to the target's
+    // height for a conversion. Streams no event used carry the dummy bitmap. Answers the
+    // number of events checked.
+    //
+    // The times are checked for the first VOB id with sub-pictures only: the ripper counts
+    // the times of a later VOB id of the same chain on from the chain's start, and the time
+    // rules take them as they come (a later still menu's event starts after its cell ends).
+    int CheckLoadedEvents(long position) {
+        const bool pal = VideoStandard == "PAL";
+        const bool converted = Options().Conversion == 1;
+        const bool ntscTarget = pal == converted;
+        const int rate = ntscTarget ? 30 : 25;
+        const char separator = ntscTarget ? ':' : ';';
+        const int threshold = ntscTarget ? 20 : 16;
+        Vob_Id& vobs = DiscVTS().Item(position).Vob_Id();
+        int events = 0;
+        bool timesChecked = false;
+        for (std::int64_t v = 1; v <= vobs.Count(); ++v) {
+            VOB_ID_Properties& vob = vobs.Item(v);
+            const bool checkTimes = !timesChecked && vob.SUB_STREAM().Count() > 0;
+            timesChecked = timesChecked || checkTimes;
+            const auto starts =
+                SpumuxStarts(manifest.Get("disc"), manifest.Get(Key(position, v) + ".file"));
+            for (std::int64_t s = 1; s <= vob.SUB_STREAM().Count(); ++s) {
+                SUB_STREAM_Properties& stream = vob.SUB_STREAM().Item(s);
+                const auto unit = starts.find(static_cast<int>(s - 1));
+                EXPECT_EQ(stream.StreamUsed, unit != starts.end());
+                for (std::int64_t c = 1; c <= stream.CELL_DETAILS().Count(); ++c) {
+                    bmp& records = stream.CELL_DETAILS().Item(c).bmp();
+                    for (std::int64_t b = 1; b <= records.Count(); ++b) {
+                        SCOPED_TRACE("VOB id " + std::to_string(v) + " stream " +
+                                     std::to_string(s) + " cell " + std::to_string(c));
+                        const BMP_Properties& r = records.Item(b);
+                        EXPECT_TRUE(fs::exists(r.FilePath)) << r.FilePath;
+                        if (!stream.StreamUsed) {
+                            EXPECT_EQ(fs::path(r.FilePath).filename(), "Dummy.bmp");
+                            continue;
+                        }
+                        if (unit == starts.end() ||
+                            b > static_cast<std::int64_t>(unit->second.size())) {
+                            ADD_FAILURE() << "an event with no spumux unit";
+                            continue;
+                        }
+                        const int start = static_cast<int>(unit->second[b - 1] * rate + 0.5);
+                        const std::string expectedStart =
+                            Time(start < threshold ? 0 : start, rate, separator);
+                        // The cell's end in the source standard, its frame field rescaled
+                        // to the target's rate for a conversion.
+                        const std::string cellEnd = vob.CELL_ID().Item(c).Track_Duration;
+                        int endFrames = std::stoi(cellEnd.substr(cellEnd.size() - 2));
+                        if (converted && endFrames > 0) {
+                            endFrames = static_cast<int>(
+                                std::nearbyint(endFrames * (pal ? 1.1988 : 0.8341675)));
+                        }
+                        char end[64];
+                        std::snprintf(end, sizeof end, "%s%c%02d", cellEnd.substr(0, 8).c_str(),
+                                      separator, endFrames);
+                        if (checkTimes) {
+                            EXPECT_EQ(r.Track_Start_Time_To_Video, expectedStart);
+                            EXPECT_EQ(r.EndFrame, end);
+                            EXPECT_EQ(r.Track_Duration,
+                                      Time(Frames(end, rate) - Frames(expectedStart, rate), rate,
+                                           separator));
+                        }
+                        EXPECT_EQ(r.Resolution, ntscTarget ? "NTSC" : "PAL");
+                        if (converted) {
+                            EXPECT_TRUE(r.FilePath.ends_with(".New.bmp")) << r.FilePath;
+                            EXPECT_EQ(BitmapHeight(r.FilePath), ntscTarget ? 478 : 574);
+                            EXPECT_EQ(r.ConvertedSubSizeY, ntscTarget ? 478 : 574);
+                        }
+                        ++events;
+                    }
+                }
+            }
+        }
+        return events;
+    }
+
     void TearDown() override {
         RecoveryLog.Active(false);
         DemuxTest::TearDown();
@@ -274,6 +419,36 @@ TEST_P(SubpictureDiscTest, AJobStoppedAfterTheConverterResumesToTheSameRecords) 
     EXPECT_FALSE(fs::exists(dir / "vsconv.txt"));
     EXPECT_EQ(velundra::Run().StreamCount, 1);
     EXPECT_EQ(CheckRecords(1), 2u);
+}
+
+TEST_P(SubpictureDiscTest, LoadedEventsFollowTheirSpumuxUnitsUnderTheTimeRules) {
+    fs::create_symlink(testing::Standin("BitmapResize.exe"), install / "BitmapResize.exe");
+    // The source's own standard, and for the PAL disc also a job that makes it NTSC.
+    std::vector<int> conversions = {0};
+    if (manifest.Get("disc") == "menus_pal") {
+        conversions.push_back(1);
+    }
+    for (const int conversion : conversions) {
+        SCOPED_TRACE("conversion " + std::to_string(conversion));
+        Prepare();
+        Options().Conversion = static_cast<std::int16_t>(conversion);
+        Options().Default_RewriteSST = 1;
+        const long positions = manifest.Number("title_sets") + 1;
+        int events = 0;
+        for (long position = 1; position <= positions; ++position) {
+            SCOPED_TRACE("title set position " + std::to_string(position));
+            Demux(position);
+            const std::int16_t chains = VobAnalysis(JobSubpictureStages());
+            ASSERT_FALSE(LoadSubpictures(chains)) << testing::ReadFile(dir / "Velundra.LOG");
+            events += CheckLoadedEvents(position);
+            if (position == 1) {
+                // The rewrite ran from the converter's script, kept beside it.
+                EXPECT_TRUE(fs::exists(workdir::ScriptBackup(
+                    workdir::SubpictureScript(TitleFolder, 1, 0))));
+            }
+        }
+        EXPECT_EQ(events, 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, SubpictureDiscTest,

@@ -147,8 +147,7 @@ TEST_F(AnalysisTest, AnIncompleteOrGarbledListFallsBackToTheIndexer) {
         const char* failure;
         const char* line;
         const char* stillCellType;
-    } cases[] = {{"noend", "", "STILL"},
-                 {"garbled", "VOBTEST LIST UNREADABLE: unreadable entry \"2c1\"", ""}};
+    } cases[] = {{"noend", "", "STILL"}, {"garbled", "line 1: unreadable entry \"2c1\"", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);
         testing::ScopedEnv fail("STANDIN_VOBTEST_FAIL", c.failure);
@@ -167,7 +166,9 @@ TEST_F(AnalysisTest, AnIncompleteOrGarbledListFallsBackToTheIndexer) {
         EXPECT_EQ(titleSet.Vob_Id().Item(2).CELL_ID().Item(1).VobType, c.stillCellType);
         EXPECT_TRUE(MainLogHas("WARNING!!! - VOBTEST HAS FAILED, RESORTING TO D2V ANALYSIS"));
         if (*c.line != '\0') {
-            EXPECT_TRUE(MainLogHas(c.line));
+            // The line names the list and the line in it.
+            EXPECT_TRUE(MainLogHas("VOBTEST LIST UNREADABLE: " +
+                                   workdir::VobAnalysisReport(TitleFolder) + ", " + c.line));
         }
     }
 }

@@ -297,10 +297,14 @@ TEST_F(IfoCorrectionTest, ALowerCaseDiscGivesTheSameFilesInCapitals) {
     EXPECT_EQ(names, (std::vector<std::string>{"VIDEO_TS.BUP", "VIDEO_TS.IFO", "VIDEO_TS.VOB"}));
 }
 
-TEST_F(IfoCorrectionTest, AnIfoThatCannotBeJoinedEndsTheProgramBeforeAnythingIsWritten) {
+// A pair of IFOs that cannot be joined is the files' fault: the repair fails with a line
+// that names the file (and the offset where there is one), and writes nothing.
+TEST_F(IfoCorrectionTest, AnIfoThatCannotBeJoinedFailsTheRepairBeforeAnythingIsWritten) {
     struct Case {
         const char* what;
         std::function<void()> damage;
+        const char* file;   // "source" or "authored"
+        const char* named;  // what the line names besides the file
     };
     // Table pointers of a copied IFO set to other values.
     auto patch = [](const fs::path& ifo,
@@ -315,12 +319,13 @@ TEST_F(IfoCorrectionTest, AnIfoThatCannotBeJoinedEndsTheProgramBeforeAnythingIsW
     const fs::path src = source / "VTS_01_0.IFO";
     const fs::path auth = authored / "VTS_01_0.IFO";
     const std::vector<Case> cases = {
-        {"a pointer beyond sector 32767", patch(src, {{0xE0, 40000}})},
-        {"menu program chains after the time maps", patch(src, {{0xD0, 5}})},
-        {"an authored IFO without menus", patch(auth, {{0xD0, 0}})},
-        {"an authored menu cell table beyond the file", patch(auth, {{0xE0, 30}, {0xE4, 31}})},
-        {"an empty source IFO", [&] { SaveBytes(src, {}); }},
-        {"no authored IFO", [&] { fs::remove(auth); }},
+        {"a pointer beyond sector 32767", patch(src, {{0xE0, 40000}}), "source", "offset 224"},
+        {"menu program chains after the time maps", patch(src, {{0xD0, 5}}), "source",
+         "standard order"},
+        {"an authored IFO without menus", patch(auth, {{0xD0, 0}}), "authored", "standard order"},
+        {"an authored menu cell table beyond the file", patch(auth, {{0xE0, 30}, {0xE4, 31}}),
+         "authored", "offset"},
+        {"an empty source IFO", [&] { SaveBytes(src, {}); }, "source", "empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,12 +336,29 @@ TEST_F(IfoCorrectionTest, AnIfoThatCannotBeJoinedEndsTheProgramBeforeAnythingIsW
         fs::create_directories(authored);
         CopyDiscFiles("VTS_01_0.IFO", "VTS_01_0.VOB");
         c.damage();
-        EXPECT_THROW(CorrectIfos((source / "VTS_01_0.IFO").string(), 1), ProgramEnded);
+        const Bytes before = LoadBytes(std::string(c.file) == "source" ? src : auth);
+        view.logLines.clear();
+
+        EXPECT_FALSE(CorrectIfos(src.string(), 1));
+
         EXPECT_FALSE(fs::exists(output / "VTS_01_0.IFO"));
         EXPECT_FALSE(fs::exists(output / "VTS_01_0.BUP"));
         EXPECT_TRUE(fs::exists(authored / "VTS_01_0.VOB")) << "the menu VOB stays where it was";
+        EXPECT_EQ(LoadBytes(std::string(c.file) == "source" ? src : auth), before);
+        ASSERT_FALSE(view.logLines.empty());
+        const std::string& line = view.logLines.back();
+        EXPECT_NE(line.find("IFO correction stopped"), std::string::npos) << line;
+        EXPECT_NE(line.find((std::string(c.file) == "source" ? src : auth).string()),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(line.find(c.named), std::string::npos) << line;
     }
-    EXPECT_EQ(view.errors.size(), cases.size());
+    EXPECT_TRUE(view.errors.empty()) << "a damaged IFO is a failed repair, not a fault";
+
+    // Without the authored IFO there is nothing to join: that is the program's own fault.
+    fs::remove(auth);
+    EXPECT_THROW(CorrectIfos(src.string(), 1), ProgramEnded);
+    EXPECT_EQ(view.errors.size(), 1u);
 }
 
 // A working directory whose VIDEO_TS is the source's own folder (a disc copied into the

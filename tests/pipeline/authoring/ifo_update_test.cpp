@@ -235,6 +235,7 @@ TEST_F(IfoRepairTest, TheIfosAreRepairedAtOnceOnlyWhenTheAuthoringRanToItsEnd) {
         // (not a compile known to have failed) told apart.
         EXPECT_EQ(result.corrected, static_cast<std::int16_t>(c.repaired.size()));
         EXPECT_EQ(result.authoredIfoMissing, *c.missing != '\0');
+        EXPECT_FALSE(result.refused);
         EXPECT_EQ(Count(BatchFile(), "\r\n"), 3) << "every line is written whatever happens";
         EXPECT_EQ(Count(MainLogText(), "CL: "), 3);
         ASSERT_EQ(view.messages.size(), c.boxes);
@@ -252,6 +253,35 @@ TEST_F(IfoRepairTest, TheIfosAreRepairedAtOnceOnlyWhenTheAuthoringRanToItsEnd) {
         EXPECT_EQ(skipped, c.skippedLine);
         EXPECT_EQ(Count(MainLogText(), "New IFO location:"), static_cast<int>(c.repaired.size()));
     }
+}
+
+// An authored IFO the authoring tool left damaged fails the repairs instead of ending the
+// program: the sets before it are repaired, none after it, and the log names the file.
+TEST_F(IfoRepairTest, ADamagedAuthoredIfoFailsTheRepairsNamingTheFile) {
+    Author();
+    for (int batch : {1, 2}) {
+        const fs::path ifo =
+            work / ("Batch_" + std::to_string(batch)) / "0" / "VIDEO_TS" / "VTS_01_0.IFO";
+        fs::resize_file(ifo, 1000);
+    }
+    Options().Sce_Compile_Option = 3;
+
+    const IfoUpdateResult result = EnableUpdateIFO(1, false);
+
+    EXPECT_TRUE(result.refused);
+    EXPECT_EQ(result.corrected, 1);
+    EXPECT_EQ(Repaired(), std::vector<std::string>{"VIDEO_TS.IFO"});
+    EXPECT_EQ(Count(BatchFile(), "\r\n"), 3) << "every line is written whatever happens";
+    EXPECT_TRUE(view.errors.empty());
+    ASSERT_FALSE(view.logLines.empty());
+    bool named = false;
+    for (const std::string& line : view.logLines) {
+        named = named || (line.find("IFO correction stopped") != std::string::npos &&
+                          line.find("VTS_01_0.IFO") != std::string::npos &&
+                          line.find("offset") != std::string::npos);
+    }
+    EXPECT_TRUE(named);
+    EXPECT_NE(MainLogText().find("IFO correction stopped"), std::string::npos);
 }
 
 // Muxman leaves no authored IFO to look for: the correction is asked for all the same, and

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "pipeline/authoring/damaged_ifo.h"
 #include "pipeline/authoring/ifo_test_images.h"
 #include "pipeline/authoring/palette_replacement.h"
 #include "pipeline/pipeline_fixture.h"
@@ -180,17 +181,46 @@ TEST_F(PaletteReplacementTest, TheFileNameNamesTheModelItemAndTable) {
     }
 }
 
-TEST_F(PaletteReplacementTest, AColourOutsideAByteOrATableOutsideTheImageEndsTheProgram) {
+TEST_F(PaletteReplacementTest, AColourOutsideAByteOrAPathThatNamesNoIfoEndsTheProgram) {
     Model(2, {{true}});
     DiscVTS().Item(2).Language().Item(1).PGC_Number().Item(1).Palette().Item(3).U = 300;
     EXPECT_THROW(ReplacePalette("/d/VIDEO_TS/VTS_01_0.IFO", MenuImage(false, {{1}}).bytes),
                  ProgramEnded);
 
     Model(2, {{true}});
-    MenuImage image(false, {{1}});
-    PutU16(image.bytes, testing::kSectorBytes, 500);  // language units beyond the image
-    EXPECT_THROW(ReplacePalette("/d/VIDEO_TS/VTS_01_0.IFO", image.bytes), ProgramEnded);
-    EXPECT_THROW(ReplacePalette("/d/VIDEO_TS/VTS_01_1.VOB", image.bytes), ProgramEnded);
+    EXPECT_THROW(ReplacePalette("/d/VIDEO_TS/VTS_01_1.VOB", MenuImage(false, {{1}}).bytes),
+                 ProgramEnded);
+}
+
+// The image comes from the authoring tool: a table outside it is the file's fault, which the
+// IFO repair refuses, naming the file and the offset.
+TEST_F(PaletteReplacementTest, ATableOutsideTheImageIsRefusedNamingTheFileAndOffset) {
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"language units beyond the image", testing::kSectorBytes, 500u << 16, "Subscript"},
+        {"a unit that starts beyond the image", testing::kSectorBytes + 12, 0x100000, "unit 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model(2, {{true}});
+        MenuImage image(false, {{1}});
+        PutU32(image.bytes, c.at, c.value);
+        try {
+            ReplacePalette("/d/VIDEO_TS/VTS_01_0.IFO", image.bytes);
+            ADD_FAILURE() << "not refused";
+        } catch (const DamagedIfo& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("/d/VIDEO_TS/VTS_01_0.IFO"), std::string::npos) << what;
+            EXPECT_NE(what.find("offset"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.named), std::string::npos) << what;
+        }
+        EXPECT_TRUE(view.errors.empty());
+    }
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(SectorUpdateTest, APartSectorCountsAsAWholeOne) {
     EXPECT_EQ(TitleStart(LoadBytes(folder / "VIDEO_TS.IFO"), 3), 524u + 4041u);
 }
 
-TEST_F(SectorUpdateTest, AMissingIfoOrADamagedTitleTableEndsTheProgramBeforeAnythingIsWritten) {
+TEST_F(SectorUpdateTest, AMissingIfoOrAnUnreadableSizeEndsTheProgramBeforeAnythingIsWritten) {
     struct Case {
         const char* what;
         std::function<void()> damage;
@@ -200,17 +200,6 @@ TEST_F(SectorUpdateTest, AMissingIfoOrADamagedTitleTableEndsTheProgramBeforeAnyt
              fs::remove(folder / "VTS_02_2.VOB");
              fs::create_symlink(dir / "gone.VOB", folder / "VTS_02_2.VOB");
          }},
-        {"a title of a title set the folder lacks",
-         [&] {
-             Bytes b = SizedIfo(12, {1, 3});
-             SaveBytes(folder / "VIDEO_TS.IFO", b);
-         }},
-        {"a title table beyond the IFO",
-         [&] {
-             Bytes b = SizedIfo(12, {1});
-             PutU16(b, testing::kSectorBytes, 2000);
-             SaveBytes(folder / "VIDEO_TS.IFO", b);
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +210,55 @@ TEST_F(SectorUpdateTest, AMissingIfoOrADamagedTitleTableEndsTheProgramBeforeAnyt
         const auto before = Snapshot(folder);
         EXPECT_THROW(GetVTSSectors(folder.string()), ProgramEnded);
         EXPECT_EQ(Snapshot(folder), before);
+    }
+}
+
+// A damaged IFO is the disc's fault, not the program's: the update fails, naming the file
+// and where in it, and the folder is left as it was. A short IFO once had each field written
+// past its end reported and skipped, and the half-updated file written.
+TEST_F(SectorUpdateTest, ADamagedIfoFailsTheUpdateNamingTheFileAndLeavesTheFolder) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<Bytes()> ifo;
+        const char* named;  // what the log line names besides the file
+    };
+    const std::vector<Case> cases = {
+        {"a title of a title set the folder lacks", "VIDEO_TS.IFO",
+         [&] {
+             return SizedIfo(12, {1, 3});
+         },
+         "offset 2074"},
+        {"a title table beyond the IFO", "VIDEO_TS.IFO",
+         [&] {
+             Bytes b = SizedIfo(12, {1});
+             PutU16(b, testing::kSectorBytes, 2000);
+             return b;
+         },
+         "offset 2048"},
+        {"a VIDEO_TS.IFO shorter than its head", "VIDEO_TS.IFO", [&] { return Bytes(0x40, 0); },
+         "64 bytes"},
+        {"an empty VTS_01_0.IFO", "VTS_01_0.IFO", [&] { return Bytes(); }, "0 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ExampleFolder();
+        SaveBytes(folder / c.file, c.ifo());
+        const auto before = Snapshot(folder);
+        view.logLines.clear();
+        view.errors.clear();
+
+        EXPECT_FALSE(GetVTSSectors(folder.string()));
+
+        EXPECT_EQ(Snapshot(folder), before);
+        EXPECT_TRUE(view.errors.empty()) << "a damaged IFO is a failed update, not a fault";
+        ASSERT_FALSE(view.logLines.empty());
+        const std::string& line = view.logLines.back();
+        EXPECT_NE(line.find("Sector update stopped"), std::string::npos) << line;
+        EXPECT_NE(line.find((folder / c.file).string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.named), std::string::npos) << line;
     }
 }
 

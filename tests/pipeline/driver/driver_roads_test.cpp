@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,24 @@ protected:
         job.unchecked = {"chk1", "chk2"};
     }
 
-    JobOutcome RunWith(const DriverStages& stages, JobStarter starter = JobStarter::MainWindow) {
+    // An old recovery log and the step chosen from it.
+    struct Resume {
+        RecoveryLogRead log;
+        RecoveryOffer chosen;
+    };
+
+    // The job as the main window starts it, or as the recovery dialog resumes it.
+    JobOutcome RunWith(const DriverStages& stages, const std::optional<Resume>& resume = {}) {
         ConfigureJobOptions(job, install);
         if (before) {
             before();
         }
-        ChooseJobInWindow(view, job);
-        return RunJob(starter, stages);
+        if (!resume) {
+            ChooseJobInWindow(view, job);
+            return RunJob(JobStarter::MainWindow, stages);
+        }
+        testing::ResumeInWindow(view, job, resume->log, resume->chosen);
+        return RunJob(JobStarter::Recovery, stages);
     }
 
     // The lines of the job's main log (in its working folder) that begin with one of the
@@ -379,6 +391,140 @@ TEST_F(DriverRoads, IfosCorrectedOnTheRoadThatAuthorsNothingGetTheirSectors) {
     EXPECT_FALSE(Ran("Automate_Scenarist.exe"));
     testing::ExpectSectorsMatchSizes(work / "VIDEO_TS");
 }
+
+// The stop button pressed while an outside program of the job runs: the job leaves at its
+// next stop test and starts nothing more, the job's starter puts the window back to idle,
+// releases the model and clears the stop; a restart after the last step the recovery log
+// offers ends with the disc an uninterrupted job makes. Here the job takes title sets 1
+// and 2.
+TEST_F(DriverRoads, AStoppedJobLeavesAtItsNextStopTestAndItsRestartEndsAsIfNeverStopped) {
+    job.unchecked = {"chk1"};
+    const fs::path reference = dir / "uninterrupted";
+    testing::JobFile whole = job;
+    whole.output = reference.string();
+    std::swap(job, whole);
+    ASSERT_EQ(RunWith(DefaultDriverStages()).end, JobEnd::Completed);
+    std::swap(job, whole);
+    const auto expected = FolderContents(reference / "FULLDVD");
+
+    using Programs = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<bool(const Programs&)> now;  // stop once the started programs say so
+        std::string last;                           // the last program the job started
+    };
+    const std::vector<Case> cases = {
+        {"while the encoder runs",
+         [](const Programs& p) { return std::find(p.begin(), p.end(), "EclCCE.exe") != p.end(); },
+         "EclCCE.exe"},
+        {"while title set 2 is demuxed",
+         [](const Programs& p) {
+             const auto tested = std::find(p.begin(), p.end(), "vobtest.exe");
+             return tested != p.end() && std::find(tested, p.end(), "PgcDemux.exe") != p.end();
+         },
+         "PgcDemux.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work);
+        fs::remove(dir / "launched.txt");
+        bool pressed = false;
+        view.onEvents = [&] {
+            if (!pressed && c.now(Launched())) {
+                pressed = true;
+                PressStop();
+            }
+        };
+
+        const JobOutcome stopped = RunWith(DefaultDriverStages());
+        view.onEvents = nullptr;
+
+        ASSERT_TRUE(pressed) << ::testing::PrintToString(Launched());
+        EXPECT_EQ(stopped.end, JobEnd::Left) << testing::JobEndName(stopped.end);
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_FALSE(stopped.programEnds);
+        EXPECT_EQ(Launched().back(), c.last) << "nothing was started after the stop";
+        EXPECT_FALSE(StopFlag);
+        EXPECT_FALSE(JobRunning);
+        EXPECT_EQ(view.Text(platform::ViewText::Finished), "GoodBye");
+        EXPECT_TRUE(view.Enabled(platform::ViewControl::Go));
+        EXPECT_EQ(DiscVTS().Count(), 0);
+        EXPECT_FALSE(fs::exists(work / "FULLDVD"));
+
+        const RecoveryLogRead log =
+            RecoveryOffers(testing::ReadFile(work / "Velundra_Recovery.LOG"));
+        ASSERT_FALSE(log.offers.empty());
+        const JobOutcome restarted =
+            RunWith(DefaultDriverStages(), Resume{log, log.offers.back()});
+        ASSERT_EQ(restarted.end, JobEnd::Completed) << Story(work);
+        testing::ExpectSameFiles(FolderContents(work / "FULLDVD"), expected);
+    }
+}
+
+// A job stopped on one disc (a restart that skipped its first title set's demux), then a
+// job on another disc with another encoder: the second reads its own disc, skips nothing,
+// encodes with its own encoder and counts what is left to copy from its own source.
+TEST_F(DriverRoads, NothingOfAStoppedJobReachesTheNextOne) {
+    bool pressed = false;
+    view.onEvents = [&] {
+        const std::vector<std::string> programs = Launched();
+        if (!pressed && std::find(programs.begin(), programs.end(), "vobtest.exe") !=
+                            programs.end()) {
+            pressed = true;
+            PressStop();
+        }
+    };
+    // The log of a job on this disc that was interrupted after title set 2's demux.
+    const RecoveryLogRead old = RecoveryOffers(
+        "#LANGUAGE: English\r\n#ROOT FOLDER: " + work.string() +
+        "\r\n#VOLUME NAME: NTSC Test Disc\r\n#SCENARIST\r\n#FOLDER: " + source.string() +
+        "\r\n#VTS_02_0.VOB\r\n-----\r\nVTS2\r\nDEMUXED VOB ID\r\n");
+    ASSERT_EQ(old.offers.size(), 1u);
+    const JobOutcome first = RunWith(DefaultDriverStages(), Resume{old, old.offers.back()});
+    ASSERT_EQ(first.end, JobEnd::Left) << testing::JobEndName(first.end) << Story(work);
+    ASSERT_TRUE(pressed);
+    view.onEvents = nullptr;
+    EXPECT_FALSE(velundra::Run().Recover) << "the restart was armed for the stopped job only";
+    fs::remove(dir / "launched.txt");
+
+    const fs::path other = CopyDisc("menus_ntsc", dir / "other disc");
+    const fs::path otherWork = dir / "other work";
+    job = Job(other, otherWork);
+    job.discName = "MENUS";
+    job.unchecked = {"chk2", "chk3", "chk4"};
+    before = [] {
+        Options().UseCCE = 0;
+        Options().UseQuenc = 1;
+        Options().QuencPath = testing::Standin("QuEnc.exe");
+    };
+    work = otherWork;
+    const JobOutcome outcome = RunWith(DefaultDriverStages());
+
+    ASSERT_EQ(outcome.end, JobEnd::Completed) << testing::JobEndName(outcome.end);
+    EXPECT_FALSE(velundra::Run().Recover);
+    const std::vector<std::string> programs = Launched();
+    EXPECT_GT(std::count(programs.begin(), programs.end(), "PgcDemux.exe"), 0)
+        << "the demux the stopped restart skipped is not skipped here";
+    EXPECT_GT(std::count(programs.begin(), programs.end(), "QuEnc.exe"), 0);
+    EXPECT_EQ(std::count(programs.begin(), programs.end(), "EclCCE.exe"), 0);
+    const std::vector<std::string> log = Lines(testing::ReadFile(otherWork / "Velundra_Recovery.LOG"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "#FOLDER: " + other.string()), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "DEMUXED VOB ID"), 1);
+    // What is left to copy: the other source's IFOs (twice, for their backups) and VOBs,
+    // less the menu files of the title set the job took.
+    std::int64_t left = 0;
+    for (const auto& e : fs::directory_iterator(other)) {
+        const std::int64_t size = static_cast<std::int64_t>(e.file_size());
+        const std::string extension = e.path().extension().string();
+        left += extension == ".IFO" ? 2 * size : extension == ".VOB" ? size : 0;
+    }
+    for (const char* taken : {"VIDEO_TS.VOB", "VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        left -= static_cast<std::int64_t>(fs::file_size(other / taken));
+    }
+    EXPECT_EQ(velundra::Run().RemainingFiles, Currency::FromInteger(left));
+    testing::ExpectSectorsMatchSizes(otherWork / "FULLDVD" / "VIDEO_TS");
+}
+
 
 }  // namespace
 }  // namespace velundra

@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "oracle/key_values.h"
 #include "pipeline/job_protocol.h"
+#include "pipeline/recovery_offers.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
 #include "reader/source_tree.h"
@@ -206,6 +207,20 @@ inline void ChooseJobInWindow(FakeView& view, const JobFile& job) {
     }
     view.texts[platform::ViewText::DiscName] = job.discName;
     ChosenOutputPath = job.output;
+}
+
+// What the recovery dialog does with the recovery log of an interrupted job before the job
+// starts again: the menu VOBs and the menu language the log names become the source tree's
+// selection, the stage gates are armed after the chosen step, and the go button reads
+// "Begin Recovery". The job file gives the rest of the window as for a first start.
+inline void ResumeInWindow(FakeView& view, const JobFile& job, const RecoveryLogRead& log,
+                           const RecoveryOffer& chosen) {
+    RecoveryMenuList = {""};
+    RecoveryMenuList.insert(RecoveryMenuList.end(), log.menuVobs.begin(), log.menuVobs.end());
+    Run().RecoveryLanguage = log.language;
+    ArmRecoveryAt(chosen);
+    ChooseJobInWindow(view, job);
+    view.texts[platform::ViewText::Go] = "Begin Recovery";
 }
 
 inline const char* JobEndName(JobEnd end) {

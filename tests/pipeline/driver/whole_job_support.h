@@ -41,6 +41,25 @@ inline std::map<std::string, std::string> FolderContents(const std::filesystem::
     return files;
 }
 
+// Two sets of files alike, each difference named by its file rather than shown in bytes.
+inline void ExpectSameFiles(const std::map<std::string, std::string>& got,
+                            const std::map<std::string, std::string>& expected) {
+    for (const auto& [name, bytes] : expected) {
+        const auto found = got.find(name);
+        if (found == got.end()) {
+            ADD_FAILURE() << name << " is missing";
+        } else if (found->second != bytes) {
+            ADD_FAILURE() << name << " differs (" << found->second.size() << " bytes, expected "
+                          << bytes.size() << ")";
+        }
+    }
+    for (const auto& [name, bytes] : got) {
+        if (!expected.count(name)) {
+            ADD_FAILURE() << name << " is one file too many";
+        }
+    }
+}
+
 inline std::uint32_t U32At(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
     for (std::size_t k = 0; k < 4; ++k) {

@@ -109,7 +109,8 @@ TEST_F(IndexingTest, AnIndexerThatFailsLeavesTheDefaults) {
     } cases[] = {
         {"nothing", false, "LOGFILE not found - using DEFAULTS"},
         {"nolog", true, "LOGFILE not found - using DEFAULTS"},
-        {"garbled", true, "LOGFILE garbled (no number in \"D2V Frames=many\") - using DEFAULTS"}};
+        {"garbled", true,
+         "LOGFILE garbled (LOG, line 2: no number in \"D2V Frames=many\") - using DEFAULTS"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);
         testing::ScopedEnv fail("STANDIN_INDEX_FAIL", c.failure);
@@ -121,7 +122,11 @@ TEST_F(IndexingTest, AnIndexerThatFailsLeavesTheDefaults) {
         EXPECT_EQ(ParseLog(log, "FIELD"), 0);
         EXPECT_EQ(LogFieldOrder, "TFF");
         EXPECT_EQ(ParseLog(log, "FILM"), 0);
-        EXPECT_TRUE(MainLogHas(c.line));
+        std::string line = c.line;
+        if (const std::size_t at = line.find("LOG,"); at != std::string::npos) {
+            line.replace(at, 3, log);
+        }
+        EXPECT_TRUE(MainLogHas(line));
     }
 }
 
@@ -234,9 +239,11 @@ TEST_F(IndexingTest, AMissingOrGarbledLogIsLoggedNotFatal) {
     const std::string log = (Frameserving() / "001.log").string();
     EXPECT_EQ(ParseLog(log, "D2VFRAMES"), 1);
     EXPECT_TRUE(MainLogHas("LOGFILE not found - using DEFAULTS"));
-    WriteFile(log, "TFF Frames=x1\r\n");
+    // The line names the log and the line in it.
+    WriteFile(log, "D2V Frames=3\r\nTFF Frames=x1\r\n");
     EXPECT_EQ(ParseLog(log, "D2VFRAMES"), 1);
-    EXPECT_TRUE(MainLogHas("LOGFILE garbled (no number in \"TFF Frames=x1\") - using DEFAULTS"));
+    EXPECT_TRUE(MainLogHas("LOGFILE garbled (" + log +
+                           ", line 2: no number in \"TFF Frames=x1\") - using DEFAULTS"));
 }
 
 // An index project: the layout's header, the frame-rate value, then picture lines of flag

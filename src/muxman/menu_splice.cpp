@@ -1,0 +1,323 @@
+#include "muxman/menu_splice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/bits.h"
+#include "core/job_state.h"
+#include "core/language_messages.h"
+#include "core/log_writers.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "formats/nav_pack.h"
+#include "job/muxman_state.h"
+#include "job/working_folders.h"
+#include "muxman/ifo_correction.h"
+#include "model/model.h"
+#include "platform/main_view.h"
+#include "platform/tracer.h"
+
+namespace velundra::muxman {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr Proc kProc{"Muxman", "NewUpdateVOBs"};
+constexpr std::int64_t kBlockPacks = 12800;
+constexpr std::size_t kPack = navpack::kPackSize;
+
+struct SpliceFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct Aborted {};
+
+std::string MenuVobName(std::int16_t i) {
+    if (i == 1) {
+        return "VIDEO_TS.VOB";
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "VTS_%02d_0.VOB", i - 1);
+    return name;
+}
+
+// The file's length in packs, rounded to the nearest whole pack, halves to the even.
+std::int64_t PackCount(std::uintmax_t bytes) {
+    const auto whole = static_cast<std::int64_t>(bytes / kPack);
+    const std::uintmax_t rest = bytes % kPack;
+    return rest > kPack / 2 || (rest == kPack / 2 && whole % 2 == 1) ? whole + 1 : whole;
+}
+
+// The splice's state for one DiscVTS item.
+struct ItemSplice {
+    std::int16_t item{0};
+    std::int32_t sector{0};
+    FinishedNavs navs{0};
+    NavArray cells{NavRow{}};
+    std::ofstream out;
+    std::string outPath;
+};
+
+// The highlight's bitmap whose buttons apply to the cell's `count`-th new highlight, per
+// stream in order; 0 when none (the pack keeps Muxman's commands).
+HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, int& count,
+                                         std::int64_t packIndex) {
+    for (std::int64_t k = 1; k <= vob.SUB_STREAM().Count(); ++k) {
+        CELL_DETAILS& details = vob.SUB_STREAM().Item(k).CELL_DETAILS();
+        if (cell > details.Count()) {
+            WLOG("\tCell " + std::to_string(cell) + " has no sub-picture details in stream " +
+                 std::to_string(k) + "; stream passed over");
+            continue;
+        }
+        bmp& bitmaps = details.Item(cell).bmp();
+        const auto count_ = static_cast<int>(bitmaps.Count());
+        WLOG("\tUpdating NAV PK with LBA (of original) =" + std::to_string(packIndex) +
+             ", Bitmap Count of this CELL=" + std::to_string(count_) +
+             ", Bitmap being processed=" + std::to_string(count));
+        if (count > count_) {
+            WLOG("\tERROR - TOO MANY SUBS WRITTEN - RESETTING THIS BMP COUNT TO MAXIMUM");
+            count = count_;
+        }
+        if (count_ > 0 && count > 0) {
+            if (bitmaps.Item(count).HIGHLIGHT_STREAM().Count() == 1) {
+                return &bitmaps.Item(count).HIGHLIGHT_STREAM().Item(1);
+            }
+            for (int b = count; b <= count_; ++b) {
+                if (bitmaps.Item(b).HIGHLIGHT_STREAM().Count() == 1) {
+                    WLOG("\t\tResetting BMP# -> subs with no highlights exist");
+                    count = b;
+                    return &bitmaps.Item(b).HIGHLIGHT_STREAM().Item(1);
+                }
+            }
+        } else {
+            WLOG("\tERROR - SUBS HAVE BEEN WRITTEN INTO AN INCORRECT CELL - ABORTING THIS PK UPDATE");
+        }
+    }
+    return nullptr;
+}
+
+// Puts the source disc's command of every real button into the pack at `p`, into each of
+// its groups' entries.
+void RestoreCommands(std::span<std::uint8_t> block, std::size_t p,
+                     HIGHLIGHT_STREAM_Properties& highlight) {
+    BUTTON_DETAILS& buttons = highlight.BUTTON_DETAILS();
+    for (std::int64_t n = 1; n <= buttons.Count(); ++n) {
+        BUTTON_DETAILS_Properties& button = buttons.Item(n);
+        if (button.Dummy) {
+            continue;
+        }
+        // No area is one group, as the reader reads a pack of 0 groups.
+        const int groups = std::clamp(static_cast<int>(button.HIGH_LIGHT_AREA().Count()), 1, 3);
+        const int capacity = navpack::kButtonEntries / groups;
+        if (n > capacity) {
+            WLOG("\t\tButton " + std::to_string(n) + " is beyond the " + std::to_string(capacity) +
+                 " buttons a group of " + std::to_string(groups) +
+                 " can hold; its command is not written");
+            continue;
+        }
+        for (int g = 1; g <= groups; ++g) {
+            WRITESTRINGDATA(block, button.Button_Action_String,
+                            static_cast<std::int64_t>(
+                                p + navpack::ButtonCommandOffset(groups, g, static_cast<int>(n - 1))));
+        }
+        WLOG("\t\tButton Action being written=" + button.Button_Action + ", MuxmanString=" +
+             button.Button_Action_String);
+    }
+}
+
+struct VobState {
+    std::int16_t vob{0};
+    int cell{0};
+    int highlights{0};
+};
+
+void PatchNavPack(std::span<std::uint8_t> block, std::size_t p, ItemSplice& item, VobState& v,
+                  VOB_ID_Properties& vob) {
+    const navpack::WritablePack pack = block.subspan(p, kPack);
+    const int cell = navpack::CellId(pack);
+    const std::int32_t s = item.sector;
+    if (cell != v.cell) {
+        v.cell = cell;
+        WLOG("\tNew Cell Found: CELLID=" + std::to_string(cell));
+        platform::View().SetText(platform::ViewText::Cell, CreateVOBName(static_cast<std::int16_t>(cell)));
+        v.highlights = 0;
+        item.cells.push_back(NavRow{item.item, v.vob, cell, s, 0, 0});
+        if (item.cells.size() > 2) {
+            item.cells[item.cells.size() - 2][kNavLast] = s - 1;
+        }
+    }
+    item.cells.back()[kNavLastVobu] = s;
+    item.navs.back() = s;
+    item.navs.push_back(0);
+    navpack::SetVobId(pack, static_cast<std::uint16_t>(v.vob));
+    navpack::SetNavPackLbn(pack, static_cast<std::uint32_t>(s));
+
+    const int status = navpack::HighlightStatus(pack);
+    if (status == 0) {
+        return;
+    }
+    const auto index = static_cast<std::int64_t>(p / kPack);
+    WLOG("\tHighlight Status=" + std::to_string(status));
+    if (status == 1) {
+        ++v.highlights;
+        WLOG("\t*****New Highlight Found*****, Highlights BMP count=" +
+             std::to_string(v.highlights) + ", LBA (of original) =" + std::to_string(index));
+    }
+    if (HIGHLIGHT_STREAM_Properties* h = BitmapInUse(vob, cell, v.highlights, index)) {
+        RestoreCommands(block, p, *h);
+    }
+}
+
+void SpliceVob(ItemSplice& item, std::int16_t j, VOB_ID_Properties& vob, const std::string& dir) {
+    const std::string number = CreateVOBName(j);
+    const fs::path folder = fs::path(workdir::InTitleFolder(dir, workdir::TitleSub::Muxman)) / number;
+    if (!fs::is_directory(folder)) {
+        throw SpliceFailure("no Muxman output folder " + folder.string());
+    }
+    const fs::path file = folder / "VTS_01_1.VOB";
+    std::error_code error;
+    const std::uintmax_t length = fs::exists(file) ? fs::file_size(file, error) : 0;
+    if (error) {
+        throw SpliceFailure("cannot read " + file.string());
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (length > 0 && !in) {
+        throw SpliceFailure("cannot open " + file.string());
+    }
+    VobState v{j, 0, 0};
+    std::int64_t left = PackCount(length);
+    std::vector<std::uint8_t> block;
+    while (left > 0) {
+        const std::int64_t packs = std::min(left, kBlockPacks);
+        left -= packs;
+        if (LoopAbortFlag) {
+            throw Aborted{};
+        }
+        // A trailing part pack reads as zeros beyond the file's end.
+        block.assign(static_cast<std::size_t>(packs) * kPack, 0);
+        in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        if (in.bad()) {
+            throw SpliceFailure("cannot read " + file.string());
+        }
+        for (std::size_t p = 0; p < block.size(); p += kPack) {
+            if (navpack::IsNavPack(std::span<const std::uint8_t>(block).subspan(p, kPack))) {
+                PatchNavPack(block, p, item, v, vob);
+            }
+            ++item.sector;
+        }
+        if (!item.out.is_open()) {
+            // Made anew: a longer menu VOB of an earlier job must leave no stale packs behind.
+            item.out.open(item.outPath, std::ios::binary | std::ios::trunc);
+        }
+        item.out.write(reinterpret_cast<const char*>(block.data()),
+                       static_cast<std::streamsize>(block.size()));
+        if (!item.out) {
+            throw SpliceFailure("cannot write " + item.outPath);
+        }
+        WLOG("VOBID " + number + " has been appended to : " + item.outPath);
+    }
+}
+
+void MuxmanFailedMessage() {
+    const std::string text = Run().AlternateGUI
+                                 ? LanguageMessages[21]
+                                 : "Error - Muxman has failed, Please supply me with the relevant mxp files";
+    platform::View().ShowMessage({text, "", platform::MessageButtons::Ok,
+                                  platform::MessageIcon::Critical});
+}
+
+}  // namespace
+
+void WRITESTRINGDATA(std::span<std::uint8_t> bytes, std::string_view hex, std::int64_t start) {
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < 8; ++i) {
+        const std::int64_t at = start + static_cast<std::int64_t>(i);
+        const int high = 2 * i + 1 < hex.size() ? digit(hex[2 * i]) : -1;
+        const int low = 2 * i + 1 < hex.size() ? digit(hex[2 * i + 1]) : -1;
+        if (high < 0 || low < 0 || at < 0 || at >= static_cast<std::int64_t>(bytes.size())) {
+            WLOG("WRITESTRINGDATA ERROR!!: cHexData=" + std::string(hex) + ", StartPosition=" +
+                 std::to_string(start) + ", UBound cArray()=" +
+                 std::to_string(static_cast<std::int64_t>(bytes.size()) - 1));
+            return;
+        }
+        bytes[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+}
+
+SpliceResult NewUpdateVOBs(const IfoCorrection& correct) {
+    TraceScope scope(kProc);
+    try {
+        std::int64_t total = 0;
+        for (VTS_Properties& item : DiscVTS()) {
+            total += item.Vob_Id().Count();
+        }
+        ProgressBar1.Max(static_cast<double>(total + 1));
+        platform::View().SetText(platform::ViewText::Status, "Updating Navs");
+        WLF("UpdateVOBS");
+        LogWindow("Adjusting LBA sectors and replacing actual Button Commands", false);
+        const std::string videoTs = DiscVTS().Item(1).Root + "/VIDEO_TS";
+        std::int64_t progress = 0;
+        for (std::int16_t i = 1; i <= DiscVTS().Count(); ++i) {
+            VTS_Properties& vts = DiscVTS().Item(i);
+            ItemSplice item;
+            item.item = i;
+            item.outPath = videoTs + "/" + MenuVobName(i);
+            for (std::int16_t j = 1; j <= vts.Vob_Id().Count(); ++j) {
+                WLOG("VTS=" + std::to_string(i) + ", VOB=" + std::to_string(j));
+                platform::View().SetText(platform::ViewText::TitleSet,
+                                         i == 1 ? std::string("VIDEO_TS")
+                                                : "VTS_" + CreateVOBName(static_cast<std::int16_t>(i - 1)));
+                platform::View().SetText(platform::ViewText::Vob, CreateVOBName(j));
+                platform::View().ProcessPendingEvents();
+                ++progress;
+                SpliceVob(item, j, vts.Vob_Id().Item(j), vts.OutputDir);
+                if (ProgressBar1.Max() >= static_cast<double>(progress)) {
+                    ProgressBar1.Value(static_cast<double>(progress));
+                }
+                platform::View().ProcessPendingEvents();
+            }
+            item.out.close();
+            if (Options().SingleMXP != 0 || !vts.Authored) {
+                continue;
+            }
+            if (item.cells.size() == 1) {
+                WLOG("MUXMAN ERROR - no navigation pack in the Muxman output of DiscVTS item " +
+                     std::to_string(i));
+                MuxmanFailedMessage();
+                MuxSpliceFailed = true;
+                return SpliceResult::Failed;
+            }
+            item.cells.back()[kNavLast] = item.sector - 1;
+            WriteSpliceRecords(vts.OutputDir, item.navs, item.cells);
+            if (!correct(i, item.navs, item.cells)) {
+                MuxSpliceFailed = true;
+                return SpliceResult::Failed;
+            }
+        }
+        LogWindow("", false);
+        return SpliceResult::Done;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const Aborted&) {
+        WLOG("Splice stopped by the user");
+        return SpliceResult::Stopped;
+    } catch (const std::exception& error) {
+        WLOG(std::string("MUXMAN ERROR - splice failed: ") + error.what());
+        Report(kProc);
+        MuxRunFailed = true;
+        return SpliceResult::Failed;
+    }
+}
+
+void SpliceMuxmanOutput() {
+    NewUpdateVOBs(CorrectMuxmanIfo);
+}
+
+}  // namespace velundra::muxman

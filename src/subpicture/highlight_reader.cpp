@@ -1,0 +1,295 @@
+#include "subpicture/highlight_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/bits.h"
+#include "core/file_helpers.h"
+#include "core/job_state.h"
+#include "core/log_writers.h"
+#include "core/progress.h"
+#include "job/demux_files.h"
+#include "job/working_folders.h"
+#include "model/model.h"
+#include "platform/main_view.h"
+#include "platform/tracer.h"
+#include "reader/commands.h"
+#include "reader/title_jumps.h"
+#include "reader/user_operations.h"
+#include "subpicture/highlight_match.h"
+
+namespace velundra {
+namespace {
+
+constexpr Proc kProc{"NewSUBS", "VobParse"};
+constexpr std::int64_t kChunkSectors = 12800;
+
+// Thrown at a navigation pack when the user asked to stop; ends the read without its end steps.
+struct StopRequested {};
+
+std::string Hex2(std::uint8_t byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+}
+
+std::string Bits8(std::uint8_t byte) {
+    std::string bits(8, '0');
+    for (int i = 0; i < 8; ++i) {
+        if (byte & (0x80 >> i)) {
+            bits[static_cast<std::size_t>(i)] = '1';
+        }
+    }
+    return bits;
+}
+
+// The file's length in sectors, rounded to the nearest whole sector, halves to the even.
+std::int64_t SectorCount(std::uintmax_t bytes) {
+    const std::int64_t whole = static_cast<std::int64_t>(bytes / navpack::kPackSize);
+    const std::uintmax_t rest = bytes % navpack::kPackSize;
+    if (rest > navpack::kPackSize / 2 || (rest == navpack::kPackSize / 2 && whole % 2 == 1)) {
+        return whole + 1;
+    }
+    return whole;
+}
+
+void SetColourGroup(COLOR_GROUP_Properties& g, const navpack::ColourGroup& c) {
+    std::int16_t* fields[16] = {
+        &g.Selection_Color_E2,    &g.Selection_Color_E1,    &g.Selection_Color_P,
+        &g.Selection_Color_Bg,    &g.Selection_Contrast_E2, &g.Selection_Contrast_E1,
+        &g.Selection_Contrast_P,  &g.Selection_Contrast_Bg, &g.Action_Color_E2,
+        &g.Action_Color_E1,       &g.Action_Color_P,        &g.Action_Color_Bg,
+        &g.Action_Contrast_E2,    &g.Action_Contrast_E1,    &g.Action_Contrast_P,
+        &g.Action_Contrast_Bg};
+    for (std::size_t i = 0; i < 8; ++i) {
+        *fields[i] = static_cast<std::int16_t>(c.selection[i]);
+        *fields[8 + i] = static_cast<std::int16_t>(c.action[i]);
+    }
+}
+
+struct ParseState {
+    std::string file;
+    std::int64_t navPacks{0};
+    std::int64_t totalCells{0};
+    int previousVob{0};
+    int previousCell{0};
+};
+
+// Notes the cell's user-operation mask; the prohibited operations only at a cell's first pack.
+void RecordUops(navpack::Pack pack, CELL_ID_Properties& cell, bool newCell) {
+    const std::size_t at = navpack::kUopControl;
+    cell.UOPStringForMuxman =
+        Hex2(pack[at]) + Hex2(pack[at + 1]) + Hex2(pack[at + 2]) + Hex2(pack[at + 3]);
+    const std::vector<std::string> texts = GETUOP(Bits8(pack[at]), Bits8(pack[at + 1]),
+                                                  Bits8(pack[at + 2]), Bits8(pack[at + 3]));
+    if (UopsFound && newCell) {
+        for (const std::string& text : texts) {
+            if (!text.empty()) {
+                cell.UOPs().Add(text);
+            }
+        }
+    }
+}
+
+void ExaminePack(navpack::Pack pack, std::int64_t offset, ParseState& state) {
+    if (!navpack::IsNavPack(pack)) {
+        return;
+    }
+    if (StopFlag) {
+        throw StopRequested{};
+    }
+    ++state.navPacks;
+    const int vobId = navpack::VobId(pack);
+    const int cellId = navpack::CellId(pack);
+    const bool newCell = vobId != state.previousVob || cellId != state.previousCell;
+    state.previousVob = vobId;
+    state.previousCell = cellId;
+    // The model keeps times as signed 32-bit numbers.
+    const auto start = static_cast<std::int32_t>(navpack::VobuStartPtm(pack));
+    const auto end = static_cast<std::int32_t>(navpack::VobuEndPtm(pack));
+    WLOG("Vobid=" + std::to_string(vobId) + " ,Cellid=" + std::to_string(cellId) +
+         " ,VOBUStartPTS=" + std::to_string(start) + " ,VOBUEndPTS =" + std::to_string(end));
+
+    const std::string where = state.file + " at byte " + std::to_string(offset);
+    VTS_Properties& titleSet = CurrentTitleSet();
+    VOB_ID_Properties* vob = titleSet.Vob_Id().Find(vobId).get();
+    if (vob == nullptr || cellId < 1 || cellId > vob->CELL_ID().Count()) {
+        WLOG("\tNavigation pack names VOB id " + std::to_string(vobId) + ", cell " +
+             std::to_string(cellId) + " that the title set does not hold (" + where +
+             "); passed over");
+        return;
+    }
+    if (vob->Dummy) {
+        return;
+    }
+    const std::int16_t bitmap = MatchHighlightBmp(static_cast<std::int16_t>(vobId),
+                                                  static_cast<std::int16_t>(cellId), start, end);
+    WLOG("\tNot a dummy VOB so highlight may be written (if not already), thisBMP returns: " +
+         std::to_string(bitmap));
+    if (bitmap >= kNoHighlightBitmap) {
+        return;
+    }
+
+    platform::View().SetText(platform::ViewText::Cell, CreateVOBName(static_cast<std::int16_t>(cellId)));
+    platform::View().SetText(platform::ViewText::Vob, CreateVOBName(static_cast<std::int16_t>(vobId)));
+    platform::View().ProcessPendingEvents();
+
+    RecordUops(pack, vob->CELL_ID().Item(cellId), newCell);
+    HIGHLIGHT_STREAM_Properties& highlight = vob->SUB_STREAM()
+                                                 .Item(vob->SubStreamUsed)
+                                                 .CELL_DETAILS()
+                                                 .Item(cellId)
+                                                 .bmp()
+                                                 .Item(bitmap)
+                                                 .HIGHLIGHT_STREAM()
+                                                 .Item(1);
+    WLOG("\tHighlight found for cellid " + std::to_string(cellId) + ", and for BMP number " +
+         std::to_string(bitmap));
+    WLOG("\t\tNumber of buttons for this highlight=" +
+         std::to_string(navpack::ButtonCount(pack)));
+    ReadHighlight(pack, highlight, static_cast<std::int16_t>(CurrentTitleSetIndex - 1), where);
+    if (state.totalCells > 0) {
+        UpdateProgressBars(static_cast<std::int32_t>(state.navPacks * 100 / state.totalCells),
+                           100, "Analysing BOV file", false, false);
+    }
+}
+
+}  // namespace
+
+std::string ButtonGroupDisplay(std::uint8_t byte, int group) {
+    static constexpr std::array<const char*, 8> kTexts = {
+        "Normal", "Wide", "Letter", "Wide, Letter", "Pan", "Wide, Pan", "Letter, Pan",
+        "Wide, Letter, Pan"};
+    int value = 0;
+    if (group == 1 || group == 3) {
+        value = byte & 0x07;
+    } else if (group == 2) {
+        value = (byte >> 4) & 0x07;
+    }
+    return kTexts[static_cast<std::size_t>(value)];
+}
+
+int GetCoordinate(std::uint8_t first, std::uint8_t second, const std::string& name) {
+    if (name == "X1" || name == "Y1") {
+        return (first & 0x3F) * 16 + (second >> 4);
+    }
+    if (name == "X2" || name == "Y2") {
+        return (first & 0x03) * 256 + second;
+    }
+    return 0;
+}
+
+int ButtonCapacity(int groups) {
+    return groups <= 1 ? navpack::kButtonEntries : navpack::kButtonEntries / groups;
+}
+
+void ReadHighlight(navpack::Pack pack, HIGHLIGHT_STREAM_Properties& h, std::int16_t titleSet,
+                   const std::string& where) {
+    const navpack::ButtonMode mode = navpack::ReadButtonMode(pack);
+    const int groups = mode.groups;
+    int buttons = navpack::ButtonCount(pack);
+    if (buttons > ButtonCapacity(groups)) {
+        WLOG("\t\tButton count " + std::to_string(buttons) + " exceeds the " +
+             std::to_string(ButtonCapacity(groups)) + " buttons a group of " +
+             std::to_string(groups) + " can hold (" + where + "); cut to that");
+        buttons = ButtonCapacity(groups);
+    }
+    h.Button_Offset = static_cast<std::int16_t>(navpack::ButtonOffsetNumber(pack));
+    h.Forced_Selected_Button = static_cast<std::int16_t>(navpack::ForcedSelectedButton(pack));
+    h.Forced_Activated_Button = static_cast<std::int16_t>(navpack::ForcedActivatedButton(pack));
+    while (h.COLOR_GROUP().Count() < 3) {
+        h.COLOR_GROUP().Add();
+    }
+    for (int g = 1; g <= 3; ++g) {
+        SetColourGroup(h.COLOR_GROUP().Item(g), navpack::ReadColourGroup(pack, g));
+    }
+    h.ButtonMode_1 = ButtonGroupDisplay(pack[navpack::kButtonMode], 1);
+    h.ButtonMode_2 = ButtonGroupDisplay(pack[navpack::kButtonMode + 1], 2);
+    h.ButtonMode_3 = ButtonGroupDisplay(pack[navpack::kButtonMode + 1], 3);
+    h.Number_Of_Buttons = static_cast<std::int16_t>(buttons);
+    h.Numerical = static_cast<std::int16_t>(navpack::NumericalButtonCount(pack));
+
+    for (int b = 0; b < buttons; ++b) {
+        BUTTON_DETAILS_Properties& button = *h.BUTTON_DETAILS().Add();
+        const std::int64_t number = h.BUTTON_DETAILS().Count();
+        for (int k = 1; k <= groups; ++k) {
+            const std::size_t e =
+                navpack::ButtonEntryOffset(navpack::ButtonEntryIndex(groups, k, b));
+            HIGH_LIGHT_AREA_Properties& area = *button.HIGH_LIGHT_AREA().Add();
+            area.X1 = static_cast<std::int16_t>(GetCoordinate(pack[e], pack[e + 1], "X1"));
+            area.X2 = static_cast<std::int16_t>(GetCoordinate(pack[e + 1], pack[e + 2], "X2"));
+            area.Y1 = static_cast<std::int16_t>(GetCoordinate(pack[e + 3], pack[e + 4], "Y1"));
+            area.Y2 = static_cast<std::int16_t>(GetCoordinate(pack[e + 4], pack[e + 5], "Y2"));
+        }
+        const navpack::ButtonEntry entry = navpack::ReadButtonEntry(pack, b);
+        button.Up = static_cast<std::int16_t>(entry.up);
+        button.Down = static_cast<std::int16_t>(entry.down);
+        button.Left = static_cast<std::int16_t>(entry.left);
+        button.Right = static_cast<std::int16_t>(entry.right);
+        button.Color_Index = static_cast<std::int16_t>(entry.colourGroup);
+        if (entry.autoActionMode == 1) {
+            button.Auto_Action = true;
+        }
+        std::string digits;
+        for (const std::uint8_t byte : entry.command) {
+            digits += Hex2(byte);
+        }
+        button.Button_Action_String = digits;
+        const std::array<std::string, 8> hex = HexTexts(entry.command);
+        button.Button_Action = Hex2Command(hex);
+        WLOG("\t\tButton" + std::to_string(number) + " Command=" + button.Button_Action +
+             ", MuxmanString=" + button.Button_Action_String);
+        GetTitleCommands(button.Button_Action, titleSet);
+    }
+}
+
+void VobParse(const std::string& bovPath) {
+    TraceScope scope(kProc);
+    WLF("vobparse");
+    LogWindow("Retrieving Button details from VOB's", false);
+    const std::string muxman = workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Muxman);
+    if (!FileExists(muxman)) {
+        std::filesystem::create_directories(muxman);
+    }
+    ParseState state;
+    state.file = bovPath;
+    for (VOB_ID_Properties& vob : CurrentTitleSet().Vob_Id()) {
+        state.totalCells += vob.CELL_ID().Count();
+    }
+
+    std::ifstream in(bovPath, std::ios::binary);
+    std::error_code error;
+    const std::uintmax_t length = in ? std::filesystem::file_size(bovPath, error) : 0;
+    std::int64_t sectorsLeft = error ? 0 : SectorCount(length);
+    std::int64_t filePosition = 0;
+    std::vector<std::uint8_t> chunk;
+    try {
+        while (sectorsLeft != 0) {
+            const std::int64_t sectors = std::min(sectorsLeft, kChunkSectors);
+            sectorsLeft -= sectors;
+            if (LoopAbortFlag) {
+                return;
+            }
+            // A counted sector that runs past the end of the file reads as zeros beyond it.
+            chunk.assign(static_cast<std::size_t>(sectors) * navpack::kPackSize, 0);
+            in.clear();
+            in.seekg(filePosition);
+            in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+            for (std::size_t p = 0; p + navpack::kPackSize <= chunk.size(); p += navpack::kPackSize) {
+                ExaminePack(navpack::Pack(chunk).subspan(p, navpack::kPackSize),
+                            filePosition + static_cast<std::int64_t>(p), state);
+            }
+            filePosition += static_cast<std::int64_t>(chunk.size());
+        }
+    } catch (const StopRequested&) {
+        return;
+    }
+    SetProgress(false);
+    LogWindow("", false);
+}
+
+}  // namespace velundra

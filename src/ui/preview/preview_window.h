@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+
+#include "ui/preview/asset_tree.h"
+#include "ui/preview/preview_totals.h"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSlider;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace velundra::ui {
+
+class lvButtons_H;
+
+// The menu preview "PreviewM2v", shown modal without an owner by the VOB-stripping step:
+// the user strips menu VOB IDs, picks the average bitrate, watches the size totals and may
+// keep the original assets. Closing it, in whatever way, writes the choices into the model,
+// the strip list, the encoder control lists and NEW_M2V before the job goes on.
+class PreviewWindow final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit PreviewWindow(QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    const AssetTree& Tree() const { return tree_; }
+    const PreviewTotals& Totals() const { return totals_; }
+    bool KeepOriginalAssets() const { return keepOriginalAssets_; }
+    std::int16_t PixelThresholdValue() const { return pixelThresholdValue_; }
+    bool ShowCommandsOn() const { return showCommandsOn_; }
+    bool ShowLinksOn() const { return showLinksOn_; }
+    // The tree item of a node key (tests script the user through it).
+    QTreeWidgetItem* Item(const QString& key) const;
+    // The deferred tree check has run (50 ms after the first activation).
+    bool DeferredChecksApplied() const { return deferredChecksApplied_; }
+
+    void SelectPixelThreshold(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+
+private:
+    void BuildControls();
+    void FormLoad();
+    void Activated();
+    void FormUnload();
+    void FillTree();
+    void RefreshTotals();
+    void ShowAssetSizes(const AssetNode& node);
+    void NodeChanged(QTreeWidgetItem* item);
+    void NodeClicked();
+    void BitrateChosen();
+    void ToggleChanged();
+    void ToggleDisplayCommand();
+    void ToggleLink(lvButtons_H* button, bool& flag, std::int32_t onColour);
+    void SyncItem(const AssetNode& node);
+
+    // Playback, the script editor and the button overlay: the calls their parts answer.
+    void LoadAVS(const std::string& asset, int splitByCells);
+    void LoadAsset(const std::string& script);
+    void StartAsset();
+    void StopPlayback();
+    void GetSUBTimes(std::int16_t titleSet, std::int16_t vob);
+    void MarkSelectedAsset();
+    void WriteBackButtonStates();
+    void GoToSubPicture(int code);
+    void RedrawForLinks();
+    void SetLinkType(bool enabled);
+
+    AssetTree tree_;
+    PreviewTotals totals_;
+    bool keepOriginalAssets_ = false;
+    bool deferredChecksApplied_ = false;
+    bool unloaded_ = false;
+    bool fillingTree_ = false;
+    bool assetShown_ = false;
+    bool stillAsset_ = false;
+    std::int16_t pixelThresholdValue_ = 5;
+    bool showCommandsOn_ = false;
+    bool showLinksOn_ = false;
+    bool linkUpOn_ = true, linkDownOn_ = true, linkLeftOn_ = true, linkRightOn_ = true;
+
+    QTreeWidget* previewTree_ = nullptr;
+    QWidget* picVideoWindow_ = nullptr;
+    QWidget* picOverlay_ = nullptr;
+    QSlider* slideAsset_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    lvButtons_H* changed_ = nullptr;
+    lvButtons_H* displayCommand_ = nullptr;
+    lvButtons_H* showLinks_ = nullptr;
+    lvButtons_H* linkButtons_[4] = {};
+    QGroupBox* frame1_ = nullptr;
+    QPlainTextEdit* text1_ = nullptr;
+    QMenu* pixelMenu_ = nullptr;
+    QAction* pixelItems_[5] = {};
+    QTimer* timer1_ = nullptr;
+    QLineEdit* originalVideo_ = nullptr;
+    QLineEdit* newVideo_ = nullptr;
+    QLineEdit* audioText_ = nullptr;
+    QLineEdit* videoText_ = nullptr;
+    QLineEdit* totalText_ = nullptr;
+    QLineEdit* totalMB_ = nullptr;
+    QLineEdit* original_ = nullptr;
+    QLineEdit* originalMB_ = nullptr;
+    QLineEdit* totalDVD_ = nullptr;
+    QLineEdit* totalDVDMB_ = nullptr;
+    QLineEdit* totalOriginalDVD_ = nullptr;
+    QLineEdit* totalOriginalDVDMB_ = nullptr;
+};
+
+}  // namespace velundra::ui
