@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <clocale>
 #include <string>
@@ -8,6 +9,8 @@
 #include "platform/file_picker.h"
 #include "platform/folder_picker.h"
 #include "ui/dialogs/options/options_dialog.h"
+#include "ui/dialogs/pause/scenarist_pause.h"
+#include "ui/dialogs/recovery/recovery_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_pickers.h"
 
@@ -49,6 +52,12 @@ int main(int argc, char** argv) {
     // window closed while the load asked something): the program has ended then.
     if (!window.Load(CommandLine(argc, argv), VELUNDRA_VERSION) || velundra::ShutdownFlag) {
         return 0;
+    }
+    velundra::ui::RegisterScenaristPause(&window);
+    // The recovery window stays loaded once opened: it shows the last log read.
+    velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
+    if (auto* item = window.findChild<QAction*>(QStringLiteral("RecoveryRecover"))) {
+        QObject::connect(item, &QAction::triggered, &recovery, [&recovery] { recovery.exec(); });
     }
     window.show();
     const int status = app.exec();

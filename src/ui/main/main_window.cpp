@@ -33,6 +33,7 @@
 #include "ui/main/message_boxes.h"
 #include "ui/main/option_items.h"
 #include "ui/main/source_tree_widget.h"
+#include "ui/main/window_hooks.h"
 #include "ui/main/window_load.h"
 #include "ui/main/window_hooks.h"
 #include "ui/preview/preview_window.h"
@@ -508,7 +509,7 @@ void MainWindow::ShowPreviewModal() {
     preview.setWindowModality(Qt::ApplicationModal);
     preview.exec();
 }
-void MainWindow::ShowScenaristPause() {}
+void MainWindow::ShowScenaristPause() { ShowScenaristPauseWindow(); }
 void MainWindow::CloseHelpViewer() {}
 
 void MainWindow::UnloadAllWindows() {

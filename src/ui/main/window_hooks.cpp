@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log_writers.h"
+#include "core/settings.h"
 
 namespace velundra::ui {
 namespace {
@@ -97,6 +98,24 @@ void SoftEncodeTest() {
         Test()();
     } else {
         LogWindow("SoftEncode stability test not available in this version", false);
+    }
+}
+
+static std::function<void()>& PauseWindow() {
+    static std::function<void()> show;
+    return show;
+}
+
+void SetScenaristPauseWindow(std::function<void()> show) {
+    PauseWindow() = std::move(show);
+}
+
+void ShowScenaristPauseWindow() {
+    if (PauseWindow()) {
+        PauseWindow()();
+    } else {
+        WLOG("Authoring pause window not available: the authoring counts as failed");
+        Run().ScriptFailure = true;
     }
 }
 

@@ -52,4 +52,10 @@ bool DialogsEnabled();
 void SetSoftEncodeTest(std::function<void()> test);
 void SoftEncodeTest();
 
+// The authoring pause window, registered with it: shows it modal and returns once the user
+// has answered (the answer is the run state's ScriptFailure). Until one is registered the
+// pause cannot be answered, and the authoring counts as failed rather than pass unseen.
+void SetScenaristPauseWindow(std::function<void()> show);
+void ShowScenaristPauseWindow();
+
 }  // namespace velundra::ui

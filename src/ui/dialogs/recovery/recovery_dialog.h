@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+#include "ui/dialogs/recovery/recovery_steps.h"
+
+class QComboBox;
+class QCloseEvent;
+
+namespace velundra::ui {
+
+class lvButtons_H;
+class MenuMarks;
+
+// The recovery window "Recovery": the user picks an interrupted job's recovery log, its
+// completed stages are listed as resume points, and "Begin Recovery" runs the job again from
+// the stage after the chosen one. Reading a log already puts the job's header back into the
+// options and the main window (its menus through marks).
+class RecoveryDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit RecoveryDialog(MenuMarks& marks, QWidget* parent = nullptr);
+
+    // The stages for the jobs it starts (tests give stand-ins).
+    DriverStages stages = DefaultDriverStages();
+    // What the last Begin Recovery gave; none before one.
+    const std::optional<RecoveryStartResult>& LastStart() const { return lastStart_; }
+
+    void Browse();
+    void Begin();
+    void Cancel();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    MenuMarks& marks_;
+    std::optional<RecoveryLogLoaded> loaded_;
+    std::optional<RecoveryStartResult> lastStart_;
+    QComboBox* combo1_;
+    lvButtons_H* browse_;
+    lvButtons_H* cancel_;
+    lvButtons_H* begin_;
+};
+
+}  // namespace velundra::ui

@@ -1,0 +1,111 @@
+// The recovery window offscreen: a log picked with Browse fills its list and readies the
+// start; Cancel and closing put the main window back to a plain start.
+#include "ui/dialogs/recovery/recovery_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+
+#include "core/log_writers.h"
+#include "job/recovery_log.h"
+#include "pipeline/pipeline_fixture.h"
+#include "support/qt_application.h"
+#include "support/scripted_file_picker.h"
+#include "ui/controls/button_control.h"
+#include "ui/main/menu_marks.h"
+
+namespace velundra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecoveryDialogTest : public PipelineTest {
+protected:
+    void SetUp() override {
+        PipelineTest::SetUp();
+        // What the source tree's reload reads of the settings dialog.
+        view.texts[platform::ViewText::SettingsThreshold] = "0";
+        view.texts[platform::ViewText::SettingsMenuLanguage] = "ALL";
+        IfoLanguageNames = {{{""}, {""}}};
+        RecoveryMenuList = {""};
+        TestApplication();
+    }
+    fs::path JobLog() {
+        WriteRecoveryHeader({"English", (dir / "job").string(), "MY DISC", false, false,
+                             (dir / "disc" / "VIDEO_TS").string()});
+        RLOG("#VTS_01_0.VOB");
+        WriteTitleStart(2);
+        WriteStageTag(kStageDemuxVobId);
+        WriteStageTag(kStageVobTypes);
+        const fs::path log = dir / "job" / "Velundra_Recovery.LOG";
+        fs::create_directories(log.parent_path());
+        std::ofstream(log, std::ios::binary) << RecoveryLogText();
+        return log;
+    }
+    static void Press(ui::RecoveryDialog& dialog, const char* name) {
+        auto* button = dialog.findChild<ui::lvButtons_H*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    ui::MenuMarks marks;
+};
+
+TEST_F(RecoveryDialogTest, BrowseListsTheLogsStagesAndCancelStartsOver) {
+    ui::RecoveryDialog dialog(marks);
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    auto* begin = dialog.findChild<ui::lvButtons_H*>(QStringLiteral("lvButtons_H3"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(begin, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_FALSE(begin->isEnabled());
+
+    {
+        ScriptedFilePicker cancelled;
+        Press(dialog, "lvButtons_H1");
+        ASSERT_EQ(cancelled.requests.size(), 1u);
+        EXPECT_EQ(cancelled.requests[0].title, "Browse for your Velundra_Recovery.LOG file");
+        EXPECT_EQ(cancelled.requests[0].filter, "Velundra_Recovery|Velundra_Recovery.LOG");
+    }
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(begin->isEnabled());
+
+    ScriptedFilePicker picker(JobLog().string());
+    Press(dialog, "lvButtons_H1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), "VTS1 - DEMUXED VOB ID");
+    EXPECT_EQ(list->itemText(1), "VTS1 - DVD2AVI");
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_TRUE(begin->isEnabled());
+    EXPECT_EQ(view.Text(platform::ViewText::Go), "Begin Recovery");
+    EXPECT_TRUE(velundra::Run().Recover);
+
+    velundra::Run().RecoveryModule = 3;
+    Press(dialog, "lvButtons_H2");
+    EXPECT_FALSE(velundra::Run().Recover);
+    EXPECT_EQ(velundra::Run().RecoveryModule, 0);
+    EXPECT_EQ(view.Text(platform::ViewText::Go), "Start");
+    // What the header put back stays.
+    EXPECT_EQ(ChosenOutputPath, (dir / "job").string());
+}
+
+TEST_F(RecoveryDialogTest, BeginHidesTheWindowAndStartsFromTheChosenEntry) {
+    ui::RecoveryDialog dialog(marks);
+    ScriptedFilePicker picker(JobLog().string());
+    dialog.show();
+    Press(dialog, "lvButtons_H1");
+    dialog.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(1);
+    Press(dialog, "lvButtons_H3");
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_TRUE(dialog.LastStart());
+    // No demuxer is installed here: the start is refused, with the gates at the entry.
+    EXPECT_EQ(dialog.LastStart()->start, ui::RecoveryStart::DemuxerRefused);
+    EXPECT_EQ(velundra::Run().RecoveryVTS, 2);
+    EXPECT_EQ(velundra::Run().RecoveryModule, kStageVobTypes);
+    EXPECT_TRUE(velundra::Run().Recover);
+}
+
+}  // namespace
+}  // namespace velundra::testing
