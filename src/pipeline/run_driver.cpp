@@ -174,6 +174,20 @@ private:
         return menus;
     }
 
+    // The menu language a resumed job selects the menus by. The last checked language
+    // node alone would be a title set's only language whenever the last title set has one,
+    // though another took "ALL": resumed in that language, the other would lose its other
+    // languages' menus (their VOBs taken for dummies) and the disc would differ.
+    static std::string HeaderLanguage(const std::string& current) {
+        for (std::size_t k = 0; k < SelectedIfoLanguages.size(); ++k) {
+            if (k < SelectedIfoFlags.size() && SelectedIfoFlags[k] &&
+                SelectedIfoLanguages[k] == "ALL") {
+                return "ALL";
+            }
+        }
+        return current;
+    }
+
     // Start steps 4 to 17: logs, folders, the recovery header and the disc read.
     std::optional<JobEnd> ReadDisc(std::int16_t menus) {
         platform::MainView& view = platform::View();
@@ -192,7 +206,7 @@ private:
         WLOG(view.Text(platform::ViewText::MainCaption));
         LogPreferredSettings();
         const Settings_Properties& options = Options();
-        WriteRecoveryHeader({run.CurrentLanguage, WorkingDirectory,
+        WriteRecoveryHeader({HeaderLanguage(run.CurrentLanguage), WorkingDirectory,
                              view.Text(platform::ViewText::DiscName), options.Conversion == 1,
                              options.Muxman == 1, SourceFolder()});
         GetIFODetails(SourceFolder() + "/");

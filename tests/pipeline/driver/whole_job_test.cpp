@@ -75,11 +75,13 @@ protected:
 
     // The recovery log of a job over the whole disc: the header, the menu VOBs read, then
     // per title set its separator, marker and the tags of its stages in their order, and
-    // "MPV ENCODED" last.
+    // "MPV ENCODED" last. The language is "ALL", as VTS_01 took all its languages, though
+    // the last title set's only language is English: resumed in English, VTS_01 would lose
+    // its other menus.
     void ExpectRecoveryLog(const fs::path& work, const fs::path& source) {
         const std::vector<std::string> lines = Lines(testing::ReadFile(work / "Velundra_Recovery.LOG"));
         const std::vector<std::string> head = {
-            "#LANGUAGE: " + velundra::Run().CurrentLanguage,
+            "#LANGUAGE: ALL",
             "#ROOT FOLDER: " + work.string(),
             "#VOLUME NAME: NTSC Test Disc",
             "#SCENARIST",

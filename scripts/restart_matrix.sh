@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Kills a whole job at every start of every outside program in turn, not only at the
+# first start of each stage's programs per title set as the test suite does, and checks
+# that each job resumed from its recovery log ends with the disc the uninterrupted job
+# makes.
+# Usage: scripts/restart_matrix.sh [BUILD_DIR] (default build/test). Takes hours, not
+# minutes: one killed and one resumed job per start.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir=${1:-build/test}
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$dir" -j "$(nproc)" --target pipeline_tests velundra_job_runner
+cd "$dir"
+VELUNDRA_RESTART_MATRIX=${VELUNDRA_RESTART_MATRIX:-full} ctest -R 'RestartMatrixBlock' --timeout 0 --output-on-failure
