@@ -63,7 +63,8 @@ TEST(DemuxerVersion, OnlyThreeFiveAboveItsFirstBuildIsDriven) {
     const std::pair<const char*, bool> cases[] = {
         {"3.5.1.0", true},   {"3.5.0.1", true},   {"3.5.10.0", true},  {"3.5.0.0", false},
         {"3.4.2.0", false},  {"3.6.0.0", false},  {"", false},         {"3.50.1.0", false},
-        {"3.5.1", false},    {"3.5.x.1", false},  {"13.5.1.0", false},
+        {"3.5.1", false},    {"3.5.x.1", false},  {"13.5.1.0", false},  {"3.5", false},
+        {"3.5.", false},     {"4.5.1.0", false},
     };
     for (const auto& [version, accepted] : cases) {
         EXPECT_EQ(ui::DemuxerVersionAccepted(version), accepted) << version;

@@ -20,6 +20,7 @@
 #include "platform/wine_paths.h"
 #include "pipeline/demux/demux_decrypter.h"
 #include "reader/source_tree.h"
+#include "ui/main/job_start.h"
 #include "reader/source_tree_inputs.h"
 #include "ui/main/menu_marks.h"
 
@@ -170,22 +171,6 @@ void ShowRecoveryEntry(const std::string& folder, const std::string& volumeName)
     } else {
         view.SetText(platform::ViewText::DiscName, volumeName);
     }
-}
-
-bool DemuxerVersionAccepted(std::string_view version) {
-    if (version.substr(0, 4) != "3.5.") {
-        return false;
-    }
-    const std::string_view rest = version.substr(4);
-    if (rest.empty() || rest.front() == '.' ||
-        rest.find_first_not_of("0123456789.") != std::string_view::npos) {
-        return false;
-    }
-    // Read as a decimal number, as far as its second dot: "1.0" is 1, "0.1" is 0.1.
-    const std::size_t dot = rest.find('.');
-    const std::size_t second =
-        dot == std::string_view::npos ? std::string_view::npos : rest.find('.', dot + 1);
-    return rest.substr(0, second).find_first_of("123456789") != std::string_view::npos;
 }
 
 RecoveryStartResult BeginRecovery(const std::optional<RecoveryOffer>& chosen, bool menusNamed,

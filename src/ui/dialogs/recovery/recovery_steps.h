@@ -40,9 +40,6 @@ RecoveryLogLoaded ApplyRecoveryLog(const RecoveryLogRead& log, MenuMarks& marks)
 // the demuxer's disc road); otherwise it is read as a folder (Pgcdemux).
 void ShowRecoveryEntry(const std::string& folder, const std::string& volumeName);
 
-// Whether the demuxer's file version is one the job works with: "3.5." followed by a number
-// above 0 (3.5.1.0 yes; 3.5.0.0, 3.4.2.0, empty or unreadable no).
-bool DemuxerVersionAccepted(std::string_view version);
 
 enum class RecoveryStart {
     DemuxerRefused,     // demuxer missing or too old: told, nothing ran
