@@ -236,6 +236,10 @@ RecoveryStartResult BeginRecovery(const std::optional<RecoveryOffer>& chosen, bo
 }
 
 void LeaveRecovery(bool cancelled) {
+    // The program's end closes this window too, after the run state is gone: nothing to undo.
+    if (ShutdownFlag) {
+        return;
+    }
     DisarmRecovery();
     platform::View().SetText(platform::ViewText::Go, "Start");
     if (cancelled) {
