@@ -78,7 +78,7 @@ protected:
         Write(dir / "VTS_01/DEMUXED/deep/Index.LOG", "deep log");
         Write(dir / "VTS_01/subtitles/vts_01_0.vob", std::string(70000, 'v'));
         Write(dir / "VTS_01/SUBTITLES/other.vob", "not asked for");
-        Write(dir / "SUBTITLES/VTS_01_0.VOB", "top level: the spec wants a folder before");
+        Write(dir / "SUBTITLES/VTS_01_0.VOB", "top level: the pattern asks for a folder above SUBTITLES");
         Write(dir / "VTS_01/movie.m2v", "video");
         job.BasePath(dir.path().string());
         job.ZipFile((dir / "Velundra_Files.zip").string());
