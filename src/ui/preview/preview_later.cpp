@@ -16,6 +16,7 @@ void PreviewWindow::MarkSelectedAsset() {}
 void PreviewWindow::WriteBackButtonStates() {}
 void PreviewWindow::GoToSubPicture(int) {}
 void PreviewWindow::RedrawForLinks() {}
+void PreviewWindow::RedrawButtons(std::int32_t) {}
 void PreviewWindow::SetLinkType(bool enabled) {
     for (lvButtons_H* button : linkButtons_) {
         button->setEnabled(enabled);

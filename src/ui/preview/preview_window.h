@@ -79,6 +79,8 @@ private:
     void GoToSubPicture(int code);
     void RedrawForLinks();
     void SetLinkType(bool enabled);
+    // The buttons of the sub-picture on screen at this frame, drawn over the video.
+    void RedrawButtons(std::int32_t frame);
 
     AssetTree tree_;
     PreviewTotals totals_;
