@@ -59,7 +59,7 @@ std::vector<std::string> FoundLanguageFiles(const std::string& folder) {
             names.push_back(name);
         }
     }
-    FileList.clear();
+    FileList = {""};
     return names;
 }
 

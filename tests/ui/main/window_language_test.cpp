@@ -17,6 +17,7 @@
 #include "core/saved_settings.h"
 #include "core/settings.h"
 #include "support/language_file.h"
+#include "support/processes.h"
 #include "support/qt_application.h"
 #include "support/test_env.h"
 #include "ui/controls/button_control.h"
@@ -140,6 +141,29 @@ TEST_F(WindowLanguageTest, EveryMainWindowControlShowsItsLine) {
     // Left in English.
     EXPECT_EQ(Shown(ui::FindControl(&window, QStringLiteral("Option2"))), QStringLiteral("My Documents"));
     EXPECT_EQ(Shown(ui::FindControl(&window, QStringLiteral("EncoderMenu"))), QStringLiteral("Encoder"));
+}
+
+TEST_F(WindowLanguageTest, TheSavedLanguageIsAppliedWhenTheWindowFirstShows) {
+    AppSettings.Clear();
+    RunState.Clear();
+    // An active authoring application: the load asks nothing.
+    savestring(HKEY_LOCAL_MACHINE, kAuthoringKey, "Active", "3.0");
+    SaveDword(HKEY_CURRENT_USER, kSettingsKey, "Save_Settings", 2);
+    SaveDword(HKEY_CURRENT_USER, kSettingsKey, "GUI", 6);
+    ASSERT_TRUE(window.Load("", "0.1.0"));
+    auto* item = window.findChild<QAction*>(QStringLiteral("GUIs6"));
+    EXPECT_EQ(item->text(), QStringLiteral("Czech"));
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_FALSE(velundra::Run().AlternateGUI);
+    window.show();
+    EXPECT_TRUE(WaitUntil([] {
+        QCoreApplication::processEvents();
+        return velundra::Run().Activate;
+    }));
+    EXPECT_TRUE(velundra::Run().AlternateGUI);
+    EXPECT_EQ(Shown(ui::FindControl(&window, QStringLiteral("WizardMenu"))), QStringLiteral("L4"));
+    EXPECT_EQ(Shown(ui::FindControl(&window, QStringLiteral("go"))), QStringLiteral("L332"));
+    window.hide();
 }
 
 TEST_F(WindowLanguageTest, DialogsTakeTheirArraysWhenShown) {
