@@ -95,15 +95,12 @@ std::vector<ButtonState> BuildButtonRecords(const ShownSubPicture& shown, const 
 OverlayPlan PlanSubPicture(ButtonStates& states, const ShownSubPicture& shown,
                            const OverlayFrame& frame) {
     OverlayPlan plan;
-    const std::optional<std::size_t> first =
+    const std::optional<std::size_t> existing =
         FindButtonRecords(states, shown.VtsIndex, shown.VobIndex, shown.CellIndex,
                           shown.StreamIndex, shown.BmpIndex);
-    if (!first) {
-        plan.firstRecord = states.size();
+    plan.firstRecord = existing ? *existing : states.size();
+    if (!existing) {
         for (ButtonState& record : BuildButtonRecords(shown, frame)) {
-            plan.buttons.push_back(
-                {{record.WinX1, record.WinX2, record.WinY1, record.WinY2, record.MarkX, record.MarkY},
-                 record.DrawColour});
             states.push_back(std::move(record));
         }
     }
@@ -117,22 +114,20 @@ OverlayPlan PlanSubPicture(ButtonStates& states, const ShownSubPicture& shown,
         plan.altered.assign(1, 0);
         for (auto& button : highlight.BUTTON_DETAILS()) {
             const ButtonRect rect = FirstAreaRect(button, frame);
-            if (first) {
-                const std::size_t index = *first + k;
-                const std::uint32_t colour =
-                    index < states.size() ? states[index].DrawColour : kNormalButtonColour;
-                ++k;
+            const std::size_t index = plan.firstRecord + k;
+            const std::uint32_t colour =
+                index < states.size() ? states[index].DrawColour : kNormalButtonColour;
+            ++k;
+            // A button without an area keeps its number but has no place to be drawn.
+            if (button.HIGH_LIGHT_AREA().Count() > 0) {
                 plan.buttons.push_back({rect, colour});
-                if (colour != kNormalButtonColour) {
-                    plan.altered.resize(k + 1, 0);
-                    plan.altered[k] = static_cast<std::int16_t>(k);
-                }
+            }
+            if (existing && colour != kNormalButtonColour) {
+                plan.altered.resize(k + 1, 0);
+                plan.altered[k] = static_cast<std::int16_t>(k);
             }
             plan.links.push_back(MakeLink(button, rect));
         }
-    }
-    if (first) {
-        plan.firstRecord = *first;
     }
     return plan;
 }

@@ -50,13 +50,18 @@ TEST_F(ButtonRecordsTest, AShowingBuildsRecordsOnceAndThenDrawsFromThem) {
     VOB_ID_Properties& vob = Vob(1, "Video", 1);
     Picture(vob, 1, 1, "00:00:00:00", "00:00:05:00",
             {{180, 144, 360, 288, false, "Jump Title 1", 2, 0, 0, 0},
-             {0, 0, 12, 16, true, "LinkPGCN 3", 1, 0, 0, 0}});
+             {0, 0, 12, 16, true, "LinkPGCN 3", 1, 0, 0, 0}, testing::At(0, 0, 1, 1)});
+    // A button without an area: numbered, never drawn.
+    Button(vob, 1, 1, 1, 3).HIGH_LIGHT_AREA().Clear();
     ButtonStates states = NewButtonStates();
     const ShownSubPicture shown{1, 1, 1, 1, 1};
     const OverlayFrame frame{604, 371};
 
     const OverlayPlan first = PlanSubPicture(states, shown, frame);
-    ASSERT_EQ(states.size(), 3u);
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[3].ButtonNo, 3);
+    EXPECT_EQ(first.buttons.size(), 2u);
+    EXPECT_EQ(first.links.size(), 3u);
     EXPECT_EQ(first.firstRecord, 1u);
     const ButtonState& big = states[1];
     // 180 x 604 / 720 = 151, 144 x 371 / 576 = 92.75, 288 x 371 / 576 = 185.5 (to even 186);
@@ -77,12 +82,12 @@ TEST_F(ButtonRecordsTest, AShowingBuildsRecordsOnceAndThenDrawsFromThem) {
     // appends nothing.
     ApplyButtonChoice(states[1], kRemoveButton);
     const OverlayPlan again = PlanSubPicture(states, shown, frame);
-    EXPECT_EQ(states.size(), 3u);
+    EXPECT_EQ(states.size(), 4u);
     ASSERT_EQ(again.buttons.size(), 2u);
     EXPECT_EQ(again.buttons[0].colour, kRemovedButtonColour);
     EXPECT_EQ(again.buttons[1].colour, kAutoButtonColour);
     EXPECT_EQ(again.altered, (std::vector<std::int16_t>{0, 1, 2}));
-    ASSERT_EQ(again.links.size(), 2u);
+    ASSERT_EQ(again.links.size(), 3u);
     EXPECT_EQ(again.links[0].Up, 2);
 }
 
