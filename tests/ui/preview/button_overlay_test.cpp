@@ -231,6 +231,16 @@ TEST_F(ButtonOverlayTest, RestoringTheDvdRedrawsFromTheModelAtTheNextShowing) {
     EXPECT_EQ(Pixel(window, 151, 93), kRemovedButtonColour) << "kept until the next redraw";
     window.RedrawButtons(11);
     EXPECT_EQ(Pixel(window, 151, 93), kNormalButtonColour);
+
+    // The same from the window's restore menu, for the picture on show only.
+    ASSERT_TRUE(Click(window, QPoint(160, 100), "pop2"));
+    window.findChild<QAction*>("RestoreButtonsMain0")->trigger();
+    EXPECT_EQ(window.ButtonStateTable().size(), 4u);
+    EXPECT_TRUE(window.ButtonStateTable()[1].IsDiscarded);
+    window.RedrawButtons(12);
+    EXPECT_EQ(Pixel(window, 151, 93), kNormalButtonColour);
+    EXPECT_EQ(window.ButtonStateTable().size(), 7u) << "rebuilt from the model";
+    EXPECT_FALSE(window.ButtonStateTable()[4].IsRemoved);
 }
 
 TEST_F(ButtonOverlayTest, TheCommandDisplayShowsTheHitButtonsCommand) {
