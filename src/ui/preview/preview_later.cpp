@@ -7,10 +7,6 @@
 
 namespace velundra::ui {
 
-void PreviewWindow::LoadAVS(const std::string&, int) {}
-void PreviewWindow::LoadAsset(const std::string&) {}
-void PreviewWindow::StartAsset() {}
-void PreviewWindow::StopPlayback() {}
 void PreviewWindow::GetSUBTimes(std::int16_t, std::int16_t) {}
 void PreviewWindow::MarkSelectedAsset() {}
 void PreviewWindow::WriteBackButtonStates() {}

@@ -3,8 +3,12 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "ui/preview/asset_tree.h"
+#include "ui/preview/playback_rules.h"
 #include "ui/preview/preview_totals.h"
 
 class QAction;
@@ -18,9 +22,14 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace velundra {
+class AssetPlayer;
+}
+
 namespace velundra::ui {
 
 class lvButtons_H;
+class VideoPicture;
 
 // The menu preview "PreviewM2v", shown modal without an owner by the VOB-stripping step:
 // the user strips menu VOB IDs, picks the average bitrate, watches the size totals and may
@@ -45,6 +54,14 @@ public:
     bool DeferredChecksApplied() const { return deferredChecksApplied_; }
 
     void SelectPixelThreshold(int index);
+
+    // Playback: the clock the playing position follows (tests give their own) and its state.
+    void SetPlaybackClock(std::function<double()> clock);
+    bool IsPlaying() const { return isPlaying_; }
+    bool MediaLoaded() const { return mediaLoaded_; }
+    bool AssetShown() const { return assetShown_; }
+    // The script the editor shows and its two buttons write; empty until one is loaded.
+    const std::string& ScriptPath() const { return scriptPath_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +98,27 @@ private:
     void SetLinkType(bool enabled);
     // The buttons of the sub-picture on screen at this frame, drawn over the video.
     void RedrawButtons(std::int32_t frame);
+
+    // Playback (preview_playback.cpp).
+    void BuildPlayback();
+    void EmptyPlay();
+    void PausePlayback();
+    void ReSetPreview();
+    void SeekToSlider();
+    void PositionTick();
+    void SlidePressed();
+    void SlideMoved();
+    void ShowCurrentPicture();
+    void SetSlider(int value);
+    int PreviewRate() const;
+    bool AskRetry(const std::string& text, const char* title);
+
+    // The frame-server script editor (preview_script_editor.cpp).
+    void BuildScriptEditor();
+    bool WriteNewAvs(const std::string& path);
+    void TestTemporaryScript();
+    void SaveScript();
+    void ScriptMessage(const std::string& text);
 
     AssetTree tree_;
     PreviewTotals totals_;
@@ -121,6 +159,22 @@ private:
     QLineEdit* totalDVDMB_ = nullptr;
     QLineEdit* totalOriginalDVD_ = nullptr;
     QLineEdit* totalOriginalDVDMB_ = nullptr;
+
+    // Playback.
+    std::unique_ptr<AssetPlayer> player_;
+    VideoPicture* videoPicture_ = nullptr;
+    QTimer* tmrTimer_ = nullptr;
+    lvButtons_H* sizeButton_ = nullptr;
+    bool isPlaying_ = false;
+    bool mediaLoaded_ = false;
+    bool settingSlider_ = false;
+    std::string currentFile_;
+    VideoArea videoArea_;
+
+    // The script editor.
+    std::string scriptPath_;
+    lvButtons_H* saveNewAvs_ = nullptr;
+    lvButtons_H* temp_ = nullptr;
 };
 
 }  // namespace velundra::ui
