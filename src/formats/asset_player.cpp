@@ -148,6 +148,7 @@ struct AssetPlayer::Decoder {
                 pixel |= 0xFF000000u;
             }
             converted = next - 1;
+            image.frame = converted;
         }
         return &image;
     }

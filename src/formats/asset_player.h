@@ -12,6 +12,7 @@ namespace velundra {
 struct VideoImage {
     int width{0};
     int height{0};
+    std::int64_t frame{-1};  // its place in the source, counted over all the streams
     std::vector<std::uint32_t> pixels;
 
     std::uint32_t Pixel(int x, int y) const {

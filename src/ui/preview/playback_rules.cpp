@@ -20,12 +20,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 }  // namespace
 
-int PreviewFrameRate(std::int16_t conversion, const std::string& videoStandard) {
-    return (conversion == 1 && videoStandard == "NTSC") || (conversion == 0 && videoStandard == "PAL")
-               ? 25
-               : 30;
-}
-
 SliderScale ScaleSlider(double durationSeconds, bool still, int previewRate) {
     if (still) {
         return {1, 1};

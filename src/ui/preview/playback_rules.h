@@ -8,10 +8,8 @@ namespace velundra::ui {
 // The arithmetic of the preview's playback, apart from the window: the frames the slider
 // counts, the whole-second seeks and the video area's two sizes.
 
-// The rate the slider, the sub-picture times and the button coordinates count frames at:
-// 25 for PAL without conversion and for NTSC converted, 30 otherwise. It is not the rate of
-// the stream in a conversion job.
-int PreviewFrameRate(std::int16_t conversion, const std::string& videoStandard);
+// Rates are the preview's frame rate (PreviewFrameRate, preview_totals.h), which is not
+// the stream's own in a conversion job.
 
 struct SliderScale {
     int maximum{0};

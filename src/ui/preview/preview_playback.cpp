@@ -8,11 +8,11 @@
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
-#include "core/timecode.h"
 #include "formats/asset_player.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 #include "ui/controls/button_control.h"
+#include "ui/preview/preview_totals.h"
 #include "ui/preview/preview_window.h"
 #include "ui/preview/video_picture.h"
 
@@ -68,7 +68,7 @@ void PreviewWindow::SetPlaybackClock(std::function<double()> clock) {
 }
 
 int PreviewWindow::PreviewRate() const {
-    return PreviewFrameRate(Options().Conversion, VideoStandard);
+    return PreviewFrameRate();
 }
 
 void PreviewWindow::SetSlider(int value) {

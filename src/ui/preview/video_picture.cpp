@@ -12,9 +12,10 @@ VideoPicture::VideoPicture(QWidget* parent) : QWidget(parent) {
 }
 
 void VideoPicture::Show(const VideoImage& image) {
-    if (image.width <= 0 || image.height <= 0) {
+    if (image.width <= 0 || image.height <= 0 || (image.frame == frame_ && !image_.isNull())) {
         return;
     }
+    frame_ = image.frame;
     // A copy: the player's buffer is overwritten by the next picture.
     image_ = QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
                     image.width * 4, QImage::Format_RGB32)
@@ -24,6 +25,7 @@ void VideoPicture::Show(const VideoImage& image) {
 
 void VideoPicture::Clear() {
     image_ = QImage();
+    frame_ = -1;
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
 
 namespace velundra {
 struct VideoImage;
@@ -15,6 +16,7 @@ class VideoPicture final : public QWidget {
 public:
     explicit VideoPicture(QWidget* parent);
 
+    // Shows the picture unless it is the one on show already (the position timer asks often).
     void Show(const VideoImage& image);
     void Clear();
     const QImage& Image() const { return image_; }
@@ -24,6 +26,7 @@ protected:
 
 private:
     QImage image_;
+    std::int64_t frame_{-1};
 };
 
 }  // namespace velundra::ui

@@ -7,12 +7,7 @@
 namespace velundra::ui {
 namespace {
 
-TEST(PlaybackRules, PreviewRateSliderScaleAndSeeks) {
-    EXPECT_EQ(PreviewFrameRate(0, "PAL"), 25);
-    EXPECT_EQ(PreviewFrameRate(1, "NTSC"), 25);  // converted to PAL
-    EXPECT_EQ(PreviewFrameRate(0, "NTSC"), 30);
-    EXPECT_EQ(PreviewFrameRate(1, "PAL"), 30);
-
+TEST(PlaybackRules, SliderScaleSeeksAndToolTip) {
     struct Scale {
         double seconds;
         bool still;

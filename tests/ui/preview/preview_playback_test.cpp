@@ -210,6 +210,10 @@ TEST_F(PreviewPlaybackTest, HalfAndFullSizeReloadAndRestartTheAsset) {
     EXPECT_EQ(size->Caption(), "Half Size PREVIEW Window");
     EXPECT_TRUE(window->IsPlaying());
     EXPECT_TRUE(view.messages.empty());
+    // Closing the window while it plays stops the playback.
+    emit Button(*window, "Finish")->MouseDown(1, 0, 1, 1);
+    EXPECT_FALSE(window->IsPlaying());
+    EXPECT_EQ(Slider(*window)->value(), 0);
 }
 
 TEST_F(PreviewPlaybackTest, AScriptThatCannotBePlayedAsksAndNoLeavesTheButtonsIdle) {
@@ -281,6 +285,14 @@ TEST_F(PreviewPlaybackTest, TheEditorCompletesAScriptTestsACopyAndReplacesTheScr
     emit Button(*window, "SaveNewAvs")->MouseDown(1, 0, 1, 1);
     EXPECT_EQ(ReadFile(Script("001")), ReadFile(copy));
     EXPECT_TRUE(view.messages.empty());
+
+    // A copy that cannot be written (a folder stands in its place) is a message, and the
+    // window goes on.
+    fs::remove(copy);
+    fs::create_directory(copy);
+    emit Button(*window, "Temp")->MouseDown(1, 0, 1, 1);
+    EXPECT_EQ(view.MessageTexts(),
+              std::vector<std::string>{"The AVS script " + copy.string() + " could not be written."});
 }
 
 TEST_F(PreviewPlaybackTest, AConversionScriptIsShownAsItStandsAndAMissingOneIsAMessage) {
