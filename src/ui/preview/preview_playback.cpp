@@ -137,6 +137,8 @@ void PreviewWindow::StartAsset() {
         player_->Run();
         isPlaying_ = true;
         tmrTimer_->start();
+        shownSubPicture_.RedrawRequested = true;
+        shownSubPicture_.BmpIndex = 0;
         if (QTreeWidgetItem* item = previewTree_->currentItem()) {
             item->setForeground(0, QColor(0xFF, 0, 0));
         }
@@ -182,6 +184,9 @@ void PreviewWindow::StopPlayback() {
     tree_.VobNodeSelected = false;
     newVideo_->clear();
     originalVideo_->clear();
+    shownSubPicture_.RedrawRequested = true;
+    shownSubPicture_.BmpIndex = 0;
+    shownSubPicture_.CellIndex = 1;
     unsetCursor();
 }
 
@@ -212,8 +217,20 @@ void PreviewWindow::SlidePressed() {
     OnErrorRetry(kSlideMouseDown, [this] {
         player_->Pause();
         isPlaying_ = false;
+        shownSubPicture_.RedrawRequested = true;
+        shownSubPicture_.BmpIndex = 0;
         RedrawButtons(slideAsset_->value());
     });
+}
+
+void PreviewWindow::PauseForButtons() {
+    player_->Pause();
+    isPlaying_ = false;
+}
+
+void PreviewWindow::SeekVideoTo(double seconds) {
+    player_->SetCurrentPosition(seconds);
+    ShowCurrentPicture();
 }
 
 void PreviewWindow::SlideMoved() {
