@@ -11,8 +11,10 @@
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/pause/scenarist_pause.h"
 #include "ui/dialogs/recovery/recovery_dialog.h"
+#include "ui/dialogs/wizard/wizard_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_pickers.h"
+#include "ui/main/window_hooks.h"
 
 namespace {
 
@@ -56,11 +58,17 @@ int main(int argc, char** argv) {
     velundra::ui::RegisterScenaristPause(&window);
     // The recovery window stays loaded once opened: it shows the last log read.
     velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
-    if (auto* item = window.findChild<QAction*>(QStringLiteral("RecoveryRecover"))) {
-        QObject::connect(item, &QAction::triggered, &recovery, [&recovery] { recovery.exec(); });
-    }
+    velundra::ui::SetRecoveryWindow([&recovery] { recovery.exec(); });
+    // The wizard is modeless and has no owner; its list is the lister's wizard drive list.
+    velundra::ui::WizardDialog wizard(window.Marks());
+    window.AttachDriveList(velundra::platform::DriveListId::Wizard, wizard.DriveList());
+    velundra::ui::RegisterDialog(velundra::ui::Dialog::Wizard,
+                                 {nullptr, [&wizard](bool) { wizard.Open(); }});
     window.show();
     const int status = app.exec();
+    velundra::ui::RegisterDialog(velundra::ui::Dialog::Wizard, {});
+    velundra::ui::SetRecoveryWindow(nullptr);
+    window.AttachDriveList(velundra::platform::DriveListId::Wizard, nullptr);
     velundra::platform::SetFilePicker(nullptr);
     velundra::platform::SetFolderPicker(nullptr);
     return status;
