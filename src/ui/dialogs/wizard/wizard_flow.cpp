@@ -273,6 +273,8 @@ void WizardFlow::CommitDrive() {
     view.SetText(ViewText::OutputFolder, "");
     ChosenOutputPath.clear();
     view.SetDriveText(DriveListId::Source, drive);
+    // A disc in a drive is read by the drive's demuxer, whose version the start checks.
+    Run().Pgcdemux = false;
     summary_.drive = drive;
     ReLoadMenus("");
     screen_.caption = "Wizard - Selected Disc Title: " + WizardDiscTitle(VolumeLabel);

@@ -46,6 +46,7 @@ TEST(WizardDefaultFolder, TheLabelNamesTheFolderUnderTheChosenDestination) {
 class WizardFlowTest : public WizardTest {};
 
 TEST_F(WizardFlowTest, OpeningCommitsTheDriveThatHoldsADvdWithItsDefaultFolder) {
+    velundra::Run().Pgcdemux = true;  // a folder was read before
     ui::WizardFlow wizard;
     wizard.Open();
 
@@ -60,6 +61,7 @@ TEST_F(WizardFlowTest, OpeningCommitsTheDriveThatHoldsADvdWithItsDefaultFolder) 
     EXPECT_EQ(view.Text(platform::ViewText::OutputFolder), folder);
     EXPECT_EQ(wizard.Summary().output, folder);
     EXPECT_TRUE(view.tree.Exists("chk1")) << "the source tree was read from the drive";
+    EXPECT_FALSE(velundra::Run().Pgcdemux) << "a drive is demuxed by the drive's demuxer";
 
     // Opening again lists the settings' drives anew rather than adding them twice.
     wizard.Open();
