@@ -58,9 +58,15 @@ int main(int argc, char** argv) {
     velundra::ui::RegisterScenaristPause(&window);
     // The recovery window stays loaded once opened: it shows the last log read.
     velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
+    // Jobs of the other windows run as the start button's: the stop and close act on them.
+    const auto runStart = [&window](const std::function<void()>& start) {
+        window.Jobs().Start(start);
+    };
+    recovery.runStart = runStart;
     velundra::ui::SetRecoveryWindow([&recovery] { recovery.exec(); });
     // The wizard is modeless and has no owner; its list is the lister's wizard drive list.
     velundra::ui::WizardDialog wizard(window.Marks());
+    wizard.runStart = runStart;
     window.AttachDriveList(velundra::platform::DriveListId::Wizard, wizard.DriveList());
     velundra::ui::RegisterDialog(velundra::ui::Dialog::Wizard,
                                  {nullptr, [&wizard](bool) { wizard.Open(); }});

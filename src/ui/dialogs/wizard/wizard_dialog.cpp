@@ -168,7 +168,12 @@ void WizardDialog::Start() {
     // The window goes before the job begins: the job, and the program's end it may bring,
     // happen without it.
     close();
-    lastStart_ = StartFromWizard(stages);
+    const auto start = [this] { lastStart_ = StartFromWizard(stages); };
+    if (runStart) {
+        runStart(start);
+    } else {
+        start();
+    }
 }
 
 void WizardDialog::ChooseEncoder(int option) {

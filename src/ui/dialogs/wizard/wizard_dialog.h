@@ -36,6 +36,9 @@ public:
     DriverStages stages = DefaultDriverStages();
     // Shows the encoder settings (the main window's Encoder dialog unless replaced).
     std::function<void()> showEncoderSettings;
+    // Runs a start as the main window's own (its stop and close act on the job); empty: the
+    // start runs as it is.
+    std::function<void(const std::function<void()>& start)> runStart;
     // What the last start gave; none before one.
     const std::optional<WizardStartResult>& LastStart() const { return lastStart_; }
     const WizardFlow& Flow() const { return flow_; }
