@@ -55,6 +55,18 @@ int main(int argc, char** argv) {
     if (!window.Load(CommandLine(argc, argv), VELUNDRA_VERSION) || velundra::ShutdownFlag) {
         return 0;
     }
+    // The source tree's reloads read the general page's menu size and language as the
+    // main window holds them: they start as that page loaded them.
+    if (velundra::ui::options::SettingsPage* general = options.Page("Default")) {
+        for (const velundra::ui::options::ListControl& list : general->lists) {
+            if (list.name == "Combo1" || list.name == "Combo2") {
+                window.SetText(list.name == "Combo1"
+                                   ? velundra::platform::ViewText::SettingsThreshold
+                                   : velundra::platform::ViewText::SettingsMenuLanguage,
+                               list.Text());
+            }
+        }
+    }
     velundra::ui::RegisterScenaristPause(&window);
     // The recovery window stays loaded once opened: it shows the last log read.
     velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
