@@ -236,6 +236,12 @@ TEST_F(WizardFlowTest, APickedFolderThatExistsGoesThroughTheExistingFolderCheck)
         EXPECT_TRUE(fs::exists(sentinel / "keep.txt"));
         fs::remove_all(folder);
     }
+
+    // A drive's root is no job folder: the job goes into a folder named after the disc.
+    ScriptedFolderPicker root(fixed.string());
+    wizard.PickOutputFolder();
+    EXPECT_EQ(ChosenOutputPath, (fixed / "MY DISC").string());
+    EXPECT_EQ(wizard.Summary().output, ChosenOutputPath);
 }
 
 }  // namespace
