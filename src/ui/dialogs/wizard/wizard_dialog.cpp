@@ -70,9 +70,10 @@ WizardDialog::WizardDialog(MenuMarks& marks, QWidget* parent) : QDialog(parent),
                               "Encoder", "Minimum Menu Size"};
     for (int i = 0; i < 5; ++i) {
         auto* heading = new QLabel(QString::fromLatin1(headings[i]), summaryBox);
-        heading->setObjectName(QStringLiteral("Label%1_0").arg(i + 3));
+        // Named by the label array and the index, as the language file's captions know them.
+        heading->setObjectName(QStringLiteral("Label") + QString::number(i + 3) + QStringLiteral("0"));
         auto* value = new QLabel(summaryBox);
-        value->setObjectName(QStringLiteral("Label%1_1").arg(i + 3));
+        value->setObjectName(QStringLiteral("Label") + QString::number(i + 3) + QStringLiteral("1"));
         summaryGrid->addWidget(heading, i, 0);
         summaryGrid->addWidget(value, i, 1);
         summary_[static_cast<std::size_t>(i)] = value;

@@ -4,6 +4,7 @@
 
 #include "core/drive_helpers.h"
 #include "core/file_helpers.h"
+#include "core/language_file.h"
 #include "core/language_messages.h"
 #include "core/settings.h"
 #include "job/output_folder_checks.h"
@@ -56,6 +57,11 @@ std::vector<std::string> SizeEntries() {
     return entries;
 }
 
+// The language file's text while one is in use, else the built-in English.
+std::string Said(const std::string& translated, std::string_view english) {
+    return Run().AlternateGUI && !translated.empty() ? translated : std::string(english);
+}
+
 }  // namespace
 
 std::string_view StepName(WizardStep step) {
@@ -104,7 +110,7 @@ void WizardFlow::Open() {
 }
 
 void WizardFlow::Initial() {
-    screen_.prompt = std::string(kDrivePrompt);
+    screen_.prompt = Said(WizardTexts.DrivePrompt, kDrivePrompt);
     step_ = WizardStep::Drive;
     screen_.listHoldsDrives = true;
     screen_.entries.clear();
@@ -119,7 +125,9 @@ void WizardFlow::Initial() {
 }
 
 void WizardFlow::ShowOutputPage() {
-    screen_.prompt = std::string(summary_.output.empty() ? kOutputPrompt : kOutputOrDefaultPrompt);
+    screen_.prompt = summary_.output.empty()
+                         ? Said(WizardTexts.OutputPrompt[0], kOutputPrompt)
+                         : Said(WizardTexts.OutputPrompt[1], kOutputOrDefaultPrompt);
     screen_.listShown = false;
     screen_.listWidth = kDriveListWidth;
     screen_.folderButtonShown = true;
@@ -131,7 +139,7 @@ void WizardFlow::ShowLanguages() {
     screen_.listHoldsDrives = false;
     screen_.entries = LanguageEntries();
     screen_.listWidth = kLanguageListWidth;
-    screen_.prompt = std::string(kLanguagePrompt);
+    screen_.prompt = Said(WizardTexts.LanguagePrompt, kLanguagePrompt);
     screen_.selected = kEnglishPosition;
     ++screen_.fills;
 }
@@ -155,7 +163,9 @@ void WizardFlow::Next() {
             return;
         case WizardStep::Language:
             if (ChosenOutputPath.empty()) {
-                platform::View().ShowMessage({"Please select the Output Location", "",
+                platform::View().ShowMessage({Said(WizardTexts.OutputPrompt[1],
+                                                   "Please select the Output Location"),
+                                              "",
                                               platform::MessageButtons::Ok,
                                               platform::MessageIcon::None});
                 return;
@@ -188,7 +198,7 @@ void WizardFlow::Next() {
             step_ = WizardStep::Optional;
             return;
         case WizardStep::Optional:
-            screen_.any2Caption = std::string(kStartCaption);
+            screen_.any2Caption = Said(WizardTexts.StartPrompt, kStartCaption);
             screen_.nextShown = false;
             step_ = WizardStep::Start;
             return;
@@ -235,7 +245,7 @@ void WizardFlow::Back() {
             step_ = WizardStep::Advanced;
             return;
         case WizardStep::Start:
-            screen_.any2Caption = std::string(kAdvancedAgain);
+            screen_.any2Caption = Said(WizardTexts.AdvancedButton, kAdvancedAgain);
             screen_.nextShown = true;
             step_ = WizardStep::Optional;
             return;
@@ -310,7 +320,8 @@ void WizardFlow::CommitSize() {
 
 void WizardFlow::PickOutputFolder() {
     platform::MainView& view = platform::View();
-    const std::string folder = platform::PickFolder({"Output Location", "", "", false, false});
+    const std::string folder = platform::PickFolder(
+        {Said(WizardTexts.OutputPrompt[0], "Output Location"), "", "", false, false});
     if (folder.empty()) {
         return;
     }

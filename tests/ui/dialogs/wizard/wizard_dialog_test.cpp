@@ -47,7 +47,7 @@ TEST_F(WizardDialogTest, TheButtonsLeadThroughThePagesToTheStart) {
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.windowTitle(), "Wizard - Selected Disc Title: MY_DISC");
     EXPECT_FALSE(Child<QCheckBox>(dialog, "Check2")->isChecked());
-    EXPECT_EQ(Child<QLabel>(dialog, "Label4_1")->text().toStdString(),
+    EXPECT_EQ(Child<QLabel>(dialog, "Label41")->text().toStdString(),
               (fixed / "MY_DISC").string());
 
     Press(dialog, "cNext");
@@ -61,7 +61,7 @@ TEST_F(WizardDialogTest, TheButtonsLeadThroughThePagesToTheStart) {
     list->setCurrentIndex(1);
     EXPECT_EQ(Options().Default_Language, "English");
     emit list->activated(3);
-    EXPECT_EQ(Child<QLabel>(dialog, "Label5_1")->text(), list->itemText(3));
+    EXPECT_EQ(Child<QLabel>(dialog, "Label51")->text(), list->itemText(3));
     EXPECT_EQ(Options().Default_Language, list->itemText(3).toStdString());
 
     Press(dialog, "cNext");
@@ -72,7 +72,7 @@ TEST_F(WizardDialogTest, TheButtonsLeadThroughThePagesToTheStart) {
     EXPECT_TRUE(Child<QRadioButton>(dialog, "Option3")->isVisible());
     Child<QRadioButton>(dialog, "Option3")->click();
     EXPECT_TRUE(next->isEnabled());
-    EXPECT_EQ(Child<QLabel>(dialog, "Label6_1")->text(), "Quenc");
+    EXPECT_EQ(Child<QLabel>(dialog, "Label61")->text(), "Quenc");
     EXPECT_EQ(Options().UseQuenc, 1);
 
     Press(dialog, "cNext");

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "core/language_file.h"
 #include "core/settings.h"
 #include "model/dvd_tables.h"
 #include "model/model_roots.h"
@@ -66,6 +67,21 @@ TEST_F(WizardFlowTest, OpeningCommitsTheDriveThatHoldsADvdWithItsDefaultFolder) 
     // Opening again lists the settings' drives anew rather than adding them twice.
     wizard.Open();
     EXPECT_EQ(view.drives[platform::DriveListId::SettingsSource].size(), 2u);
+}
+
+TEST_F(WizardFlowTest, WithALanguageFileInUseThePromptsAreItsTexts) {
+    WizardTexts.DrivePrompt = "Choisissez le lecteur";
+    WizardTexts.StartPrompt = "";  // a line the file left empty keeps the English
+    velundra::Run().AlternateGUI = true;
+    ui::WizardFlow wizard;
+    wizard.Open();
+    EXPECT_EQ(wizard.Screen().prompt, "Choisissez le lecteur");
+    wizard.EncoderChosen("Quenc");
+    for (int i = 0; i < 6; ++i) {
+        wizard.Next();
+    }
+    EXPECT_EQ(wizard.Screen().any2Caption, "Press to Start Processing");
+    WizardTexts = {};
 }
 
 TEST_F(WizardFlowTest, WithoutAnOpticalDriveNothingIsCommitted) {
