@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "job/pipeline_state.h"
 #include "platform/tracer.h"
@@ -37,9 +38,21 @@ QGroupBox* Frame(QWidget* parent, const char* name, const char* caption) {
     return frame;
 }
 
-// The fragment boxes' labels, by box.
-constexpr const char* kLabelOf[] = {"Label2", "Label7", "Label3", "Label4", "Label5",
-                                    "Label6", "",       "Label8", "Label1"};
+// Where each fragment box sits: its frame (0 standard, 1 PAL, 2 NTSC), the cell of its
+// label (the box goes beside it in the standard frame, below it elsewhere) and the label's
+// name. The MPEG-2 source switch has the fixed text box Text8 in place of a label.
+struct Place {
+    int frame;
+    int row;
+    int column;
+    const char* label;
+};
+constexpr Place kPlaces[] = {
+    {0, 0, 0, "Label2"}, {0, 1, 0, "Label7"}, {2, 1, 0, "Label3"},
+    {2, 1, 1, "Label4"}, {2, 3, 0, "Label5"}, {2, 3, 1, "Label6"},
+    {0, 3, 0, nullptr},  {0, 2, 0, "Label8"}, {1, 1, 0, "Label1"},
+};
+static_assert(std::size(kPlaces) == avisynth::kFragmentBoxes.size());
 
 }  // namespace
 
@@ -53,67 +66,56 @@ AvisynthDialog::AvisynthDialog(QWidget* parent) : QDialog(parent) {
     help->setObjectName(QStringLiteral("AVSScript"));
     connect(help, &QAction::triggered, this, [] { OpenHelpTopic(avisynth::kHelpContext); });
 
-    auto* standard = Frame(this, "Frame5", "Standard Scripts");
-    auto* pal = Frame(this, "Frame4", "PAL Processing");
-    auto* ntsc = Frame(this, "Frame1", "NTSC Processing");
-    auto* standardGrid = new QGridLayout(standard);
-    auto* palGrid = new QVBoxLayout(pal);
-    auto* ntscGrid = new QGridLayout(ntsc);
+    QGroupBox* frames[] = {Frame(this, "Frame5", "Standard Scripts"),
+                           Frame(this, "Frame4", "PAL Processing"),
+                           Frame(this, "Frame1", "NTSC Processing")};
+    QGridLayout* grids[] = {new QGridLayout(frames[0]), new QGridLayout(frames[1]),
+                            new QGridLayout(frames[2])};
 
     for (std::size_t i = 0; i < avisynth::kSwitchBoxes.size(); ++i) {
         const avisynth::SwitchBox& box = avisynth::kSwitchBoxes[i];
-        auto* check = new QCheckBox(Q(box.caption), i == 0 ? pal : ntsc);
+        QGroupBox* frame = frames[i == 0 ? 1 : 2];
+        auto* check = new QCheckBox(Q(box.caption), frame);
         check->setObjectName(Q(box.control));
         connect(check, &QCheckBox::clicked, this, [this, i](bool on) {
             editor_.checks[i] = on ? 1 : 0;
             Act("Check_Click", [&] { editor_.CheckClicked(i); });
         });
+        grids[i == 0 ? 1 : 2]->addWidget(check, 0, i == 2 ? 1 : 0);
         checks_[i] = check;
     }
-    palGrid->addWidget(checks_[0]);
-    ntscGrid->addWidget(checks_[1], 0, 0);
-    ntscGrid->addWidget(checks_[2], 0, 1);
 
     for (std::size_t i = 0; i < avisynth::kFragmentBoxes.size(); ++i) {
         const avisynth::FragmentBox& box = avisynth::kFragmentBoxes[i];
-        const bool single = box.control == "Text7";
-        QWidget* frame = i == 0 || i == 1 || i == 6 || i == 7 ? standard : i == 8 ? pal : ntsc;
+        const Place& place = kPlaces[i];
+        QGroupBox* frame = frames[place.frame];
         auto* edit = new QPlainTextEdit(frame);
         edit->setObjectName(Q(box.control));
+        const bool single = place.label == nullptr;
         edit->setVerticalScrollBarPolicy(single ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+        QWidget* label = nullptr;
         if (single) {
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             edit->setMaximumHeight(edit->fontMetrics().height() * 2);
+            auto* name = new QLineEdit(QStringLiteral("Mpeg2Switch"), frame);
+            name->setObjectName(QStringLiteral("Text8"));
+            name->setReadOnly(true);
+            label = name;
+        } else {
+            label = Label(frame, place.label, box.label);
         }
         connect(edit, &QPlainTextEdit::textChanged, this, [this, i, edit] {
             if (!refreshing_) {
-                editor_.texts[i] = edit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+                editor_.texts[i] = edit->toPlainText()
+                                       .replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
+                                       .toStdString();
             }
         });
         texts_[i] = edit;
-        if (single) {
-            // The source call's switch: a fixed name beside its box.
-            auto* name = new QLineEdit(QStringLiteral("Mpeg2Switch"), standard);
-            name->setObjectName(QStringLiteral("Text8"));
-            name->setReadOnly(true);
-            standardGrid->addWidget(name, 3, 0);
-            standardGrid->addWidget(edit, 3, 1);
-            continue;
-        }
-        QLabel* label = Label(frame, kLabelOf[i], box.label);
-        if (frame == standard) {
-            const int row = i == 0 ? 0 : i == 1 ? 1 : 2;
-            standardGrid->addWidget(label, row, 0);
-            standardGrid->addWidget(edit, row, 1);
-        } else if (frame == pal) {
-            palGrid->addWidget(label);
-            palGrid->addWidget(edit);
-        } else {
-            const int column = static_cast<int>(i - 2) % 2;
-            const int row = 1 + static_cast<int>(i - 2) / 2 * 2;
-            ntscGrid->addWidget(label, row, column);
-            ntscGrid->addWidget(edit, row + 1, column);
-        }
+        const bool beside = place.frame == 0;
+        grids[place.frame]->addWidget(label, place.row, place.column);
+        grids[place.frame]->addWidget(edit, place.row + (beside ? 0 : 1),
+                                      place.column + (beside ? 1 : 0));
     }
 
     lvButtons_H* save = MakeButton(this, "Save_Script", QStringLiteral("Save Scripts"));
@@ -133,9 +135,9 @@ AvisynthDialog::AvisynthDialog(QWidget* parent) : QDialog(parent) {
     }
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
-    layout->addWidget(standard);
-    layout->addWidget(pal);
-    layout->addWidget(ntsc);
+    for (QGroupBox* frame : frames) {
+        layout->addWidget(frame);
+    }
     layout->addLayout(buttons);
     Refresh();
 }

@@ -21,7 +21,9 @@ std::string Quoted(const std::filesystem::path& relative) {
     return "\"" + platform::ToolPath((platform::ProgramFolder() / relative).string()) + "\"";
 }
 
-std::string DecombLine() { return "LoadPlugin(" + Quoted("new.avs/decomb.dll") + ")"; }
+std::string DecombLine() {
+    return "LoadPlugin(" + Quoted("new.avs/decomb.dll") + ")";
+}
 
 }  // namespace
 
@@ -77,7 +79,9 @@ void RegistryToSettings(Settings_Properties& o) {
     });
 }
 
-bool SavedSetExists() { return !getstring(HKEY_CURRENT_USER, kAvsKey, kVersionValue).empty(); }
+bool SavedSetExists() {
+    return !getstring(HKEY_CURRENT_USER, kAvsKey, kVersionValue).empty();
+}
 
 void SaveSet(const Settings_Properties& o) {
     savestring(HKEY_CURRENT_USER, kAvsKey, kVersionValue, o.Avisynth_Version);

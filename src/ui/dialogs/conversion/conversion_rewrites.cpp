@@ -9,7 +9,9 @@ namespace {
 // ("SeparateFields").
 constexpr std::string_view kFieldWords[] = {"Separate", "SelectEvery", "Weave", "Kernelbob"};
 
-std::string_view RateFunction(bool convertFps) { return convertFps ? "ConvertFPS" : "ChangeFPS"; }
+std::string_view RateFunction(bool convertFps) {
+    return convertFps ? "ConvertFPS" : "ChangeFPS";
+}
 
 // The doubled rate feeds SeparateFields ... Weave, which gives half of it back; a script
 // without them (the film script) must keep its own rate.
@@ -32,7 +34,8 @@ void ToDropAdd(Scripts& scripts, bool convertFps) {
         if (SeparatesFields(script)) {
             script = avisynth::ReplaceEvery(std::move(script), function + "(29.97)",
                                             function + "(59.94)");
-            script = avisynth::ReplaceEvery(std::move(script), function + "(25)", function + "(50)");
+            script =
+                avisynth::ReplaceEvery(std::move(script), function + "(25)", function + "(50)");
         }
     }
     for (std::string_view word : kFieldWords) {

@@ -19,7 +19,8 @@ constexpr char kModule[] = "Conversion";
 
 std::string KernelDeintLine() {
     return "LoadPlugin(\"" +
-           platform::ToolPath((platform::ProgramFolder() / "new.avs" / "kerneldeint.dll").string()) +
+           platform::ToolPath(
+               (platform::ProgramFolder() / "new.avs" / "kerneldeint.dll").string()) +
            "\")";
 }
 
@@ -32,8 +33,7 @@ Scripts DefaultScriptTexts() {
         KernelDeintLine() + "\r\n" + bob +
             "LanczosResize(720,480)\r\nConvertToYUY2(interlaced=true)\r\nAssumeFPS(29.97)\r\n" +
             fields + "AddAudio()",
-        "LanczosResize(720,480)\r\nConvertToYUY2()\r\nAssumeFPS(29.97)\r\n" + fields +
-            "AddAudio()",
+        "LanczosResize(720,480)\r\nConvertToYUY2()\r\nAssumeFPS(29.97)\r\n" + fields + "AddAudio()",
         KernelDeintLine() + "\r\n" + bob +
             "LanczosResize(720,576)\r\nConvertToYUY2(interlaced=true)\r\nAssumeFPS(25)\r\n" +
             fields + "AddAudio()",
@@ -43,11 +43,16 @@ Scripts DefaultScriptTexts() {
 
 bool ConversionEditor::Selected(int option) const {
     switch (option) {
-        case kDropAdd: return dropAdd_;
-        case kKeepAll: return !dropAdd_;
-        case kConvertFps: return convertFps_;
-        case kChangeFps: return !convertFps_;
-        default: return false;
+        case kDropAdd:
+            return dropAdd_;
+        case kKeepAll:
+            return !dropAdd_;
+        case kConvertFps:
+            return convertFps_;
+        case kChangeFps:
+            return !convertFps_;
+        default:
+            return false;
     }
 }
 
@@ -169,10 +174,9 @@ void ConversionEditor::Edit(std::size_t box, std::string text) {
 
 void ConversionEditor::Close() {
     TextToSettings();
-    if (altered_ && platform::View().ShowMessage({std::string(kAlteredQuestion), "",
-                                                  platform::MessageButtons::YesNo,
-                                                  platform::MessageIcon::Question}) ==
-                        platform::MessageAnswer::Yes) {
+    if (altered_ && platform::View().ShowMessage(
+                        {std::string(kAlteredQuestion), "", platform::MessageButtons::YesNo,
+                         platform::MessageIcon::Question}) == platform::MessageAnswer::Yes) {
         Save();
     }
 }

@@ -44,7 +44,8 @@ protected:
 TEST_F(AvisynthDialogTest, ControlsCarryTheirNames) {
     for (std::string_view name : ui::avisynth::kCaptionEntries) {
         if (!name.empty()) {
-            EXPECT_NE(dialog.findChild<QObject*>(QString::fromUtf8(name.data(), name.size())), nullptr)
+            EXPECT_NE(dialog.findChild<QObject*>(QString::fromUtf8(name.data(), name.size())),
+                      nullptr)
                 << name;
         }
     }

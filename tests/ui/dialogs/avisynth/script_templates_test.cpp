@@ -51,7 +51,8 @@ TEST_F(ScriptTemplatesTest, FirstStartShowsTheDefaultsWithTheProgramFolder) {
     EXPECT_EQ(o.Avisynth_Header,
               "import(\"" + platform::ToolPath((home() / "new.avs" / "addaudio.avs").string()) +
                   "\")\r\nLoadPlugin(\"" +
-                  platform::ToolPath((home() / "new.dvd2avi" / "mpeg2dec3dg.dll").string()) + "\")");
+                  platform::ToolPath((home() / "new.dvd2avi" / "mpeg2dec3dg.dll").string()) +
+                  "\")");
     EXPECT_EQ(o.Avisynth_Footer_Interlaced, "AddAudio()\r\nConvertToYUY2(interlaced=true)");
     EXPECT_EQ(o.Avisynth_Footer_Progressive, "AddAudio()\r\nConvertToYUY2()");
     EXPECT_EQ(o.Avisynth_Normal, "");
@@ -183,7 +184,8 @@ TEST_F(ScriptTemplatesTest, ResetToDefaultsAsksThenDeletesTheSavedSet) {
     view.answers = {platform::MessageAnswer::Cancel};
     editor.ResetDefault();
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].request.text, "This will reset scripts and delete any registry scripts");
+    EXPECT_EQ(view.messages[0].request.text,
+              "This will reset scripts and delete any registry scripts");
     EXPECT_EQ(view.messages[0].request.title, "Velundra");
     EXPECT_EQ(view.messages[0].request.buttons, platform::MessageButtons::OkCancel);
     EXPECT_EQ(view.messages[0].request.icon, platform::MessageIcon::Information);

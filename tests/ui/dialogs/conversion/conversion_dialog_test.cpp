@@ -47,12 +47,13 @@ protected:
 TEST_F(ConversionDialogTest, ControlsCarryTheirNames) {
     for (std::string_view name : ui::conversion::kCaptionEntries) {
         if (!name.empty()) {
-            EXPECT_NE(dialog->findChild<QObject*>(QString::fromUtf8(name.data(), name.size())), nullptr)
+            EXPECT_NE(dialog->findChild<QObject*>(QString::fromUtf8(name.data(), name.size())),
+                      nullptr)
                 << name;
         }
     }
-    for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Frame1", "Frame2", "Frame3", "Option3",
-                             "Option4"}) {
+    for (const char* name :
+         {"Text1", "Text2", "Text3", "Text4", "Frame1", "Frame2", "Frame3", "Option3", "Option4"}) {
         EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
     EXPECT_EQ(dialog->windowTitle(), "Conversion Scripts ");

@@ -27,20 +27,24 @@ std::string Lines(std::initializer_list<const char*> lines) {
 Scripts Form(const char* bob, const char* ntscRate, const char* palRate, const char* filmRate,
              const char* fields) {
     const std::string f = fields;
-    const std::string sep = f + "SeparateFields()", sel = f + "SelectEvery(4,0,3)", weave = f + "Weave()";
-    const std::string b = std::string(bob) + "Kernelbob(order=1, sharp=true, twoway=true, threshold=0)";
+    const std::string sep = f + "SeparateFields()", sel = f + "SelectEvery(4,0,3)",
+                      weave = f + "Weave()";
+    const std::string b =
+        std::string(bob) + "Kernelbob(order=1, sharp=true, twoway=true, threshold=0)";
     return {
-        Lines({kPlugin, b.c_str(), "LanczosResize(720,480)", "ConvertToYUY2(interlaced=true)", ntscRate,
-               sep.c_str(), sel.c_str(), weave.c_str(), "AddAudio()"}),
+        Lines({kPlugin, b.c_str(), "LanczosResize(720,480)", "ConvertToYUY2(interlaced=true)",
+               ntscRate, sep.c_str(), sel.c_str(), weave.c_str(), "AddAudio()"}),
         Lines({"LanczosResize(720,480)", "ConvertToYUY2()", ntscRate, sep.c_str(), sel.c_str(),
                weave.c_str(), "AddAudio()"}),
-        Lines({kPlugin, b.c_str(), "LanczosResize(720,576)", "ConvertToYUY2(interlaced=true)", palRate,
-               sep.c_str(), sel.c_str(), weave.c_str(), "AddAudio()"}),
+        Lines({kPlugin, b.c_str(), "LanczosResize(720,576)", "ConvertToYUY2(interlaced=true)",
+               palRate, sep.c_str(), sel.c_str(), weave.c_str(), "AddAudio()"}),
         Lines({"LanczosResize(720,576)", "ConvertToYUY2()", filmRate, "AddAudio()"}),
     };
 }
 
-Scripts Defaults() { return Form("#", "AssumeFPS(29.97)", "AssumeFPS(25)", "AssumeFPS(25)", "#"); }
+Scripts Defaults() {
+    return Form("#", "AssumeFPS(29.97)", "AssumeFPS(25)", "AssumeFPS(25)", "#");
+}
 
 TEST(ConversionRewritesTest, ModeChangesFromTheDefaults) {
     using ui::conversion::ToDropAdd;
@@ -97,7 +101,8 @@ TEST(ConversionRewritesTest, UsersTextSurvivesButForTheReplacedWords) {
     };
     for (const Case& c : cases) {
         Scripts scripts{c.before, "", "", ""};
-        c.dropAdd ? ui::conversion::ToDropAdd(scripts, false) : ui::conversion::ToKeepAll(scripts, false);
+        c.dropAdd ? ui::conversion::ToDropAdd(scripts, false)
+                  : ui::conversion::ToKeepAll(scripts, false);
         EXPECT_EQ(scripts[0], c.after) << c.before;
     }
 }

@@ -61,8 +61,8 @@ TEST_F(ConversionScriptsTest, FirstStartShowsTheKeepAllDefaults) {
     EXPECT_EQ(editor.Texts(), defaults);
     EXPECT_EQ(FromOptions(), defaults);
     EXPECT_EQ(defaults[0].substr(0, defaults[0].find("\r\n")),
-              "LoadPlugin(\"" + platform::ToolPath((home() / "new.avs" / "kerneldeint.dll").string()) +
-                  "\")");
+              "LoadPlugin(\"" +
+                  platform::ToolPath((home() / "new.avs" / "kerneldeint.dll").string()) + "\")");
     EXPECT_EQ(Choices(editor), ".e*e.d*d");
     EXPECT_TRUE(velundra::Run().ConvertAudio);
     EXPECT_EQ(Options().ConvertFPS, 0);
@@ -170,7 +170,8 @@ TEST_F(ConversionScriptsTest, RestoreAndResetWithNothingToDo) {
     view.answers = {platform::MessageAnswer::Cancel};
     editor.ResetDefault();
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].request.text, "This will reset scripts and delete any registry scripts");
+    EXPECT_EQ(view.messages[0].request.text,
+              "This will reset scripts and delete any registry scripts");
     EXPECT_EQ(view.messages[0].request.buttons, platform::MessageButtons::OkCancel);
     EXPECT_EQ(editor.Texts(), shown);
     EXPECT_EQ(Choices(editor), "*e.e.e*e");
