@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 
 #include "core/language_messages.h"
 #include "core/log_writers.h"
