@@ -62,13 +62,6 @@ inline const std::array<SwitchBox, 3> kSwitchBoxes = {{
      "TelecineIVTC", 5, "Decimate(cycle=5)"},
 }};
 
-// The controls that take the window's translated captions, by entry ("" is the window's
-// own title).
-inline constexpr std::array<std::string_view, 19> kCaptionEntries = {
-    "",       "Save_Script", "Reset_Saved", "Reset_Default", "Frame5",   "Label8", "Label7",
-    "Label2", "Frame4",      "Check1",      "Label1",        "Frame1",   "Check3", "Check2",
-    "Label6", "Label5",      "Label4",      "Label3",        "AVSScript"};
-
 inline constexpr std::string_view kResetQuestion =
     "This will reset scripts and delete any registry scripts";
 inline constexpr int kResetQuestionEntry = 32;

@@ -37,12 +37,6 @@ inline constexpr int kKeepAll = 2;
 inline constexpr int kConvertFps = 3;
 inline constexpr int kChangeFps = 4;
 
-// The controls that take the window's translated captions, by entry ("" is the window's
-// own title).
-inline constexpr std::array<std::string_view, 14> kCaptionEntries = {
-    "",       "Frame4", "Option2", "Option1", "SaveNew", "RestoreSaved", "ResetDefault",
-    "Label4", "Label3", "Label2",  "Label1",  "Label5",  "AVSScript",    "Label6"};
-
 inline constexpr std::string_view kAlteredQuestion =
     "Options have been altered. Do you wish to save these settings?";
 inline constexpr int kHelpContext = 23;

@@ -1,6 +1,6 @@
-// The template window offscreen: its controls carry the names the captions are put on by,
-// the user's typing and clicks reach the options at the close, and its buttons save and
-// reset.
+// The template window offscreen: its controls carry their names and take a language file's
+// captions, the user's typing and clicks reach the options at the close, and its buttons
+// save and reset.
 #include "ui/dialogs/avisynth/avisynth_dialog.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "support/qt_application.h"
 #include "ui/controls/button_control.h"
+#include "ui/dialogs/language_captions_check.h"
 #include "ui/main/window_hooks.h"
 #include "ui/main/window_test_support.h"
 
@@ -41,19 +42,13 @@ protected:
     ui::AvisynthDialog dialog;
 };
 
-TEST_F(AvisynthDialogTest, ControlsCarryTheirNames) {
-    for (std::string_view name : ui::avisynth::kCaptionEntries) {
-        if (!name.empty()) {
-            EXPECT_NE(dialog.findChild<QObject*>(QString::fromUtf8(name.data(), name.size())),
-                      nullptr)
-                << name;
-        }
-    }
+TEST_F(AvisynthDialogTest, ControlsCarryTheirNamesAndTakeALanguagesCaptions) {
     for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8",
                              "Text9", "Text10", "Check1", "Check2", "Check3"}) {
         EXPECT_NE(dialog.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
     EXPECT_EQ(dialog.windowTitle(), "Avisynth Script");
+    ExpectNumberedCaptions(dialog, CaptionWindow::Avisynth);
 }
 
 TEST_F(AvisynthDialogTest, TypingAndTickingReachTheOptionsWhenTheWindowCloses) {

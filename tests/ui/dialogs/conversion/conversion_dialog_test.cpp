@@ -1,6 +1,7 @@
-// The conversion window offscreen: its controls carry the names the captions are put on by,
-// the option buttons rewrite what the boxes show, and a script edited and saved comes back
-// at the next start and goes into the frame-server script of a converted asset.
+// The conversion window offscreen: its controls carry their names and take a language
+// file's captions, the option buttons rewrite what the boxes show, and a script edited and
+// saved comes back at the next start and goes into the frame-server script of a converted
+// asset.
 #include "ui/dialogs/conversion/conversion_dialog.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "pipeline/video/avs_scripts.h"
 #include "support/qt_application.h"
 #include "ui/controls/button_control.h"
+#include "ui/dialogs/language_captions_check.h"
 #include "ui/main/window_hooks.h"
 #include "ui/main/window_test_support.h"
 
@@ -44,19 +46,13 @@ protected:
     std::unique_ptr<ui::ConversionDialog> dialog;
 };
 
-TEST_F(ConversionDialogTest, ControlsCarryTheirNames) {
-    for (std::string_view name : ui::conversion::kCaptionEntries) {
-        if (!name.empty()) {
-            EXPECT_NE(dialog->findChild<QObject*>(QString::fromUtf8(name.data(), name.size())),
-                      nullptr)
-                << name;
-        }
-    }
+TEST_F(ConversionDialogTest, ControlsCarryTheirNamesAndTakeALanguagesCaptions) {
     for (const char* name :
          {"Text1", "Text2", "Text3", "Text4", "Frame1", "Frame2", "Frame3", "Option3", "Option4"}) {
         EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
     EXPECT_EQ(dialog->windowTitle(), "Conversion Scripts ");
+    ExpectNumberedCaptions(*dialog, CaptionWindow::Conversion);
 }
 
 TEST_F(ConversionDialogTest, OptionButtonsRewriteTheBoxes) {
