@@ -8,6 +8,8 @@
 #include "job/pipeline_state.h"
 #include "platform/file_picker.h"
 #include "platform/folder_picker.h"
+#include "ui/dialogs/avisynth/avisynth_dialog.h"
+#include "ui/dialogs/conversion/conversion_dialog.h"
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/pause/scenarist_pause.h"
 #include "ui/dialogs/recovery/recovery_dialog.h"
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     window.AttachDriveList(velundra::platform::DriveListId::SettingsDestination,
                            options.DriveList(velundra::platform::DriveListId::SettingsDestination));
     velundra::ui::RegisterOptionDialogs(options);
+    velundra::ui::AvisynthDialog avisynth(&window);
+    velundra::ui::RegisterAvisynthDialog(avisynth);
+    velundra::ui::ConversionDialog conversion(&window);
+    velundra::ui::RegisterConversionDialog(conversion);
     velundra::ui::QtFilePicker filePicker(&window);
     velundra::ui::QtFolderPicker folderPicker(&window);
     velundra::platform::SetFilePicker(&filePicker);

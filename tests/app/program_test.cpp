@@ -317,5 +317,41 @@ TEST_F(ProgramRunTest, AnAutomatedStartRunsItsChecksAndLeavesTheSavedMinimiseOpt
     EXPECT_EQ(boxes[2], "Close Velundra - Are You Sure?");
 }
 
+// The two script editors in the real program: what the user edits and saves there is shown
+// again at the next start.
+TEST_F(ProgramRunTest, EditedAndSavedScriptsAreShownAtTheNextStart) {
+    SaveDword(HKEY_CURRENT_USER, kSettingsKey, "Save_Settings", 2);
+    int status = RunProgram({"click ShowAvisynthScript", "replace Avisynth Text7 Idct=0 Idct=5",
+                             "press Avisynth Save_Script", "click AvisynthConversionEditor",
+                             "replace Conversion Text1 LanczosResize(720,480) Spline36Resize(720,480)",
+                             "press Conversion Option1", "press Conversion SaveNew", "close"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile(dir / "boxes").find("Options have been altered"), std::string::npos)
+        << "the program's end asks nothing of the editors";
+    EXPECT_EQ(getstring(HKEY_CURRENT_USER, "software\\Velundra\\AVS", "MpegSwitch"), "Idct=5");
+
+    status = RunProgram({"texts Avisynth " + FileIn("avs"), "texts Conversion " + FileIn("conversion"),
+                         "close"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    auto shown = [&](const std::string& file, const std::string& box) {
+        const std::vector<std::string> lines = ReadLines(dir / file);
+        EXPECT_TRUE(!lines.empty() && lines.back() == "end") << file << " was not written";
+        for (const std::string& line : lines) {
+            if (line.rfind(box + " ", 0) == 0) {
+                return line.substr(box.size() + 1);
+            }
+        }
+        return std::string("(no box)");
+    };
+    EXPECT_EQ(shown("avs", "Text7"), "Idct=5");
+    EXPECT_NE(shown("conversion", "Text1")
+                  .find("\\nSpline36Resize(720,480)\\nConvertToYUY2(interlaced=true)\\nChangeFPS(59.94)"
+                        "\\nSeparateFields()\\n"),
+              std::string::npos)
+        << shown("conversion", "Text1");
+    EXPECT_NE(shown("conversion", "Text4").find("\\nChangeFPS(25)\\n"), std::string::npos)
+        << shown("conversion", "Text4");
+}
+
 }  // namespace
 }  // namespace velundra::testing

@@ -9,6 +9,9 @@
 //   lists FILE    writes each list of the options window as "page/list shown-text"
 //   choose PAGE LIST ITEM   the user picks ITEM in that list of the options window
 //   closeoptions  closes the options window as its close box does
+//   replace WINDOW BOX OLD NEW   the user changes every OLD to NEW in that text box
+//   press WINDOW NAME   the user clicks that button (left button, pressed and released)
+//   texts WINDOW FILE   writes each text box of that window as "box text", line ends as \n
 // Every message box that opens, before the window shows too, is answered with its escape
 // button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES.
 #include <QAbstractButton>
@@ -19,6 +22,8 @@
 #include <QGenericPlugin>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -110,6 +115,42 @@ void Choose(const QString& page, const QString& list, const QString& item) {
     }
 }
 
+QPlainTextEdit* TextBox(const QString& window, const QString& box) {
+    QWidget* top = TopLevel(window);
+    return top != nullptr ? top->findChild<QPlainTextEdit*>(box) : nullptr;
+}
+
+void Press(const QString& window, const QString& name) {
+    QWidget* top = TopLevel(window);
+    QWidget* target = top != nullptr ? top->findChild<QWidget*>(name) : nullptr;
+    if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+        button->click();
+    } else if (target != nullptr) {
+        const QPointF at = QRectF(target->rect()).center();
+        const QPointF global = target->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+    }
+}
+
+void WriteTexts(const QString& window, const QString& file) {
+    QFile out(file);
+    QWidget* top = TopLevel(window);
+    if (top == nullptr || !out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return;
+    }
+    QTextStream text(&out);
+    for (QPlainTextEdit* box : top->findChildren<QPlainTextEdit*>()) {
+        text << box->objectName() << ' ' << box->toPlainText().replace('\n', QStringLiteral("\\n"))
+             << '\n';
+    }
+    text << "end\n";
+}
+
 class UiDriver : public QObject {
 public:
     UiDriver() {
@@ -166,6 +207,14 @@ private:
             if (QWidget* options = TopLevel(QStringLiteral("Options"))) {
                 options->close();
             }
+        } else if (word == QLatin1String("replace")) {
+            if (QPlainTextEdit* box = TextBox(rest.section(' ', 0, 0), rest.section(' ', 1, 1))) {
+                box->setPlainText(box->toPlainText().replace(rest.section(' ', 2, 2), rest.section(' ', 3, 3)));
+            }
+        } else if (word == QLatin1String("press")) {
+            Press(rest.section(' ', 0, 0), rest.section(' ', 1, 1));
+        } else if (word == QLatin1String("texts")) {
+            WriteTexts(rest.section(' ', 0, 0), rest.section(' ', 1));
         } else if (word == QLatin1String("close")) {
             closing_ = true;
             window->close();
