@@ -183,4 +183,11 @@ void DisplayVerInfo() {
     });
 }
 
+std::string FileVersionOf(const std::string& file) {
+    FileVersionText.clear();
+    VersionFile = file;
+    DisplayVerInfo();
+    return FileVersionText;
+}
+
 }  // namespace velundra

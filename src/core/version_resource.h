@@ -23,5 +23,8 @@ std::string GetFVstring(std::span<const std::uint8_t> versionData, std::string_v
 // Sets FileVersionText from the fixed file version of VersionFile; leaves it unchanged when
 // the file has no version resource.
 void DisplayVerInfo();
+// DisplayVerInfo for file, with FileVersionText emptied first: a file without version data
+// gets an empty version, never the version of the file asked before it.
+std::string FileVersionOf(const std::string& file);
 
 }  // namespace velundra

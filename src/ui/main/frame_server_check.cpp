@@ -56,11 +56,7 @@ bool CheckFrameServer(MenuMarks& marks) {
         marks.Check("Originals");
         return true;
     }
-    // A library without a version block gives an empty version, not an earlier file's.
-    FileVersionText.clear();
-    VersionFile = library->string();
-    DisplayVerInfo();
-    const std::string version = FileVersionText;
+    const std::string version = FileVersionOf(library->string());
     if (version.rfind("2.0", 0) == 0) {
         platform::View().ShowMessage(
             {"UNSUPPORTED VERSION OF AVISYNTH\r\nInstall Avisynth 2.5+ and restart", "",

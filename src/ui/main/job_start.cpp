@@ -49,13 +49,8 @@ std::optional<unsigned> NextNumber(std::string_view& text) {
 }
 
 std::string ProgramFileVersion(const std::string& file) {
-    // Emptied first: a program without version data must not be judged by the version of
-    // the last program queried (an encoder picked in the menus).
-    FileVersionText.clear();
     // The registry names the program as Windows sees it; the file is read where it lies.
-    VersionFile = platform::WineNativePath(file);
-    DisplayVerInfo();
-    return FileVersionText;
+    return FileVersionOf(platform::WineNativePath(file));
 }
 
 // Refused start: the progress back to nothing, the window idle.

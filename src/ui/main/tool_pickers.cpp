@@ -115,11 +115,7 @@ void CCEPath_Click(MenuMarks& marks) {
     }
     Temp_Settings_Properties& run = Run();
     run.CCEPath = path;
-    // A program without a version resource gets an empty version, not the last file's.
-    FileVersionText.clear();
-    VersionFile = path;
-    DisplayVerInfo();
-    run.CCEVersion = FileVersionText;
+    run.CCEVersion = FileVersionOf(path);
     const std::string description = GetFVinfo(path, "FileDescription");
     run.CCEBasic = Contains(platform::UpperCase(description), "BASIC");
     LogWindow("CCE Product selected is : " + description + " " + run.CCEVersion, false);

@@ -73,14 +73,6 @@ void Tell(const std::string& text, const std::string& title, platform::MessageIc
     platform::View().ShowMessage({text, title, platform::MessageButtons::Ok, icon});
 }
 
-std::string VersionOf(const std::string& file) {
-    // A file without version data must not take the version of the last file asked.
-    FileVersionText.clear();
-    VersionFile = file;
-    DisplayVerInfo();
-    return FileVersionText;
-}
-
 // The encoder the default one: its Use field alone set, the menu's marks following them.
 void MakeDefault(WizardEncoder encoder, MenuMarks& marks) {
     const EncoderRow& chosen = Row(encoder);
@@ -97,7 +89,7 @@ void MakeDefault(WizardEncoder encoder, MenuMarks& marks) {
 std::string IdentifyCce(const std::string& path) {
     Temp_Settings_Properties& run = Run();
     run.CCEPath = path;
-    run.CCEVersion = VersionOf(path);
+    run.CCEVersion = FileVersionOf(path);
     const std::string description = GetFVinfo(path, "FileDescription");
     run.CCEBasic = Contains(platform::UpperCase(description), "BASIC");
     LogWindow("CCE Product selected is : " + description + " " + run.CCEVersion, false);
@@ -200,7 +192,7 @@ std::optional<std::string> ChooseEncoder(WizardEncoder encoder, MenuMarks& marks
     if (verdict == PickVerdict::Ignored) {
         return std::nullopt;
     }
-    if (encoder == WizardEncoder::HC && !HcVersionAccepted(VersionOf(path))) {
+    if (encoder == WizardEncoder::HC && !HcVersionAccepted(FileVersionOf(path))) {
         Tell(MessageText(kHcTooOldEntry,
                          "Please select HC version 0.15A (which includes chapter support)"),
              "", platform::MessageIcon::None);
