@@ -3,7 +3,8 @@
 namespace velundra::ui {
 
 bool ClickMenuItem(MenuMarks& marks, std::string_view item) {
-    for (auto clicks : {OptionItemClicks(), AuthoringItemClicks(), ToolPickerClicks()}) {
+    for (auto clicks : {OptionItemClicks(), AuthoringItemClicks(), ToolPickerClicks(),
+                        EncoderChoiceClicks()}) {
         for (const MenuClick& click : clicks) {
             if (click.item == item) {
                 click.handler(marks);

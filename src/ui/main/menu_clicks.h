@@ -20,6 +20,8 @@ std::span<const MenuClick> OptionItemClicks();
 std::span<const MenuClick> AuthoringItemClicks();
 // The handlers of the tool-path pickers.
 std::span<const MenuClick> ToolPickerClicks();
+// The encoder choice, the other encoders' and ReBuilder's pickers and the HC options.
+std::span<const MenuClick> EncoderChoiceClicks();
 
 // Runs the handler of the clicked item; false when the item has none (yet).
 bool ClickMenuItem(MenuMarks& marks, std::string_view item);

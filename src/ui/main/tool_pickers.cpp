@@ -23,19 +23,10 @@
 namespace velundra::ui {
 namespace {
 
-using S = Settings_Properties;
 
 constexpr int kEclPicked = 16;
 constexpr int kSoftEncodeNotFound = 24;
 constexpr int kRegistryFixQuestion = 42;
-
-constexpr std::array<std::pair<std::string_view, std::int16_t S::*>, 5> kEncoders = {{
-    {"UseCCE", &S::UseCCE},
-    {"UseProcoder", &S::UseProcoder},
-    {"UseQuenc", &S::UseQuenc},
-    {"UseRejig", &S::UseRejig},
-    {"UseHC", &S::UseHC},
-}};
 
 std::string Lower(std::string text) {
     for (char& c : text) {
@@ -128,20 +119,11 @@ void CCEPath_Click(MenuMarks& marks) {
     // EclCCE reads the path, so it is written as the Windows tools see it.
     CreateECLFile(platform::ToolPath(path));
     marks.SetEnabled("UseCCE", true);
-    for (const auto& [item, field] : kEncoders) {
-        Options().*field = item == "UseCCE" ? 1 : 0;
-    }
-    RefreshEncoderMenu(marks);
+    SelectEncoder(marks, "UseCCE");
     LogWindow("Cinema Craft Encoder is now the default encoder", false);
 }
 
 }  // namespace
-
-void RefreshEncoderMenu(MenuMarks& marks) {
-    for (const auto& [item, field] : kEncoders) {
-        marks.SetChecked(item, Options().*field != 0);
-    }
-}
 
 bool IsCceProgramName(const std::string& path) {
     const std::string name = Lower(std::filesystem::path(path).filename().string());
