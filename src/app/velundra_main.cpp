@@ -8,11 +8,14 @@
 #include "job/pipeline_state.h"
 #include "platform/file_picker.h"
 #include "platform/folder_picker.h"
+#include "ui/dialogs/matrix_editor/matrix_editor.h"
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/pause/scenarist_pause.h"
 #include "ui/dialogs/recovery/recovery_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_pickers.h"
+#include "ui/main/tool_pickers.h"
+#include "ui/main/window_hooks.h"
 
 namespace {
 
@@ -54,6 +57,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     velundra::ui::RegisterScenaristPause(&window);
+    // Made afresh for each showing: it always opens with the default matrices.
+    velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix,
+                                 {{}, [&window](bool) {
+                                      velundra::ui::CustomMatrixDialog dialog(window.Marks(),
+                                                                              &window);
+                                      dialog.exec();
+                                  }});
+    velundra::ui::SetSoftEncodeTest(
+        [&window] { velundra::ui::RunSoftEncodeTest(window.Marks()); });
     // The recovery window stays loaded once opened: it shows the last log read.
     velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
     if (auto* item = window.findChild<QAction*>(QStringLiteral("RecoveryRecover"))) {

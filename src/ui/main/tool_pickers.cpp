@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/version_resource.h"
 #include "pipeline/video/encoder_side_files.h"
+#include "pipeline/video/soft_encode_stability.h"
 #include "platform/clock.h"
 #include "platform/file_picker.h"
 #include "platform/main_view.h"
@@ -129,6 +130,12 @@ bool IsCceProgramName(const std::string& path) {
     const std::string name = Lower(std::filesystem::path(path).filename().string());
     return (Contains(name, "cce") || Contains(name, "cct") || Contains(name, "ccspt")) &&
            !Contains(name, "ecl");
+}
+
+void RunSoftEncodeTest(MenuMarks& marks) {
+    SoftEncodeTest();
+    // A test that could not run left the option as it was; the mark follows the option.
+    marks.SetChecked("SoftError", Options().Audio_DeleteRegistryKey == 1);
 }
 
 std::span<const MenuClick> ToolPickerClicks() {

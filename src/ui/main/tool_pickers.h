@@ -11,4 +11,7 @@ namespace velundra::ui {
 // "cct" or "ccspt" but not "ecl" (EclCCE, the front end), in any case.
 bool IsCceProgramName(const std::string& path);
 
+// Runs SoftEncode's stability test and shows its result in the SoftError mark.
+void RunSoftEncodeTest(MenuMarks& marks);
+
 }  // namespace velundra::ui

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "pipeline/video/encoder_hc.h"
 #include "support/qt_application.h"
 #include "ui/dialogs/matrix_editor/matrix_file.h"
 #include "support/scripted_file_picker.h"
@@ -159,7 +160,11 @@ TEST_F(MatrixEditorTest, ClosingWithBothFilesChoosesTheCustomMatrices) {
     EXPECT_TRUE(marks.Checked("matricies10"));
     EXPECT_TRUE(marks.Enabled("matricies10"));
     EXPECT_FALSE(marks.Checked("matricies4"));
-    EXPECT_TRUE(fs::exists(home() / "NonIntra.mtx"));
+    // The rows the HC control file takes from the saved files.
+    EXPECT_EQ(MatrixFileLines((home() / "Intra.mtx").string()),
+              ReadFile(fs::path(VELUNDRA_UI_GOLDEN) / "Intra.mtx"));
+    EXPECT_EQ(MatrixFileLines((home() / "NonIntra.mtx").string()).substr(0, 25),
+              "16 17 18 19 20 21 22 23\r\n");
 }
 
 }  // namespace
