@@ -133,7 +133,8 @@ bool IsCceProgramName(const std::string& path) {
 }
 
 void RunSoftEncodeTest(MenuMarks& marks) {
-    SoftEncodeTest();
+    // The engine's test, not the window hook of the same name that leads here.
+    velundra::SoftEncodeTest();
     // A test that could not run left the option as it was; the mark follows the option.
     marks.SetChecked("SoftError", Options().Audio_DeleteRegistryKey == 1);
 }
