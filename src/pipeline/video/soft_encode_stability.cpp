@@ -172,6 +172,12 @@ SoftEncodeTestResult RunTest() {
     }
     platform::WriteAnsiFile(files.File("SoftEncodeTest.ini"), ini);
 
+    // A run line without a program is no line the batch interpreter runs at all.
+    const std::string& soft = Options().Audio_SoftEncode_Path;
+    if (soft.empty() || !FileExists(soft)) {
+        CouldNotRun("SoftEncode");
+        return SoftEncodeTestResult::NotRun;
+    }
     LogWindow("Starting First Pass (no registry fix applied)", false);
     const fs::path runFile = files.File("SoftEncodeTest_Run.bat");
     WriteBatchFile(runFile, {EncodeLine(files, 1), EncodeLine(files, 2), EncodeLine(files, 3)});

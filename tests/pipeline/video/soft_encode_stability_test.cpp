@@ -116,6 +116,7 @@ TEST_F(SoftEncodeStabilityTest, AStepThatWritesNothingLeavesTheSettingAsItWas) {
         std::vector<std::string> texts;  // the boxes shown
         bool converted;                  // BeSweet's batch was written
         bool firstPass;                  // SoftEncode's runs were written
+        std::string soft = "Soft Encode/Sftencdd.exe";  // in the program folder; "" none
     };
     const std::vector<Case> cases = {
         {"CCE writes nothing, with an earlier test's outputs in place",
@@ -126,6 +127,8 @@ TEST_F(SoftEncodeStabilityTest, AStepThatWritesNothingLeavesTheSettingAsItWas) {
         {"SoftEncode writes nothing and shows no window",
          {{"STANDIN_AUDIO_FAIL", "SoftEncode"}}, "2.66.1.7", false, true,
          {"SoftEncode test could not run: SoftEncode"}, true, true},
+        {"no SoftEncode program", {}, "2.66.1.7", false, true,
+         {"SoftEncode test could not run: SoftEncode"}, true, false, ""},
         {"no front end where one is needed", {}, "2.66.1.7", false, false, {"CCE not available!!"},
          false, false},
         {"the basic edition without its program", {}, "", true, false,
@@ -134,6 +137,7 @@ TEST_F(SoftEncodeStabilityTest, AStepThatWritesNothingLeavesTheSettingAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<ScopedEnv>> env;
+        Options().Audio_SoftEncode_Path = c.soft.empty() ? "" : (program / c.soft).string();
         for (const auto& [name, value] : c.env) {
             env.push_back(std::make_unique<ScopedEnv>(name, value));
         }
