@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "core/language_file.h"
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/registry.h"
@@ -14,6 +15,7 @@
 #include "job/recovery_log.h"
 #include "pipeline/demux/demux_decrypter.h"
 #include "platform/main_view.h"
+#include "platform/wine_paths.h"
 #include "platform/tracer.h"
 #include "reader/source_tree_inputs.h"
 
@@ -48,7 +50,8 @@ std::string ProgramFileVersion(const std::string& file) {
     // Emptied first: a program without version data must not be judged by the version of
     // the last program queried (an encoder picked in the menus).
     FileVersionText.clear();
-    VersionFile = file;
+    // The registry names the program as Windows sees it; the file is read where it lies.
+    VersionFile = platform::WineNativePath(file);
     DisplayVerInfo();
     return FileVersionText;
 }
@@ -109,8 +112,11 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
         JobRunning = true;
 
         const std::string go = view.Text(platform::ViewText::Go);
-        if (go == "Begin Recovery" || (Run().AlternateGUI && !hooks.translatedRecoveryCaption.empty() &&
-                                       go == hooks.translatedRecoveryCaption)) {
+        // The language file in force names the recovery start unless the caller does.
+        const std::string& translated = hooks.translatedRecoveryCaption.empty()
+                                            ? WizardTexts.RecoveryCaption
+                                            : hooks.translatedRecoveryCaption;
+        if (go == "Begin Recovery" || (Run().AlternateGUI && !translated.empty() && go == translated)) {
             if (hooks.hideRecovery) {
                 hooks.hideRecovery();
             }

@@ -28,12 +28,18 @@
 #include "ui/controls/button_control.h"
 #include "ui/main/activation.h"
 #include "ui/main/button_factory.h"
+#include "ui/main/dialog_language.h"
+#include "ui/main/language_menu.h"
+#include "ui/main/main_captions.h"
 #include "ui/main/menu_bar.h"
 #include "ui/main/menu_clicks.h"
 #include "ui/main/message_boxes.h"
 #include "ui/main/option_items.h"
+#include "ui/main/source_output.h"
 #include "ui/main/source_tree_widget.h"
+#include "ui/main/tray_icon.h"
 #include "ui/main/window_hooks.h"
+#include "ui/main/widget_captions.h"
 #include "ui/main/window_load.h"
 #include "ui/main/window_hooks.h"
 #include "ui/preview/preview_window.h"
@@ -59,7 +65,19 @@ T* Named(QWidget* parent, const char* name) {
 
 }  // namespace
 
-MainWindow::MainWindow() {
+namespace {
+
+JobStartHooks WindowHooks(MainWindow* window) {
+    JobStartHooks hooks;
+    hooks.checkSystemTray = [window] { window->CheckSystemTray(); };
+    return hooks;
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : jobs_(WindowHooks(this)),
+      trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Velundra"));
     auto* central = new QWidget(this);
@@ -72,6 +90,9 @@ MainWindow::MainWindow() {
     layout->addWidget(log_, 1);
 
     auto* positionRow = new QHBoxLayout();
+    auto* titleSetLabel = Named<QLabel>(central, "Label2");
+    titleSetLabel->setText(QStringLiteral("Current VTS"));
+    positionRow->addWidget(titleSetLabel);
     titleSet_ = Named<QLabel>(central, "CurrentVTS");
     vob_ = Named<QLabel>(central, "CurrentVOB");
     cell_ = Named<QLabel>(central, "CurrentCell");
@@ -82,9 +103,14 @@ MainWindow::MainWindow() {
 
     stepBar_ = Named<QProgressBar>(central, "ProgressBar1");
     jobBar_ = Named<QProgressBar>(central, "ProgressBar2");
+    auto* jobBarLabel = Named<QLabel>(central, "Label6");
+    jobBarLabel->setText(QStringLiteral("Overall Progress"));
     for (QProgressBar* bar : {stepBar_, jobBar_}) {
         bar->setRange(0, kBarSteps);
         bar->setValue(0);
+        if (bar == jobBar_) {
+            layout->addWidget(jobBarLabel);
+        }
         layout->addWidget(bar);
     }
     status_ = Named<QLabel>(central, "Status");
@@ -118,6 +144,28 @@ MainWindow::MainWindow() {
     }
     marks_.onChange = [this](const std::string& name) { ShowMark(name); };
     platform::SetView(this);
+    SetControlCaptionSetter([this](const std::string& name, const std::string& text) {
+        return SetControlCaption(name, text);
+    });
+    qApp->installEventFilter(new DialogLanguageWatcher(this));
+}
+
+bool MainWindow::SetControlCaption(const std::string& name, const std::string& text) {
+    if (name == kEncoderWindowTitle) {
+        // Not a control of this window: the encoder settings window's title.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == this) {
+                continue;
+            }
+            QObject* page = window->objectName() == Q(name) ? window : FindControl(window, Q(name));
+            if (page != nullptr) {
+                return SetWidgetCaption(page, Q(text));
+            }
+        }
+        return false;
+    }
+    QObject* control = FindControl(this, Q(name));
+    return control != nullptr && SetWidgetCaption(control, Q(text));
 }
 
 QWidget* MainWindow::BuildSourceArea(QWidget* parent) {
@@ -142,6 +190,10 @@ QWidget* MainWindow::BuildSourceArea(QWidget* parent) {
     layout->addLayout(sourceRow);
     tree_ = new SourceTreeWidget(frame);
     layout->addWidget(tree_, 1);
+    // Only the user's choice reads a drive: the lists filled at the activation are not.
+    connect(sourceDrives_, &QComboBox::activated, this, [] { combo1_Click(); });
+    connect(openFolder_, &lvButtons_H::Click, this, [] { OpenSourceFolder(); });
+    connect(reload_, &lvButtons_H::Click, this, [] { ReLoad_Press(); });
     return frame;
 }
 
@@ -149,6 +201,8 @@ QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* outputLabel = Named<QLabel>(row, "Label7");
+    outputLabel->setText(QStringLiteral("Default Output"));
     option1_ = Named<QRadioButton>(row, "Option1");
     option1_->setText(QStringLiteral("Root of Drive"));
     option1_->setToolTip(
@@ -158,24 +212,26 @@ QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
     option2_->setToolTip(
         QStringLiteral("The Working Directory will default to the 'My Documents' location"));
     for (QRadioButton* option : {option1_, option2_}) {
-        connect(option, &QRadioButton::clicked, this, [this] {
-            marks_.SetChecked("Option1", option1_->isChecked());
-            marks_.SetChecked("Option2", option2_->isChecked());
-            // The default location is an option: the end saves it and the next start shows
-            // it. Moving a working folder already proposed comes with the source choice.
-            if (AppSettings.Count() > 0) {
-                Options().Default_OutputDestination = option2_->isChecked() ? 1 : 0;
+        connect(option, &QRadioButton::clicked, this, [this, option] {
+            // A window shown without its load (a test of the window alone) has no records.
+            std::int16_t destination = option == option2_ ? 1 : 0;
+            if (AppSettings.Count() > 0 && RunState.Count() > 0) {
+                destination = DefaultOutputClick(destination);
             }
+            marks_.SetChecked("Option1", destination == 0);
+            marks_.SetChecked("Option2", destination == 1);
         });
     }
     outputFolder_ = Named<QLineEdit>(row, "Text2");
     outputFolder_->setReadOnly(true);
     outputPath_ = MakeButton(row, "outputpath", QStringLiteral("Working Dir."),
                              QStringLiteral("Choose your preferred Working Directory"));
+    layout->addWidget(outputLabel);
     layout->addWidget(option1_);
     layout->addWidget(option2_);
     layout->addWidget(outputFolder_, 1);
     layout->addWidget(outputPath_);
+    connect(outputPath_, &lvButtons_H::Click, this, [] { outputpath_Click(); });
     return row;
 }
 
@@ -218,15 +274,19 @@ void MainWindow::BuildMenuBar() {
 void MainWindow::ShowMark(const std::string& name) {
     const bool checked = marks_.Checked(name);
     const bool enabled = marks_.Enabled(name);
+    const QString caption = Q(marks_.Caption(name));
     if (auto it = actions_.find(name); it != actions_.end()) {
         it->second->setChecked(checked);
         it->second->setEnabled(enabled);
+        SetWidgetCaption(it->second, caption);
     } else if (auto menu = menus_.find(name); menu != menus_.end()) {
         menu->second->menuAction()->setEnabled(enabled);
+        SetWidgetCaption(menu->second, caption);
     } else if (name == "Option1" || name == "Option2") {
         QRadioButton* option = name == "Option1" ? option1_ : option2_;
         option->setChecked(checked);
         option->setEnabled(enabled);
+        option->setText(caption);
     } else if (name == "Check1") {
         testRun_->setChecked(checked);
         testRun_->setEnabled(enabled);
@@ -250,6 +310,7 @@ bool MainWindow::Load(const std::string& commandLine, const std::string& program
 }
 
 MainWindow::~MainWindow() {
+    SetControlCaptionSetter(nullptr);
     if (&platform::View() == this) {
         platform::SetView(nullptr);
     }
@@ -512,7 +573,53 @@ void MainWindow::ShowPreviewModal() {
 void MainWindow::ShowScenaristPause() { ShowScenaristPauseWindow(); }
 void MainWindow::CloseHelpViewer() {}
 
+void MainWindow::CheckSystemTray() {
+    OnErrorEnd(Proc{"MainForm", "CheckSystemTray"}, [&] {
+        if (!GoesToTray(FrontEndStart, Run().Minimize, Options().Default_Minimize_Velundra)) {
+            showNormal();
+            return;
+        }
+        if (trayAvailable_()) {
+            hide();
+            // One icon: the one left from an earlier job shows again.
+            if (tray_ == nullptr) {
+                tray_ = new SysTray(MainWindowTrayMenu(), this);
+                connect(tray_, &SysTray::MenuClick, this,
+                        [this](int, const QString& key) { OnTrayMenuClick(key); });
+            }
+            tray_->Icon().show();
+        } else {
+            // Hidden with nothing to bring it back, the window would be lost until the end.
+            showMinimized();
+        }
+        Run().WindowState = true;
+        QCoreApplication::processEvents();
+    });
+}
+
+SysTray* MainWindow::Tray() const { return tray_; }
+
+void MainWindow::OnTrayMenuClick(const QString& key) {
+    if (key != QLatin1String(kTrayRestoreKey) && key != QLatin1String(kTrayStopKey)) {
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+    if (tray_ != nullptr) {
+        tray_->Icon().hide();
+        tray_->deleteLater();
+        tray_ = nullptr;
+    }
+    if (key == QLatin1String(kTrayStopKey)) {
+        jobs_.StopProcessClick();
+    }
+}
+
 void MainWindow::UnloadAllWindows() {
+    if (tray_ != nullptr) {
+        tray_->Icon().hide();
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->close();
     }
@@ -534,6 +641,10 @@ void MainWindow::showEvent(QShowEvent* event) {
             // A window shown without its load (a test of the window alone) has no records.
             if (RunState.Count() == 0 || ShutdownFlag) {
                 return;
+            }
+            // Before the automation, so that an automated job talks the chosen language.
+            if (!Run().Activate) {
+                OnErrorSkip(Proc{"MainForm", "Form_Activate"}, [this] { ApplySavedLanguage(marks_); });
             }
             ActivateMainWindow(CommandLineText, jobs_,
                                [](const std::string& file) -> std::optional<std::string> {

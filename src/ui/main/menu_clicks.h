@@ -20,6 +20,8 @@ std::span<const MenuClick> OptionItemClicks();
 std::span<const MenuClick> AuthoringItemClicks();
 // The handlers of the tool-path pickers.
 std::span<const MenuClick> ToolPickerClicks();
+// The handlers of the help items and of the item that mails the logs to support.
+std::span<const MenuClick> HelpItemClicks();
 // The encoder choice, the other encoders' and ReBuilder's pickers and the HC options.
 std::span<const MenuClick> EncoderChoiceClicks();
 

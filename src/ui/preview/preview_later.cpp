@@ -11,16 +11,5 @@ void PreviewWindow::LoadAVS(const std::string&, int) {}
 void PreviewWindow::LoadAsset(const std::string&) {}
 void PreviewWindow::StartAsset() {}
 void PreviewWindow::StopPlayback() {}
-void PreviewWindow::GetSUBTimes(std::int16_t, std::int16_t) {}
-void PreviewWindow::MarkSelectedAsset() {}
-void PreviewWindow::WriteBackButtonStates() {}
-void PreviewWindow::GoToSubPicture(int) {}
-void PreviewWindow::RedrawForLinks() {}
-void PreviewWindow::RedrawButtons(std::int32_t) {}
-void PreviewWindow::SetLinkType(bool enabled) {
-    for (lvButtons_H* button : linkButtons_) {
-        button->setEnabled(enabled);
-    }
-}
 
 }  // namespace velundra::ui
