@@ -12,6 +12,7 @@
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/pause/scenarist_pause.h"
 #include "ui/dialogs/recovery/recovery_dialog.h"
+#include "ui/dialogs/wizard/wizard_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_pickers.h"
 #include "ui/main/tool_pickers.h"
@@ -56,6 +57,18 @@ int main(int argc, char** argv) {
     if (!window.Load(CommandLine(argc, argv), VELUNDRA_VERSION) || velundra::ShutdownFlag) {
         return 0;
     }
+    // The source tree's reloads read the general page's menu size and language as the
+    // main window holds them: they start as that page loaded them.
+    if (velundra::ui::options::SettingsPage* general = options.Page("Default")) {
+        for (const velundra::ui::options::ListControl& list : general->lists) {
+            if (list.name == "Combo1" || list.name == "Combo2") {
+                window.SetText(list.name == "Combo1"
+                                   ? velundra::platform::ViewText::SettingsThreshold
+                                   : velundra::platform::ViewText::SettingsMenuLanguage,
+                               list.Text());
+            }
+        }
+    }
     velundra::ui::RegisterScenaristPause(&window);
     // Made afresh for each showing: it always opens with the default matrices.
     velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix,
@@ -68,11 +81,25 @@ int main(int argc, char** argv) {
         [&window] { velundra::ui::RunSoftEncodeTest(window.Marks()); });
     // The recovery window stays loaded once opened: it shows the last log read.
     velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
-    if (auto* item = window.findChild<QAction*>(QStringLiteral("RecoveryRecover"))) {
-        QObject::connect(item, &QAction::triggered, &recovery, [&recovery] { recovery.exec(); });
-    }
+    // Jobs of the other windows run as the start button's: the stop and close act on them.
+    const auto runStart = [&window](const std::function<void()>& start) {
+        window.Jobs().Start(start);
+    };
+    recovery.runStart = runStart;
+    velundra::ui::SetRecoveryWindow([&recovery] { recovery.exec(); });
+    // The wizard is modeless and has no owner; its list is the lister's wizard drive list.
+    velundra::ui::WizardDialog wizard(window.Marks());
+    wizard.runStart = runStart;
+    window.AttachDriveList(velundra::platform::DriveListId::Wizard, wizard.DriveList());
+    velundra::ui::RegisterDialog(velundra::ui::Dialog::Wizard,
+                                 {nullptr, [&wizard](bool) { wizard.Open(); }});
     window.show();
     const int status = app.exec();
+    velundra::ui::RegisterDialog(velundra::ui::Dialog::Wizard, {});
+    velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix, {});
+    velundra::ui::SetSoftEncodeTest({});
+    velundra::ui::SetRecoveryWindow(nullptr);
+    window.AttachDriveList(velundra::platform::DriveListId::Wizard, nullptr);
     velundra::platform::SetFilePicker(nullptr);
     velundra::platform::SetFolderPicker(nullptr);
     return status;

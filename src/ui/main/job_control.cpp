@@ -29,13 +29,16 @@ bool JobControl::Ask(int entry, const char* english) const {
 }
 
 void JobControl::Go() {
+    Start([this] { BeginRoutines(hooks_); });
+}
+
+void JobControl::Start(const std::function<void()>& start) {
     if (inJob_ || JobRunning || ShutdownFlag) {
         return;
     }
     inJob_ = true;
-    std::optional<JobOutcome> outcome;
     try {
-        outcome = BeginRoutines(hooks_);
+        start();
     } catch (...) {
         inJob_ = false;
         stopping_ = false;

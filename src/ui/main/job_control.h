@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ui/main/job_start.h"
 
 namespace velundra::ui {
@@ -18,6 +20,9 @@ public:
     // The start button (and the automated start): runs BeginRoutines unless a job is already
     // running or stopping. Ends the program afterwards when a close was asked for meanwhile.
     void Go();
+    // A job another window starts (the wizard, the recovery window), run as the start
+    // button's: nothing while a job runs or stops, and the window's stop and close act on it.
+    void Start(const std::function<void()>& start);
     // finished_Click: idle, the close question (Yes ends the program); during a job, the stop
     // question (Yes stops it); while a stop is under way, nothing.
     void Finished();

@@ -14,9 +14,11 @@
 #include "job/prerun_checks.h"
 #include "job/recovery_log.h"
 #include "pipeline/demux/demux_decrypter.h"
+#include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/wine_paths.h"
 #include "platform/tracer.h"
+#include "platform/wine_paths.h"
 #include "reader/source_tree_inputs.h"
 
 namespace velundra::ui {
@@ -74,6 +76,24 @@ bool DemuxerVersionAccepted(std::string_view version) {
         }
     }
     return *parts[0] == 3 && *parts[1] == 5 && (*parts[2] > 0 || *parts[3] > 0);
+}
+
+std::string DemuxerProgram() {
+    const std::string install =
+        getstring(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "InstallDirectory");
+    if (install.empty()) {
+        return {};
+    }
+    const std::string folder = platform::WineNativePath(install);
+    if (auto found = platform::FindIgnoringCase(folder, "DVDDecrypter.exe")) {
+        return found->string();
+    }
+    return folder + "/DVDDecrypter.exe";
+}
+
+std::string DemuxerProgramVersion() {
+    const std::string program = DemuxerProgram();
+    return program.empty() ? std::string() : ProgramFileVersion(program);
 }
 
 void LoadData(std::string_view choice) {

@@ -30,6 +30,12 @@ struct JobStartHooks {
 // 3.5.0.0 (3.5.0.1 and 3.5.1.0 are, 3.5.0.0, 3.4.x, 3.6.x, 3.50.x and "" are not).
 bool DemuxerVersionAccepted(std::string_view version);
 
+// The demuxer's program as its registry key's install folder names it, found whatever its
+// case; empty when the key names no folder. Its version decides whether a job may start.
+std::string DemuxerProgram();
+// That program's version ("" without the program or its version resource).
+std::string DemuxerProgramVersion();
+
 // Arms a restart from the recovery window's chosen step: "VID - tag" resumes at title-set
 // index 1, "VTSn - tag" at n + 1, after the stage of the tag. An empty choice clears the run
 // state's Recover. A tag that is no stage starts no recovery and says so in the main log.

@@ -225,6 +225,7 @@ std::vector<MenuClick> MakeClicks() {
     clicks.push_back(
         {"ShowAvisynthScript", [](MenuMarks&) { ShowDialog(Dialog::Avisynth, false); }});
     clicks.push_back({"WizardMenu", [](MenuMarks&) { ShowDialog(Dialog::Wizard, false); }});
+    clicks.push_back({"RecoveryRecover", [](MenuMarks&) { ShowRecoveryWindow(); }});
     return clicks;
 }
 

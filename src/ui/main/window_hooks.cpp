@@ -119,4 +119,21 @@ void ShowScenaristPauseWindow() {
     }
 }
 
+static std::function<void()>& RecoveryWindow() {
+    static std::function<void()> show;
+    return show;
+}
+
+void SetRecoveryWindow(std::function<void()> show) {
+    RecoveryWindow() = std::move(show);
+}
+
+void ShowRecoveryWindow() {
+    if (RecoveryWindow()) {
+        RecoveryWindow()();
+    } else {
+        WLOG("Recovery window not available: nothing shown");
+    }
+}
+
 }  // namespace velundra::ui

@@ -58,4 +58,9 @@ void SoftEncodeTest();
 void SetScenaristPauseWindow(std::function<void()> show);
 void ShowScenaristPauseWindow();
 
+// The recovery window, registered with it: its menu item shows it modal. Until one is
+// registered the item is told in the main log.
+void SetRecoveryWindow(std::function<void()> show);
+void ShowRecoveryWindow();
+
 }  // namespace velundra::ui

@@ -20,6 +20,7 @@
 #include "core/log_writers.h"
 #include "core/set_save.h"
 #include "core/settings.h"
+#include "formats/asset_player.h"
 #include "model/model.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
@@ -273,6 +274,8 @@ void PreviewWindow::BuildControls() {
         }
         timer1_->stop();
     });
+    BuildPlayback();
+    BuildScriptEditor();
 }
 
 void PreviewWindow::FormLoad() {

@@ -3,8 +3,12 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "ui/preview/asset_tree.h"
+#include "ui/preview/playback_rules.h"
 #include "ui/preview/button_states.h"
 #include "ui/preview/preview_totals.h"
 #include "ui/preview/subpicture_times.h"
@@ -20,9 +24,14 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace velundra {
+class AssetPlayer;
+}
+
 namespace velundra::ui {
 
 class lvButtons_H;
+class VideoPicture;
 class OverlayLayer;
 struct ButtonRect;
 struct ArrowLine;
@@ -50,6 +59,14 @@ public:
     bool DeferredChecksApplied() const { return deferredChecksApplied_; }
 
     void SelectPixelThreshold(int index);
+
+    // Playback: the clock the playing position follows (tests give their own) and its state.
+    void SetPlaybackClock(std::function<double()> clock);
+    bool IsPlaying() const { return isPlaying_; }
+    bool MediaLoaded() const { return mediaLoaded_; }
+    bool AssetShown() const { return assetShown_; }
+    // The script the editor shows and its two buttons write; empty until one is loaded.
+    const std::string& ScriptPath() const { return scriptPath_; }
 
     // The button overlay: the sub-picture on show, the edited button states and the time
     // table of the selected VOB (tests look at them).
@@ -107,12 +124,31 @@ private:
     void OverlayMouseDown(QPoint position);
     void ResetButtonScope(int index);
     void ToggleLinks();
-    // Playback calls the overlay needs: whether an asset is loaded, pausing it, moving the
-    // video to a time, and re-showing the slider's frame when paused.
-    bool MediaLoaded() const;
+    // Playback calls the overlay needs: pausing it and moving the video to a time (whether
+    // an asset is loaded and re-showing the slider's frame are the playback's own).
     void PauseForButtons();
     void SeekVideoTo(double seconds);
+
+    // Playback (preview_playback.cpp).
+    void BuildPlayback();
+    void EmptyPlay();
+    void PausePlayback();
+    void ReSetPreview();
     void SeekToSlider();
+    void PositionTick();
+    void SlidePressed();
+    void SlideMoved();
+    void ShowCurrentPicture();
+    void SetSlider(int value);
+    int PreviewRate() const;
+    bool AskRetry(const std::string& text, const char* title);
+
+    // The frame-server script editor (preview_script_editor.cpp).
+    void BuildScriptEditor();
+    bool WriteNewAvs(const std::string& path);
+    void TestTemporaryScript();
+    void SaveScript();
+    void ScriptMessage(const std::string& text);
 
     AssetTree tree_;
     PreviewTotals totals_;
@@ -167,6 +203,22 @@ private:
     QLineEdit* totalDVDMB_ = nullptr;
     QLineEdit* totalOriginalDVD_ = nullptr;
     QLineEdit* totalOriginalDVDMB_ = nullptr;
+
+    // Playback.
+    std::unique_ptr<AssetPlayer> player_;
+    VideoPicture* videoPicture_ = nullptr;
+    QTimer* tmrTimer_ = nullptr;
+    lvButtons_H* sizeButton_ = nullptr;
+    bool isPlaying_ = false;
+    bool mediaLoaded_ = false;
+    bool settingSlider_ = false;
+    std::string currentFile_;
+    VideoArea videoArea_;
+
+    // The script editor.
+    std::string scriptPath_;
+    lvButtons_H* saveNewAvs_ = nullptr;
+    lvButtons_H* temp_ = nullptr;
 };
 
 }  // namespace velundra::ui

@@ -148,6 +148,33 @@ TEST_F(JobControlTest, AStopKeepsTheWindowBusyUntilTheDriverHasReturned) {
     EXPECT_EQ(loopsFreeAtStart, (std::vector<bool>{true, true}));
 }
 
+// The wizard's and the recovery window's jobs run through the window's job side: a stop
+// unwinds as the start button's does, and the window is idle after it, its close button
+// asking again.
+TEST_F(JobControlTest, AJobOfAnotherWindowIsStoppedAsTheStartButtonsIs) {
+    ui::JobControl jobs(Hooks());
+    const auto job = Hooks().runJob;
+    ChosenOutputPath = (dir / "out").string();
+    OnceToolRuns([&] {
+        view.answers = {MessageAnswer::Yes};
+        jobs.Finished();
+        EXPECT_TRUE(jobs.Stopping());
+        jobs.Start([&] { job(); });  // no second job inside the first
+    });
+    jobs.Start([&] {
+        EXPECT_TRUE(jobs.InJob());
+        job();
+    });
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(jobs.Stopping());
+    EXPECT_FALSE(jobs.InJob());
+    view.messages.clear();
+    view.answers = {MessageAnswer::No};
+    jobs.Finished();
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].request.text, "Close Velundra - Are You Sure?");
+}
+
 TEST_F(JobControlTest, ADeclinedStopChangesNothing) {
     ui::JobControl jobs(Hooks());
     ChosenOutputPath = (dir / "out").string();

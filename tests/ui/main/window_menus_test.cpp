@@ -20,6 +20,7 @@
 #include "support/test_env.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
+#include "ui/main/window_hooks.h"
 
 namespace velundra::testing {
 namespace {
@@ -125,6 +126,28 @@ TEST_F(WindowMenusTest, AClickShowsWhatItsHandlerDecided) {
     EXPECT_TRUE(window.Marks().Checked("Option2") && !window.Marks().Checked("Option1"));
     driveRoot->click();
     EXPECT_EQ(Options().Default_OutputDestination, 0);
+}
+
+// The recovery and wizard items open their windows, and the log says nothing of an item
+// without a handler.
+TEST_F(WindowMenusTest, TheRecoveryAndWizardItemsOpenTheirWindows) {
+    ASSERT_TRUE(window.Load("", "0.1.0"));
+    int recovery = 0;
+    int wizard = 0;
+    ui::SetRecoveryWindow([&] { ++recovery; });
+    ui::RegisterDialog(ui::Dialog::Wizard, {nullptr, [&](bool modal) {
+                                                EXPECT_FALSE(modal);
+                                                ++wizard;
+                                            }});
+    Action("RecoveryRecover")->trigger();
+    Action("WizardMenu")->trigger();
+    ui::SetRecoveryWindow(nullptr);
+    ui::RegisterDialog(ui::Dialog::Wizard, {});
+    EXPECT_EQ(recovery, 1);
+    EXPECT_EQ(wizard, 1);
+    const std::string log = ReadFile(dir / "home" / "Velundra.LOG");
+    EXPECT_EQ(log.find("RecoveryRecover"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Wizard"), std::string::npos) << log;
 }
 
 TEST_F(WindowMenusTest, TheLoadsMarksReachTheMenus) {

@@ -70,7 +70,15 @@ void RecoveryDialog::Begin() {
     if (loaded_ && index >= 0 && index < static_cast<int>(loaded_->log.offers.size())) {
         chosen = loaded_->log.offers[static_cast<std::size_t>(index)];
     }
-    lastStart_ = BeginRecovery(chosen, loaded_ && loaded_->menusNamed, stages);
+    const bool menusNamed = loaded_ && loaded_->menusNamed;
+    const auto start = [this, chosen, menusNamed] {
+        lastStart_ = BeginRecovery(chosen, menusNamed, stages);
+    };
+    if (runStart) {
+        runStart(start);
+    } else {
+        start();
+    }
 }
 
 void RecoveryDialog::Cancel() {

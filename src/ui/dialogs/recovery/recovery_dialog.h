@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 #include "ui/dialogs/recovery/recovery_steps.h"
@@ -25,6 +26,9 @@ public:
 
     // The stages for the jobs it starts (tests give stand-ins).
     DriverStages stages = DefaultDriverStages();
+    // Runs a start as the main window's own (its stop and close act on the job); empty: the
+    // start runs as it is.
+    std::function<void(const std::function<void()>& start)> runStart;
     // What the last Begin Recovery gave; none before one.
     const std::optional<RecoveryStartResult>& LastStart() const { return lastStart_; }
 

@@ -35,9 +35,6 @@ constexpr int kDemuxerMessage = 20;
 constexpr int kReBuilderMessage = 44;
 constexpr int kEncoderMessage = 45;
 
-constexpr std::string_view kDemuxerKey = "Software\\DVD Decrypter";
-constexpr std::string_view kDemuxerProgram = "DVDDecrypter.exe";
-
 void Tell(const std::string& text, const std::string& title, platform::MessageIcon icon) {
     platform::View().ShowMessage({text, title, platform::MessageButtons::Ok, icon});
 }
@@ -76,20 +73,6 @@ std::string DriveOfFolder(const std::string& folder) {
     }
     view.SetDriveText(platform::DriveListId::Source, before);
     return {};
-}
-
-// The demuxer's program as the registry's install folder names it, found whatever its case.
-std::string DemuxerProgram() {
-    const std::string install =
-        getstring(HKEY_CURRENT_USER, kDemuxerKey, "InstallDirectory");
-    if (install.empty()) {
-        return {};
-    }
-    const std::string folder = platform::WineNativePath(install);
-    if (std::optional<fs::path> found = platform::FindIgnoringCase(folder, kDemuxerProgram)) {
-        return found->string();
-    }
-    return folder + "/" + std::string(kDemuxerProgram);
 }
 
 }  // namespace
@@ -197,11 +180,6 @@ RecoveryStartResult BeginRecovery(const std::optional<RecoveryOffer>& chosen, bo
         return result;
     };
 
-    VersionFile = DemuxerProgram();
-    FileVersionText.clear();
-    if (!VersionFile.empty()) {
-        DisplayVerInfo();
-    }
     const Settings_Properties& options = Options();
     if (options.EnableReBuilder == 1 && options.Reverse == 0 && options.SourceCopy == 0) {
         const platform::MessageRequest question{
@@ -213,7 +191,7 @@ RecoveryStartResult BeginRecovery(const std::optional<RecoveryOffer>& chosen, bo
             return end(RecoveryStart::ReBuilderDeclined);
         }
     }
-    if (!DemuxerVersionAccepted(FileVersionText)) {
+    if (!DemuxerVersionAccepted(DemuxerProgramVersion())) {
         Tell(MessageText(kDemuxerMessage,
                          "Unable to locate DVD Decrypter or unsupported version (must be 3.5.1.0 +)"),
              "", platform::MessageIcon::None);
