@@ -10,12 +10,14 @@
 #include "platform/folder_picker.h"
 #include "ui/dialogs/avisynth/avisynth_dialog.h"
 #include "ui/dialogs/conversion/conversion_dialog.h"
+#include "ui/dialogs/matrix_editor/matrix_editor.h"
 #include "ui/dialogs/options/options_dialog.h"
 #include "ui/dialogs/pause/scenarist_pause.h"
 #include "ui/dialogs/recovery/recovery_dialog.h"
 #include "ui/dialogs/wizard/wizard_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_pickers.h"
+#include "ui/main/tool_pickers.h"
 #include "ui/main/window_hooks.h"
 
 namespace {
@@ -74,6 +76,15 @@ int main(int argc, char** argv) {
         }
     }
     velundra::ui::RegisterScenaristPause(&window);
+    // Made afresh for each showing: it always opens with the default matrices.
+    velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix,
+                                 {{}, [&window](bool) {
+                                      velundra::ui::CustomMatrixDialog dialog(window.Marks(),
+                                                                              &window);
+                                      dialog.exec();
+                                  }});
+    velundra::ui::SetSoftEncodeTest(
+        [&window] { velundra::ui::RunSoftEncodeTest(window.Marks()); });
     // The recovery window stays loaded once opened: it shows the last log read.
     velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
     // Jobs of the other windows run as the start button's: the stop and close act on them.
@@ -91,6 +102,8 @@ int main(int argc, char** argv) {
     window.show();
     const int status = app.exec();
     velundra::ui::RegisterDialog(velundra::ui::Dialog::Wizard, {});
+    velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix, {});
+    velundra::ui::SetSoftEncodeTest({});
     velundra::ui::SetRecoveryWindow(nullptr);
     window.AttachDriveList(velundra::platform::DriveListId::Wizard, nullptr);
     velundra::platform::SetFilePicker(nullptr);

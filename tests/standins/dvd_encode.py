@@ -137,3 +137,21 @@ def write_stream(output, frames, width, height, rate, source=None):
 def encode_script(script, output):
     frames, width, height, rate = script_frames(native(script))
     return write_stream(native(output, must_exist=False), frames, width, height, rate)
+
+
+def encode_clip_audio(script, output):
+    """The silence of a BlankClip(length=, fps=, audio_rate=) script as MPEG audio, at most
+    its first 2 seconds: the tools after it need only some audio, and the tests stay quick."""
+    text = " ".join(read_lines(native(script)))
+    values = dict(re.findall(r"(\w+)\s*=\s*([0-9.]+)", text))
+    if "BlankClip" not in text or "length" not in values:
+        raise ValueError("no BlankClip in " + script)
+    seconds = min(2.0, int(values["length"]) / float(values.get("fps", "25")))
+    rate = values.get("audio_rate", "48000")
+    target = native(output, must_exist=False)
+    if skipped(target):
+        return False
+    subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-y", "-f", "lavfi",
+                    "-i", "anullsrc=r=%s:cl=stereo" % rate, "-t", "%.3f" % seconds,
+                    "-c:a", "mp2", "-b:a", "192k", "-f", "mp2", target], check=True)
+    return True

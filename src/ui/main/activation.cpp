@@ -10,6 +10,7 @@
 #include "reader/source_tree.h"
 #include "reader/source_tree_inputs.h"
 #include "ui/main/automation.h"
+#include "ui/main/ecl_file.h"
 
 namespace velundra::ui {
 namespace {
@@ -52,6 +53,11 @@ bool ActivateMainWindow(std::string& commandLine, JobControl& jobs,
         }
         Run().Activate = true;
         WLOG("Activating MainForm");
+        // The load reads the control file itself when the stored encoder text is CCE.
+        CheckEclFileAtActivation(Options().Encode_Setting == "CCE");
+        if (ShutdownFlag) {
+            return true;
+        }
         platform::MainView& view = platform::View();
         if (!commandLine.empty()) {
             const bool fromFile = commandLine.find("INIFILE") != std::string::npos;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/file_helpers.h"
+#include "core/startup.h"
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
@@ -45,11 +46,18 @@ void OpenECLFile() {
             path = native.empty() ? written : native;
             Run().CCEPath = path;
             Options().CCEPath = path;
+            // A program without version data gets an empty version, not the last file's.
+            FileVersionText.clear();
             VersionFile = path;
             DisplayVerInfo();
             Run().CCEVersion = FileVersionText;
         }
         if (path.empty() || !FileExists(path)) {
+            // What is known of an earlier program no longer holds: the encoder stage would
+            // otherwise start the missing program directly, as that edition was started.
+            Run().CCEBasic = false;
+            Run().CCEVersion.clear();
+            Run().ProductName.clear();
             platform::View().ShowMessage({MessageText(kCceMissing), "CCE Location Error",
                                           platform::MessageButtons::Ok,
                                           platform::MessageIcon::Exclamation});
@@ -60,6 +68,30 @@ void OpenECLFile() {
         LogWindow("CCE Product selected is : " + description + " " + Run().CCEVersion, false);
         Run().ProductName = description;
     });
+}
+
+void CheckEclFileAtActivation(bool loadReadIt) {
+    if (Options().UseCCE != 1) {
+        return;
+    }
+    const std::filesystem::path folder = platform::ProgramFolder();
+    if (!platform::FindIgnoringCase(folder, "EclCCE.ini")) {
+        const std::optional<std::filesystem::path> windows =
+            WindowsFolder.empty() ? std::nullopt
+                                  : platform::FindIgnoringCase(WindowsFolder, "EclCCE.ini");
+        if (windows) {
+            // Read at the next start, as the file is found then.
+            std::error_code ignored;
+            std::filesystem::copy_file(*windows, folder / "EclCCE.ini", ignored);
+        } else {
+            LogWindow("CCE is not the default encoder", false);
+            LogWindow(" ", false);
+        }
+        return;
+    }
+    if (!loadReadIt) {
+        OpenECLFile();
+    }
 }
 
 }  // namespace velundra::ui

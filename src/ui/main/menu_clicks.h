@@ -22,6 +22,8 @@ std::span<const MenuClick> AuthoringItemClicks();
 std::span<const MenuClick> ToolPickerClicks();
 // The handlers of the help items and of the item that mails the logs to support.
 std::span<const MenuClick> HelpItemClicks();
+// The encoder choice, the other encoders' and ReBuilder's pickers and the HC options.
+std::span<const MenuClick> EncoderChoiceClicks();
 
 // Runs the handler of the clicked item; false when the item has none (yet).
 bool ClickMenuItem(MenuMarks& marks, std::string_view item);

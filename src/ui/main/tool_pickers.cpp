@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/version_resource.h"
 #include "pipeline/video/encoder_side_files.h"
+#include "pipeline/video/soft_encode_stability.h"
 #include "platform/clock.h"
 #include "platform/file_picker.h"
 #include "platform/main_view.h"
@@ -23,19 +24,10 @@
 namespace velundra::ui {
 namespace {
 
-using S = Settings_Properties;
 
 constexpr int kEclPicked = 16;
 constexpr int kSoftEncodeNotFound = 24;
 constexpr int kRegistryFixQuestion = 42;
-
-constexpr std::array<std::pair<std::string_view, std::int16_t S::*>, 5> kEncoders = {{
-    {"UseCCE", &S::UseCCE},
-    {"UseProcoder", &S::UseProcoder},
-    {"UseQuenc", &S::UseQuenc},
-    {"UseRejig", &S::UseRejig},
-    {"UseHC", &S::UseHC},
-}};
 
 std::string Lower(std::string text) {
     for (char& c : text) {
@@ -124,25 +116,23 @@ void CCEPath_Click(MenuMarks& marks) {
     // EclCCE reads the path, so it is written as the Windows tools see it.
     CreateECLFile(platform::ToolPath(path));
     marks.SetEnabled("UseCCE", true);
-    for (const auto& [item, field] : kEncoders) {
-        Options().*field = item == "UseCCE" ? 1 : 0;
-    }
-    RefreshEncoderMenu(marks);
+    SelectEncoder(marks, "UseCCE");
     LogWindow("Cinema Craft Encoder is now the default encoder", false);
 }
 
 }  // namespace
 
-void RefreshEncoderMenu(MenuMarks& marks) {
-    for (const auto& [item, field] : kEncoders) {
-        marks.SetChecked(item, Options().*field != 0);
-    }
-}
-
 bool IsCceProgramName(const std::string& path) {
     const std::string name = Lower(std::filesystem::path(path).filename().string());
     return (Contains(name, "cce") || Contains(name, "cct") || Contains(name, "ccspt")) &&
            !Contains(name, "ecl");
+}
+
+void RunSoftEncodeTest(MenuMarks& marks) {
+    // The engine's test, not the window hook of the same name that leads here.
+    velundra::SoftEncodeTest();
+    // A test that could not run left the option as it was; the mark follows the option.
+    marks.SetChecked("SoftError", Options().Audio_DeleteRegistryKey == 1);
 }
 
 std::span<const MenuClick> ToolPickerClicks() {

@@ -223,5 +223,24 @@ TEST_F(ToolPickersTest, AControlFileWithoutTheEncoderSaysSo) {
     }
 }
 
+// The pick's offer of the stability test runs the real test; one that cannot run (no CCE
+// front end) leaves the fix and its mark on, as the pick set them.
+TEST_F(ToolPickersTest, AStabilityTestThatCannotRunKeepsTheFixOn) {
+    const std::string program = Touch("SoftEncode/Sftencdd.exe").string();
+    velundra::Run().CCEVersion = "2.66.1.7";
+    ui::SetSoftEncodeTest([this] { ui::RunSoftEncodeTest(marks); });
+    view.answers = {MessageAnswer::Yes};
+    ScriptedFilePicker picker(program);
+    Click("AudioSoft");
+    EXPECT_EQ(view.MessageTexts(),
+              (std::vector<std::string>{"SoftEncode requires a registry fix on some Operating "
+                                        "Systems. Would you like Velundra to perform a test for "
+                                        "this?",
+                                        "CCE not available!!"}));
+    EXPECT_TRUE(marks.Checked("SoftError"));
+    EXPECT_EQ(Options().Audio_DeleteRegistryKey, 1);
+    EXPECT_FALSE(velundra::Run().SoftTest);
+}
+
 }  // namespace
 }  // namespace velundra::testing

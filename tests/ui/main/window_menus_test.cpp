@@ -102,11 +102,12 @@ TEST_F(WindowMenusTest, AClickShowsWhatItsHandlerDecided) {
     EXPECT_TRUE(Action("Increase35")->isChecked());
     EXPECT_FALSE(Action("IncreaseNo")->isChecked());
     EXPECT_EQ(Options().HighContrast, 3);
-    // An item whose handler comes later keeps the mark the load gave it.
+    // A picker's click reaches its handler; no file picked (no picker here) changes nothing.
     const bool before = Action("HCPath")->isChecked();
     Action("HCPath")->trigger();
     EXPECT_EQ(Action("HCPath")->isChecked(), before);
-    EXPECT_NE(ReadFile(dir / "home" / "Velundra.LOG").find("HCPath is not available"),
+    EXPECT_EQ(Options().HCPath, "");
+    EXPECT_EQ(ReadFile(dir / "home" / "Velundra.LOG").find("HCPath is not available"),
               std::string::npos);
 
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("Check1"));

@@ -1,0 +1,1 @@
+"@WIN@\regedit.exe" /S "@INST@\SoftEncode.reg"
