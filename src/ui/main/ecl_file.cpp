@@ -46,11 +46,7 @@ void OpenECLFile() {
             path = native.empty() ? written : native;
             Run().CCEPath = path;
             Options().CCEPath = path;
-            // A program without version data gets an empty version, not the last file's.
-            FileVersionText.clear();
-            VersionFile = path;
-            DisplayVerInfo();
-            Run().CCEVersion = FileVersionText;
+            Run().CCEVersion = FileVersionOf(path);
         }
         if (path.empty() || !FileExists(path)) {
             // What is known of an earlier program no longer holds: the encoder stage would

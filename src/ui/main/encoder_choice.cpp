@@ -98,15 +98,6 @@ void UseClick(MenuMarks& marks, const Encoder& encoder) {
     }
 }
 
-// The file version of an HC pick; a program without version data gives an empty text, not
-// the version of the last file read.
-std::string VersionOf(const std::string& path) {
-    FileVersionText.clear();
-    VersionFile = path;
-    DisplayVerInfo();
-    return FileVersionText;
-}
-
 void PickEncoder(MenuMarks& marks, const EncoderPicker& picker) {
     const std::string path = platform::PickFile(
         {std::string(picker.title), std::string(picker.filter), ""});
@@ -120,7 +111,7 @@ void PickEncoder(MenuMarks& marks, const EncoderPicker& picker) {
         }
         return;
     }
-    if (picker.item == "HCPath" && !IsChapterCapableHcVersion(VersionOf(path))) {
+    if (picker.item == "HCPath" && !IsChapterCapableHcVersion(FileVersionOf(path))) {
         Tell(kHcVersion);
         return;
     }

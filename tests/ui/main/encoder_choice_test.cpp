@@ -161,11 +161,23 @@ TEST_F(EncoderChoiceTest, TheHcPickTakesOnlyBuildsWithChapterSupport) {
                                    "Please select HC version 0.15A (which includes chapter "
                                    "support)"});
     }
-    // The rule on texts no file gives.
-    for (const char* text : {"", "0.15", "0.15.0.x", "0..0.1", "a.16.0.0"}) {
-        EXPECT_FALSE(ui::IsChapterCapableHcVersion(text)) << text;
+}
+
+// The same rule judges the menu's pick and the wizard's.
+TEST(HcVersionRule, BuildsNeedChapterSupport) {
+    struct Case {
+        const char* version;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"0.14.9.9", false}, {"0.15.0.0", false}, {"0.15.3.0", false}, {"0.15.0.1", true},
+        {"0.16.0.0", true},  {"7.15.99.2", true}, {"1.0.0.0", false},  {"", false},
+        {"0.16", false},     {"0.15", false},     {"0.x.0.1", false},  {"0.15.0.x", false},
+        {"0..0.1", false},   {"a.16.0.0", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::IsChapterCapableHcVersion(c.version), c.accepted) << c.version;
     }
-    EXPECT_TRUE(ui::IsChapterCapableHcVersion("7.15.99.2"));
 }
 
 TEST_F(EncoderChoiceTest, HcProfileAndMatrices) {

@@ -10,6 +10,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/version_resource.h"
+#include "ui/main/encoder_choice.h"
 #include "job/install_files.h"
 #include "pipeline/video/encoder_side_files.h"
 #include "platform/file_picker.h"
@@ -140,28 +141,6 @@ PickVerdict JudgeEncoderPick(WizardEncoder encoder, const std::string& path) {
     return PickVerdict::Ignored;
 }
 
-bool HcVersionAccepted(std::string_view version) {
-    std::array<unsigned, 4> fields{};
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        const std::size_t dot = version.find('.');
-        const std::string_view field = version.substr(0, dot);
-        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), fields[k]);
-        if (field.empty() || error != std::errc{} || end != field.data() + field.size()) {
-            return false;
-        }
-        if (dot == std::string_view::npos) {
-            if (k + 1 < fields.size()) {
-                return false;
-            }
-            break;
-        }
-        version.remove_prefix(dot + 1);
-    }
-    const unsigned minor = fields[1];
-    const unsigned revision = fields[3];
-    return minor > 15 || (minor == 15 && revision > 0);
-}
-
 std::optional<std::string> ChooseEncoder(WizardEncoder encoder, MenuMarks& marks) {
     const EncoderRow& row = Row(encoder);
     Settings_Properties& options = Options();
@@ -192,7 +171,7 @@ std::optional<std::string> ChooseEncoder(WizardEncoder encoder, MenuMarks& marks
     if (verdict == PickVerdict::Ignored) {
         return std::nullopt;
     }
-    if (encoder == WizardEncoder::HC && !HcVersionAccepted(FileVersionOf(path))) {
+    if (encoder == WizardEncoder::HC && !IsChapterCapableHcVersion(FileVersionOf(path))) {
         Tell(MessageText(kHcTooOldEntry,
                          "Please select HC version 0.15A (which includes chapter support)"),
              "", platform::MessageIcon::None);

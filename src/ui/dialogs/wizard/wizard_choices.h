@@ -21,12 +21,9 @@ enum class PickVerdict {
 };
 
 // CCE by the file's name only (a folder named after the front end refuses nothing); the
-// others by the whole path in lower case. HC's version is judged apart (HcVersionAccepted).
+// others by the whole path in lower case. HC's version is judged apart (IsChapterCapableHcVersion).
 PickVerdict JudgeEncoderPick(WizardEncoder encoder, const std::string& path);
 
-// HC builds with chapter support: above 0.15.x.0 (the third field is not looked at); a
-// version with fewer than four numbers is refused.
-bool HcVersionAccepted(std::string_view version);
 
 // An encoder's button pressed: its saved path is taken as it is (CCE reads EclCCE.ini again),
 // else the user picks the file, which is judged. The encoder becomes the default one (its

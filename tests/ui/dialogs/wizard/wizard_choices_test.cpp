@@ -48,21 +48,6 @@ TEST(WizardEncoderPick, FilesAreJudgedByTheirNames) {
     }
 }
 
-TEST(WizardEncoderPick, HcBuildsNeedChapterSupport) {
-    struct Case {
-        const char* version;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"0.14.9.9", false}, {"0.15.0.0", false}, {"0.15.3.0", false}, {"0.15.0.1", true},
-        {"0.16.0.0", true},  {"", false},         {"0.16", false},     {"0.x.0.1", false},
-        {"1.0.0.0", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ui::HcVersionAccepted(c.version), c.accepted) << c.version;
-    }
-}
-
 class WizardChoicesTest : public PipelineTest {
 protected:
     // A PE fixture copied under another name; empty when the fixtures were not made.
