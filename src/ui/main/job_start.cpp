@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "core/language_file.h"
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/registry.h"
@@ -109,8 +110,11 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
         JobRunning = true;
 
         const std::string go = view.Text(platform::ViewText::Go);
-        if (go == "Begin Recovery" || (Run().AlternateGUI && !hooks.translatedRecoveryCaption.empty() &&
-                                       go == hooks.translatedRecoveryCaption)) {
+        // The language file in force names the recovery start unless the caller does.
+        const std::string& translated = hooks.translatedRecoveryCaption.empty()
+                                            ? WizardTexts.RecoveryCaption
+                                            : hooks.translatedRecoveryCaption;
+        if (go == "Begin Recovery" || (Run().AlternateGUI && !translated.empty() && go == translated)) {
             if (hooks.hideRecovery) {
                 hooks.hideRecovery();
             }

@@ -28,12 +28,16 @@
 #include "ui/controls/button_control.h"
 #include "ui/main/activation.h"
 #include "ui/main/button_factory.h"
+#include "ui/main/dialog_language.h"
+#include "ui/main/language_menu.h"
+#include "ui/main/main_captions.h"
 #include "ui/main/menu_bar.h"
 #include "ui/main/menu_clicks.h"
 #include "ui/main/message_boxes.h"
 #include "ui/main/option_items.h"
 #include "ui/main/source_tree_widget.h"
 #include "ui/main/window_hooks.h"
+#include "ui/main/widget_captions.h"
 #include "ui/main/window_load.h"
 #include "ui/main/window_hooks.h"
 #include "ui/preview/preview_window.h"
@@ -72,6 +76,9 @@ MainWindow::MainWindow() {
     layout->addWidget(log_, 1);
 
     auto* positionRow = new QHBoxLayout();
+    auto* titleSetLabel = Named<QLabel>(central, "Label2");
+    titleSetLabel->setText(QStringLiteral("Current VTS"));
+    positionRow->addWidget(titleSetLabel);
     titleSet_ = Named<QLabel>(central, "CurrentVTS");
     vob_ = Named<QLabel>(central, "CurrentVOB");
     cell_ = Named<QLabel>(central, "CurrentCell");
@@ -82,9 +89,14 @@ MainWindow::MainWindow() {
 
     stepBar_ = Named<QProgressBar>(central, "ProgressBar1");
     jobBar_ = Named<QProgressBar>(central, "ProgressBar2");
+    auto* jobBarLabel = Named<QLabel>(central, "Label6");
+    jobBarLabel->setText(QStringLiteral("Overall Progress"));
     for (QProgressBar* bar : {stepBar_, jobBar_}) {
         bar->setRange(0, kBarSteps);
         bar->setValue(0);
+        if (bar == jobBar_) {
+            layout->addWidget(jobBarLabel);
+        }
         layout->addWidget(bar);
     }
     status_ = Named<QLabel>(central, "Status");
@@ -118,6 +130,28 @@ MainWindow::MainWindow() {
     }
     marks_.onChange = [this](const std::string& name) { ShowMark(name); };
     platform::SetView(this);
+    SetControlCaptionSetter([this](const std::string& name, const std::string& text) {
+        return SetControlCaption(name, text);
+    });
+    qApp->installEventFilter(new DialogLanguageWatcher(this));
+}
+
+bool MainWindow::SetControlCaption(const std::string& name, const std::string& text) {
+    if (name == kEncoderWindowTitle) {
+        // Not a control of this window: the encoder settings window's title.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == this) {
+                continue;
+            }
+            QObject* page = window->objectName() == Q(name) ? window : FindControl(window, Q(name));
+            if (page != nullptr) {
+                return SetWidgetCaption(page, Q(text));
+            }
+        }
+        return false;
+    }
+    QObject* control = FindControl(this, Q(name));
+    return control != nullptr && SetWidgetCaption(control, Q(text));
 }
 
 QWidget* MainWindow::BuildSourceArea(QWidget* parent) {
@@ -149,6 +183,8 @@ QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* outputLabel = Named<QLabel>(row, "Label7");
+    outputLabel->setText(QStringLiteral("Default Output"));
     option1_ = Named<QRadioButton>(row, "Option1");
     option1_->setText(QStringLiteral("Root of Drive"));
     option1_->setToolTip(
@@ -172,6 +208,7 @@ QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
     outputFolder_->setReadOnly(true);
     outputPath_ = MakeButton(row, "outputpath", QStringLiteral("Working Dir."),
                              QStringLiteral("Choose your preferred Working Directory"));
+    layout->addWidget(outputLabel);
     layout->addWidget(option1_);
     layout->addWidget(option2_);
     layout->addWidget(outputFolder_, 1);
@@ -218,15 +255,19 @@ void MainWindow::BuildMenuBar() {
 void MainWindow::ShowMark(const std::string& name) {
     const bool checked = marks_.Checked(name);
     const bool enabled = marks_.Enabled(name);
+    const QString caption = Q(marks_.Caption(name));
     if (auto it = actions_.find(name); it != actions_.end()) {
         it->second->setChecked(checked);
         it->second->setEnabled(enabled);
+        SetWidgetCaption(it->second, caption);
     } else if (auto menu = menus_.find(name); menu != menus_.end()) {
         menu->second->menuAction()->setEnabled(enabled);
+        SetWidgetCaption(menu->second, caption);
     } else if (name == "Option1" || name == "Option2") {
         QRadioButton* option = name == "Option1" ? option1_ : option2_;
         option->setChecked(checked);
         option->setEnabled(enabled);
+        option->setText(caption);
     } else if (name == "Check1") {
         testRun_->setChecked(checked);
         testRun_->setEnabled(enabled);
@@ -250,6 +291,7 @@ bool MainWindow::Load(const std::string& commandLine, const std::string& program
 }
 
 MainWindow::~MainWindow() {
+    SetControlCaptionSetter(nullptr);
     if (&platform::View() == this) {
         platform::SetView(nullptr);
     }
@@ -534,6 +576,10 @@ void MainWindow::showEvent(QShowEvent* event) {
             // A window shown without its load (a test of the window alone) has no records.
             if (RunState.Count() == 0 || ShutdownFlag) {
                 return;
+            }
+            // Before the automation, so that an automated job talks the chosen language.
+            if (!Run().Activate) {
+                OnErrorSkip(Proc{"MainForm", "Form_Activate"}, [this] { ApplySavedLanguage(marks_); });
             }
             ActivateMainWindow(CommandLineText, jobs_,
                                [](const std::string& file) -> std::optional<std::string> {

@@ -86,6 +86,8 @@ private:
     QWidget* BuildSourceArea(QWidget* parent);
     QWidget* BuildOutputArea(QWidget* parent);
     void ShowMark(const std::string& name);
+    // A language file's caption for a control that is no menu item; false when none.
+    bool SetControlCaption(const std::string& name, const std::string& text);
     void OnMenuItem(const std::string& name);
     QWidget* ControlWidget(platform::ViewControl control) const;
 

@@ -9,7 +9,7 @@ namespace velundra::ui {
 MenuMarks::MenuMarks() {
     for (const MenuEntry& entry : MenuBarTable()) {
         if (entry.kind != MenuKind::Separator) {
-            marks_[std::string(entry.name)] = Mark{false, entry.enabled};
+            marks_[std::string(entry.name)] = Mark{false, entry.enabled, std::string(entry.caption)};
         }
     }
     for (std::string_view name : kWindowMarks) {
@@ -17,6 +17,8 @@ MenuMarks::MenuMarks() {
     }
     // The output goes to the root of the drive until the options say otherwise.
     marks_["Option1"].checked = true;
+    marks_["Option1"].caption = "Root of Drive";
+    marks_["Option2"].caption = "My Documents";
 }
 
 bool MenuMarks::Checked(std::string_view name) const {
@@ -41,6 +43,20 @@ void MenuMarks::SetEnabled(std::string_view name, bool enabled) {
     Mark& mark = At(name);
     if (mark.enabled != enabled) {
         mark.enabled = enabled;
+        if (onChange) {
+            onChange(std::string(name));
+        }
+    }
+}
+
+const std::string& MenuMarks::Caption(std::string_view name) const {
+    return At(name).caption;
+}
+
+void MenuMarks::SetCaption(std::string_view name, std::string caption) {
+    Mark& mark = At(name);
+    if (mark.caption != caption) {
+        mark.caption = std::move(caption);
         if (onChange) {
             onChange(std::string(name));
         }

@@ -25,6 +25,11 @@ public:
 
     bool Has(std::string_view name) const;
 
+    // The caption the item shows: its design caption until a language file or the language
+    // menu's builder gives it another.
+    const std::string& Caption(std::string_view name) const;
+    void SetCaption(std::string_view name, std::string caption);
+
     // Called with the name of each item whose mark or enabled state changed.
     std::function<void(const std::string& name)> onChange;
 
@@ -32,6 +37,7 @@ private:
     struct Mark {
         bool checked{false};
         bool enabled{true};
+        std::string caption;
     };
     Mark& At(std::string_view name);
     const Mark& At(std::string_view name) const;

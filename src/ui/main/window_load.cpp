@@ -16,6 +16,7 @@
 #include "platform/tracer.h"
 #include "ui/main/authoring_choice.h"
 #include "ui/main/frame_server_check.h"
+#include "ui/main/language_menu.h"
 #include "ui/main/menu_bar.h"
 #include "ui/main/menu_state.h"
 #include "ui/main/option_items.h"
@@ -107,7 +108,7 @@ bool Form_Load(MenuMarks& marks, const std::string& commandLine,
     });
     Step([&] { ClearBitrateMenu(marks); });
     Step([] { TakeSourceFromCommandLine(); });
-    // The language menu is built from the language files here once they are supported.
+    Step([&] { LoadLanguageMenu(marks); });
     Step([] { ReadSavedSetting(Options(), "Active"); });
     Step([&] { platform::View().SetText(platform::ViewText::MainCaption, "Velundra " + programVersion); });
 

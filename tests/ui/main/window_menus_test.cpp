@@ -102,10 +102,10 @@ TEST_F(WindowMenusTest, AClickShowsWhatItsHandlerDecided) {
     EXPECT_FALSE(Action("IncreaseNo")->isChecked());
     EXPECT_EQ(Options().HighContrast, 3);
     // An item whose handler comes later keeps the mark the load gave it.
-    const bool before = Action("GUIs0")->isChecked();
-    Action("GUIs0")->trigger();
-    EXPECT_EQ(Action("GUIs0")->isChecked(), before);
-    EXPECT_NE(ReadFile(dir / "home" / "Velundra.LOG").find("GUIs0 is not available"),
+    const bool before = Action("SupportContact")->isChecked();
+    Action("SupportContact")->trigger();
+    EXPECT_EQ(Action("SupportContact")->isChecked(), before);
+    EXPECT_NE(ReadFile(dir / "home" / "Velundra.LOG").find("SupportContact is not available"),
               std::string::npos);
 
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("Check1"));

@@ -8,6 +8,7 @@
 #include "core/drive_helpers.h"
 #include "core/file_helpers.h"
 #include "core/job_state.h"
+#include "core/language_file.h"
 #include "core/language_messages.h"
 #include "core/registry.h"
 #include "core/settings.h"
@@ -146,7 +147,7 @@ RecoveryLogLoaded ApplyRecoveryLog(const RecoveryLogRead& log, MenuMarks& marks)
         run.Recover = true;
     }
     ShowRecoveryEntry(log.folder, log.volumeName);
-    view.SetText(platform::ViewText::Go, "Begin Recovery");
+    view.SetText(platform::ViewText::Go, run.AlternateGUI ? WizardTexts.RecoveryCaption : "Begin Recovery");
     return loaded;
 }
 
@@ -241,7 +242,9 @@ void LeaveRecovery(bool cancelled) {
         return;
     }
     DisarmRecovery();
-    platform::View().SetText(platform::ViewText::Go, "Start");
+    platform::View().SetText(platform::ViewText::Go,
+                             Run().AlternateGUI ? LanguageCaptions.Entry(CaptionWindow::Wizard, 15)
+                                                : std::string("Start"));
     if (cancelled) {
         Run().RecoveryModule = 0;
     }
