@@ -24,6 +24,8 @@ packages=(
     clang-16 libclang-rt-16-dev
     # our own frame server of the scripts we write reads the streams through libavformat
     libavformat-dev libavcodec-dev libavutil-dev
+    # the preview's player converts the decoded pictures to RGB
+    libswscale-dev
     # disc images (UDF with ISO 9660) for the volume-label tests
     genisoimage
     # the support archive (libzip) and its mail (libcurl); the tests' loopback mail server

@@ -263,7 +263,69 @@ std::optional<long> NamedOr(const Call& call, const char* name, std::optional<lo
     return otherwise;
 }
 
+bool IsScript(const std::string& path) {
+    return Lower(path).ends_with(".avs");
+}
+
 }  // namespace
+
+std::optional<ScriptSource> ResolveScriptSource(const std::string& path) {
+    ScriptSource source;
+    std::optional<Clip> clip;
+    const auto addStreams = [&](const std::vector<std::string>& streams) {
+        Clip counted;
+        for (const std::string& stream : streams) {
+            const std::optional<StreamCount> count = CountFrames(stream);
+            if (!count) {
+                return false;
+            }
+            counted.length += count->frames;
+            source.rateNum = count->rate.num;
+            source.rateDen = count->rate.den;
+        }
+        source.streams = streams;
+        clip = counted;
+        return true;
+    };
+    if (!IsScript(path)) {
+        if (!addStreams({path})) {
+            return std::nullopt;
+        }
+    } else {
+        bool opened = false;
+        const std::vector<std::string> lines = ReadLines(path, opened);
+        if (!opened) {
+            return std::nullopt;
+        }
+        for (const std::string& raw : lines) {
+            const std::string text = Trim(WithoutComment(raw));
+            const std::optional<Call> call = text.empty() ? std::nullopt : ParseCall(text);
+            if (!call) {
+                continue;
+            }
+            if (call->name == "MPEG2SOURCE" && !clip && !call->args.empty()) {
+                const std::string indexPath = platform::NativePath(Unquoted(call->args[0]));
+                const std::optional<IndexFile> index =
+                    indexPath.empty() ? std::nullopt : ReadIndex(platform::ActualPath(indexPath));
+                if (!index || !addStreams(index->streams)) {
+                    return std::nullopt;
+                }
+            } else if (call->name == "TRIM" && clip && call->args.size() == 2) {
+                const std::optional<long> first = Number(call->args[0]);
+                const std::optional<long> last = Number(call->args[1]);
+                if (first && last) {
+                    source.first += std::max(*first, 0L);
+                    clip->Trim(*first, *last);
+                }
+            }
+        }
+    }
+    if (!clip || source.rateNum <= 0 || source.rateDen <= 0) {
+        return std::nullopt;
+    }
+    source.frames = clip->length;
+    return source;
+}
 
 std::optional<FrameServerClip> ReadOwnScript(const std::string& scriptPath) {
     bool opened = false;

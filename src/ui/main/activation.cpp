@@ -90,12 +90,14 @@ bool ActivateMainWindow(std::string& commandLine, JobControl& jobs,
             return true;
         }
         sListAllDrives(false, false);
+        // Read once: reading it again at each activation would drop the user's marks.
         if (!ShutdownFlag && Run().FolderString) {
-            // Read once: reading it again at each activation would drop the user's marks.
             ReLoadMenus(GetShortPath(Run().FolderOnly));
             if (!ShutdownFlag) {
                 Run().Pgcdemux = true;
             }
+        } else if (!ShutdownFlag && !view.SelectedDrive(platform::DriveListId::Source).empty()) {
+            ReLoadMenus("");
         }
         return true;
     });

@@ -15,6 +15,7 @@
 #include "job/recovery_log.h"
 #include "pipeline/demux/demux_decrypter.h"
 #include "platform/main_view.h"
+#include "platform/wine_paths.h"
 #include "platform/tracer.h"
 #include "reader/source_tree_inputs.h"
 
@@ -49,7 +50,8 @@ std::string ProgramFileVersion(const std::string& file) {
     // Emptied first: a program without version data must not be judged by the version of
     // the last program queried (an encoder picked in the menus).
     FileVersionText.clear();
-    VersionFile = file;
+    // The registry names the program as Windows sees it; the file is read where it lies.
+    VersionFile = platform::WineNativePath(file);
     DisplayVerInfo();
     return FileVersionText;
 }

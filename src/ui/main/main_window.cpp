@@ -35,7 +35,9 @@
 #include "ui/main/menu_clicks.h"
 #include "ui/main/message_boxes.h"
 #include "ui/main/option_items.h"
+#include "ui/main/source_output.h"
 #include "ui/main/source_tree_widget.h"
+#include "ui/main/tray_icon.h"
 #include "ui/main/window_hooks.h"
 #include "ui/main/widget_captions.h"
 #include "ui/main/window_load.h"
@@ -63,7 +65,19 @@ T* Named(QWidget* parent, const char* name) {
 
 }  // namespace
 
-MainWindow::MainWindow() {
+namespace {
+
+JobStartHooks WindowHooks(MainWindow* window) {
+    JobStartHooks hooks;
+    hooks.checkSystemTray = [window] { window->CheckSystemTray(); };
+    return hooks;
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : jobs_(WindowHooks(this)),
+      trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Velundra"));
     auto* central = new QWidget(this);
@@ -176,6 +190,10 @@ QWidget* MainWindow::BuildSourceArea(QWidget* parent) {
     layout->addLayout(sourceRow);
     tree_ = new SourceTreeWidget(frame);
     layout->addWidget(tree_, 1);
+    // Only the user's choice reads a drive: the lists filled at the activation are not.
+    connect(sourceDrives_, &QComboBox::activated, this, [] { combo1_Click(); });
+    connect(openFolder_, &lvButtons_H::Click, this, [] { OpenSourceFolder(); });
+    connect(reload_, &lvButtons_H::Click, this, [] { ReLoad_Press(); });
     return frame;
 }
 
@@ -194,14 +212,14 @@ QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
     option2_->setToolTip(
         QStringLiteral("The Working Directory will default to the 'My Documents' location"));
     for (QRadioButton* option : {option1_, option2_}) {
-        connect(option, &QRadioButton::clicked, this, [this] {
-            marks_.SetChecked("Option1", option1_->isChecked());
-            marks_.SetChecked("Option2", option2_->isChecked());
-            // The default location is an option: the end saves it and the next start shows
-            // it. Moving a working folder already proposed comes with the source choice.
-            if (AppSettings.Count() > 0) {
-                Options().Default_OutputDestination = option2_->isChecked() ? 1 : 0;
+        connect(option, &QRadioButton::clicked, this, [this, option] {
+            // A window shown without its load (a test of the window alone) has no records.
+            std::int16_t destination = option == option2_ ? 1 : 0;
+            if (AppSettings.Count() > 0 && RunState.Count() > 0) {
+                destination = DefaultOutputClick(destination);
             }
+            marks_.SetChecked("Option1", destination == 0);
+            marks_.SetChecked("Option2", destination == 1);
         });
     }
     outputFolder_ = Named<QLineEdit>(row, "Text2");
@@ -213,6 +231,7 @@ QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
     layout->addWidget(option2_);
     layout->addWidget(outputFolder_, 1);
     layout->addWidget(outputPath_);
+    connect(outputPath_, &lvButtons_H::Click, this, [] { outputpath_Click(); });
     return row;
 }
 
@@ -554,7 +573,53 @@ void MainWindow::ShowPreviewModal() {
 void MainWindow::ShowScenaristPause() { ShowScenaristPauseWindow(); }
 void MainWindow::CloseHelpViewer() {}
 
+void MainWindow::CheckSystemTray() {
+    OnErrorEnd(Proc{"MainForm", "CheckSystemTray"}, [&] {
+        if (!GoesToTray(FrontEndStart, Run().Minimize, Options().Default_Minimize_Velundra)) {
+            showNormal();
+            return;
+        }
+        if (trayAvailable_()) {
+            hide();
+            // One icon: the one left from an earlier job shows again.
+            if (tray_ == nullptr) {
+                tray_ = new SysTray(MainWindowTrayMenu(), this);
+                connect(tray_, &SysTray::MenuClick, this,
+                        [this](int, const QString& key) { OnTrayMenuClick(key); });
+            }
+            tray_->Icon().show();
+        } else {
+            // Hidden with nothing to bring it back, the window would be lost until the end.
+            showMinimized();
+        }
+        Run().WindowState = true;
+        QCoreApplication::processEvents();
+    });
+}
+
+SysTray* MainWindow::Tray() const { return tray_; }
+
+void MainWindow::OnTrayMenuClick(const QString& key) {
+    if (key != QLatin1String(kTrayRestoreKey) && key != QLatin1String(kTrayStopKey)) {
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+    if (tray_ != nullptr) {
+        tray_->Icon().hide();
+        tray_->deleteLater();
+        tray_ = nullptr;
+    }
+    if (key == QLatin1String(kTrayStopKey)) {
+        jobs_.StopProcessClick();
+    }
+}
+
 void MainWindow::UnloadAllWindows() {
+    if (tray_ != nullptr) {
+        tray_->Icon().hide();
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->close();
     }

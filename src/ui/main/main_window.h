@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,6 +23,7 @@ class QRadioButton;
 namespace velundra::ui {
 
 class lvButtons_H;
+class SysTray;
 
 class SourceTreeWidget;
 
@@ -49,6 +52,15 @@ public:
     JobControl& Jobs() { return jobs_; }
     // The session's end: the program ends as after a confirmed close; a job is stopped first.
     void EndSession() { jobs_.EndSession(); }
+
+    // A job's start (CheckSystemTray): when the options or the front end ask for it, the
+    // window hides behind one icon in the notification area, or is minimised when the
+    // desktop has none; otherwise it is shown as it is.
+    void CheckSystemTray();
+    // The tray icon while there is one (m_frmSysTray).
+    SysTray* Tray() const;
+    // Whether the desktop offers a notification area (the offscreen one does not).
+    void SetTrayAvailable(std::function<bool()> available) { trayAvailable_ = std::move(available); }
 
     void AddLogLine(const std::string& line) override;
     int LogLineCount() const override;
@@ -90,6 +102,7 @@ private:
     bool SetControlCaption(const std::string& name, const std::string& text);
     void OnMenuItem(const std::string& name);
     QWidget* ControlWidget(platform::ViewControl control) const;
+    void OnTrayMenuClick(const QString& key);
 
     MenuMarks marks_;
     JobControl jobs_{JobStartHooks{}};
@@ -120,6 +133,8 @@ private:
     std::map<platform::DriveListId, QComboBox*> driveLists_;
     std::map<platform::ViewText, std::string> otherTexts_;
     bool shownOnce_ = false;
+    QPointer<SysTray> tray_;
+    std::function<bool()> trayAvailable_;
 };
 
 }  // namespace velundra::ui

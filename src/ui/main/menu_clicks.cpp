@@ -6,7 +6,7 @@ namespace velundra::ui {
 
 bool ClickMenuItem(MenuMarks& marks, std::string_view item) {
     for (auto clicks : {OptionItemClicks(), AuthoringItemClicks(), ToolPickerClicks(),
-                        LanguageItemClicks()}) {
+                        LanguageItemClicks(), HelpItemClicks()}) {
         for (const MenuClick& click : clicks) {
             if (click.item == item) {
                 click.handler(marks);

@@ -20,6 +20,8 @@ std::span<const MenuClick> OptionItemClicks();
 std::span<const MenuClick> AuthoringItemClicks();
 // The handlers of the tool-path pickers.
 std::span<const MenuClick> ToolPickerClicks();
+// The handlers of the help items and of the item that mails the logs to support.
+std::span<const MenuClick> HelpItemClicks();
 
 // Runs the handler of the clicked item; false when the item has none (yet).
 bool ClickMenuItem(MenuMarks& marks, std::string_view item);

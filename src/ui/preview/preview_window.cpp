@@ -20,14 +20,17 @@
 #include "core/log_writers.h"
 #include "core/set_save.h"
 #include "core/settings.h"
+#include "formats/asset_player.h"
 #include "model/model.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 #include "ui/controls/button_control.h"
 #include "ui/main/button_factory.h"
 #include "ui/main/help_pages.h"
+#include "ui/preview/button_overlay.h"
 #include "ui/preview/ecl_correction.h"
 #include "ui/preview/keep_originals.h"
+#include "ui/preview/overlay_layer.h"
 
 namespace velundra::ui {
 namespace {
@@ -42,6 +45,8 @@ constexpr const char* kCaption = "VOB Preview (Clicking the actual VOB Name will
 constexpr int kKeyRole = Qt::UserRole;
 constexpr std::int32_t kLinkOffColour = 0xFFFFFF;
 
+}  // namespace
+
 // The pictures of the command and link switches (ActionList): off and on of each.
 ButtonPicture ActionPicture(int index) {
     static const QColor colours[] = {Qt::gray, Qt::darkGreen, Qt::gray, Qt::darkBlue};
@@ -54,6 +59,8 @@ ButtonPicture ActionPicture(int index) {
     }
     return ButtonPicture::Bitmap(image);
 }
+
+namespace {
 
 QLineEdit* SizeBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -105,7 +112,7 @@ void PreviewWindow::BuildControls() {
     picVideoWindow_->setObjectName("picVideoWindow");
     picVideoWindow_->setFixedSize(604, 371);
     picVideoWindow_->setAutoFillBackground(true);
-    picOverlay_ = new QWidget(picVideoWindow_);
+    picOverlay_ = overlayLayer_ = new OverlayLayer(picVideoWindow_);
     picOverlay_->setObjectName("PicOverlay");
     layout->addWidget(picVideoWindow_, 0, 1);
 
@@ -238,7 +245,9 @@ void PreviewWindow::BuildControls() {
 
     auto* popMenu = new QMenu(this);
     popMenu->setObjectName("PopMenu");
-    pixelMenu_ = popMenu->addMenu(QStringLiteral("Pixel Threshold (+ or -)"));
+    popMenu_ = popMenu;
+    BuildButtonMenus(popMenu);
+    pixelMenu_ = popMenu->findChild<QMenu*>("SearchMenu")->addMenu(QStringLiteral("Pixel Threshold (+ or -)"));
     pixelMenu_->setObjectName("PixelMenu");
     for (int i = 0; i < 5; ++i) {
         pixelItems_[i] = pixelMenu_->addAction(QString::number(5 * (i + 1)));
@@ -249,6 +258,8 @@ void PreviewWindow::BuildControls() {
             Options().PixelThreshold = static_cast<std::int16_t>(i);
         });
     }
+
+    ConnectButtonOverlay();
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName("Timer1");
@@ -263,6 +274,8 @@ void PreviewWindow::BuildControls() {
         }
         timer1_->stop();
     });
+    BuildPlayback();
+    BuildScriptEditor();
 }
 
 void PreviewWindow::FormLoad() {
@@ -483,6 +496,7 @@ void PreviewWindow::ToggleDisplayCommand() {
     } else {
         displayCommand_->SetPicture(ActionPicture(2));
         showCommandsOn_ = true;
+        picOverlay_->setToolTip(CommandOfCaption(selectedButtonCommand_->text()));
         Options().ShowCommands = 1;
     }
     unsetCursor();

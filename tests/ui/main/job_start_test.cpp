@@ -158,6 +158,26 @@ TEST_F(JobStartTest, AsksTheDemuxerFromItsRegistryFolderAndIsRunningDuringTheJob
     EXPECT_EQ(queried, "C:\\Tools\\DVD Decrypter\\DVDDecrypter.exe");
 }
 
+TEST_F(JobStartTest, TheDemuxersVersionIsReadFromItsFileWhereWineKeepsIt) {
+    const fs::path version = PeFixture("version3_5_1_0.exe");
+    if (version.empty()) {
+        GTEST_SKIP() << "no PE fixtures (the MinGW-w64 tools were missing)";
+    }
+    // The registry names the folder as Windows programs see it, on wine's drive C:.
+    fs::create_directories(prefix() / "dosdevices");
+    fs::create_directories(dir / "c" / "Tools" / "DVD Decrypter");
+    fs::create_directory_symlink(dir / "c", prefix() / "dosdevices" / "c:");
+    fs::copy_file(version, dir / "c" / "Tools" / "DVD Decrypter" / "DVDDecrypter.exe");
+    savestring(HKEY_CURRENT_USER, kDemuxerKey, "InstallDirectory", "C:\\Tools\\DVD Decrypter");
+    Options().Muxman = 1;
+    ChosenOutputPath = "/out";
+    Encoder(true);
+    ui::JobStartHooks hooks = Hooks("");
+    hooks.fileVersion = nullptr;  // the program's own reading of the file
+    ui::BeginRoutines(hooks);
+    EXPECT_EQ(jobRuns, 1) << (view.messages.empty() ? "" : view.messages[0].request.text);
+}
+
 TEST_F(JobStartTest, RecoveryStartArmsTheChosenStep) {
     struct Case {
         const char* goCaption;

@@ -102,10 +102,10 @@ TEST_F(WindowMenusTest, AClickShowsWhatItsHandlerDecided) {
     EXPECT_FALSE(Action("IncreaseNo")->isChecked());
     EXPECT_EQ(Options().HighContrast, 3);
     // An item whose handler comes later keeps the mark the load gave it.
-    const bool before = Action("SupportContact")->isChecked();
-    Action("SupportContact")->trigger();
-    EXPECT_EQ(Action("SupportContact")->isChecked(), before);
-    EXPECT_NE(ReadFile(dir / "home" / "Velundra.LOG").find("SupportContact is not available"),
+    const bool before = Action("HCPath")->isChecked();
+    Action("HCPath")->trigger();
+    EXPECT_EQ(Action("HCPath")->isChecked(), before);
+    EXPECT_NE(ReadFile(dir / "home" / "Velundra.LOG").find("HCPath is not available"),
               std::string::npos);
 
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("Check1"));

@@ -151,6 +151,11 @@ TEST_F(PreviewWindowTest, ClickingAnAssetShowsItsSizesAtTheChosenBitrate) {
     emit bitrates->activated(8000 - 500);
     EXPECT_EQ(Box(window, "NewVideo"), "10000000");
     click("VIDEO_TS:2CELL");
+    // The asset played is marked, and only that one.
+    EXPECT_TRUE(window.Item("VIDEO_TS:2CELL")->font(0).bold());
+    EXPECT_EQ(window.Item("VIDEO_TS:2CELL")->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_FALSE(window.Item("VTS_001:1")->font(0).bold());
+    EXPECT_EQ(window.Item("VTS_001:1")->foreground(0).color(), QColor(Qt::black));
     EXPECT_EQ(Box(window, "OriginalVideo"), "20000");
     EXPECT_EQ(Box(window, "NewVideo"), "");
     const QString total = Box(window, "TotalText");

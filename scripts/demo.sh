@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# A first job for newcomers: rebuilds a small test disc with the real program, offscreen,
+# started as an outside front end starts it (the automation switches), every outside
+# Windows program replaced by the test suite's stand-ins.
+#
+# Usage: scripts/demo.sh [BUILD_FOLDER]   (default: build; scripts/run.sh makes it)
+#
+# The disc is made with the fixture tools (ffmpeg, spumux, dvdauthor), unless
+# VELUNDRA_DISCS names the test discs already made. Everything goes to a scratch folder
+# (DEMO_FOLDER when set, else a new one in the temporary folder), which is kept.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+program=$build/src/velundra
+if [[ ! -x $program ]]; then
+    echo "$0: $program is not built (run scripts/run.sh, or cmake --build $build)" >&2
+    exit 1
+fi
+# Offscreen nobody can press a message box's button: the test suite's window driver, which
+# Qt loads into the program, answers each box as its close box would and notes its text.
+plugins=$build/tests/qt_plugins
+oracle=$build/tests/velundra_dvd_oracle
+if [[ ! -f $plugins/generic/libvelundra_ui_driver.so || ! -x $oracle ]]; then
+    echo "$0: build the test helpers first: cmake --build $build --target velundra_ui_driver velundra_dvd_oracle" >&2
+    exit 1
+fi
+standins=$root/tests/standins
+# The demuxer's version resource: a small Windows program of version 3.5.1.0 that the
+# fixture tools make.
+pe=$build/tests/pe_fixtures
+if [[ ! -f $pe/version3_5_1_0.exe ]]; then
+    bash "$root/tests/fixtures/make_pe_fixtures.sh" "$pe" >/dev/null
+fi
+
+scratch=${DEMO_FOLDER:-$(mktemp -d "${TMPDIR:-/tmp}/velundra-demo.XXXXXX")}
+mkdir -p "$scratch"
+scratch=$(cd "$scratch" && pwd)
+# A named folder is emptied for the new run only when an earlier demo made it.
+if [[ -n $(ls -A "$scratch") && ! -f $scratch/.velundra-demo ]]; then
+    echo "$0: $scratch is not empty and was not made by this script; name another DEMO_FOLDER" >&2
+    exit 1
+fi
+touch "$scratch/.velundra-demo"
+
+discs=${VELUNDRA_DISCS:-}
+if [[ -z $discs || ! -d $discs/ntsc/VIDEO_TS ]]; then
+    discs=$scratch/discs
+    echo "Making the test discs with ffmpeg, spumux and dvdauthor ..."
+    bash "$root/tests/fixtures/make_discs.sh" "$discs" >"$scratch/make_discs.log" 2>&1 || {
+        tail -n 20 "$scratch/make_discs.log" >&2
+        exit 1
+    }
+fi
+
+# The source disc, as the demuxer reads it: wine's drive D:.
+source=$scratch/source
+rm -rf "$source" "$scratch/output" "$scratch/program" "$scratch/settings" "$scratch/wine"
+mkdir -p "$source" "$scratch/wine/dosdevices"
+cp -r "$discs/ntsc/VIDEO_TS" "$source/VIDEO_TS"
+ln -s "$source" "$scratch/wine/dosdevices/d:"
+
+# The program folder with the stand-ins where the real programs would be installed.
+home=$scratch/program
+mkdir -p "$home/new.dvd2avi" "$home/AC3" "$home/SoftEncode" "$scratch/DVD Decrypter"
+for name in PgcDemux.exe vobtest.exe QuantDump.exe revpulldown.exe Muxman.exe; do
+    ln -s "$standins/$name" "$home/$name"
+done
+for name in DGIndex.exe dvd2avidg.exe dvd2avirb.exe; do
+    ln -s "$standins/DGIndex.exe" "$home/new.dvd2avi/$name"
+done
+ln -s "$standins/BeSweet.exe" "$home/AC3/BeSweet.exe"
+ln -s "$standins/delaycut.exe" "$home/AC3/delaycut.exe"
+cp "$pe/version3_5_1_0.exe" "$scratch/DVD Decrypter/DVDDecrypter.exe"
+# The stock streams a title set's dummy title is made from (one black frame each), as the
+# media fixture makes them.
+ffmpeg -nostdin -loglevel error -f lavfi -i "color=c=black:s=720x576:rate=25" -frames:v 1 \
+    -target pal-dvd -an -f mpeg2video "$home/PAL.mpv"
+ffmpeg -nostdin -loglevel error -f lavfi -i "color=c=black:s=720x480:rate=30000/1001" \
+    -frames:v 1 -target ntsc-dvd -an -f mpeg2video "$home/NTSC.mpv"
+
+# Wine's place: the launcher stand-in, but the demuxer's file above only carries its
+# version; its stand-in does the work.
+cat >"$scratch/launcher" <<EOF
+#!/bin/sh
+case "\${1##*/}" in
+    DVDDecrypter.exe) shift; exec "$standins/DVDDecrypter.exe" "\$@" ;;
+esac
+exec "$standins/launcher" "\$@"
+EOF
+chmod +x "$scratch/launcher"
+windows() { printf 'Z:%s' "${1//\//\\}"; }
+printf 'HKEY_CURRENT_USER\\Software\\DVD Decrypter\tInstallDirectory\tREG_SZ\t%s\n' \
+    "$(windows "$scratch/DVD Decrypter")" >"$scratch/wine registry.txt"
+
+# The user's options: Muxman authors, the assets are kept as they are (no encoder), an
+# image is made, and the program closes when the job is done.
+mkdir -p "$scratch/settings"
+cat >"$scratch/settings/current_user.reg" <<'EOF'
+; Velundra registry: HKEY_CURRENT_USER
+
+[software\Velundra\settings]
+"Save_Settings"=dword:00000002
+"Muxman"=dword:00000001
+"No_ReEncode"=dword:00000001
+"MakeISO"=dword:00000001
+"Close"=dword:00000001
+"LOG_File"=dword:00000001
+EOF
+
+output=$scratch/output
+echo "Rebuilding $source/VIDEO_TS into $output ..."
+status=0
+(
+    cd "$scratch"
+    VELUNDRA_HOME=$home VELUNDRA_CONFIG_DIR=$scratch/settings WINEPREFIX=$scratch/wine \
+        VELUNDRA_LAUNCHER=$scratch/launcher STANDIN_REGISTRY="$scratch/wine registry.txt" \
+        QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$plugins QT_QPA_GENERIC_PLUGINS=velundrauidriver \
+        VELUNDRA_UI_DRIVER=/dev/null VELUNDRA_UI_BOXES=$scratch/messages.txt \
+        timeout "${DEMO_TIMEOUT:-300}" "$program" "/DRIV=\"$source\"" "/PATH=\"$output\"" \
+        /THRE=1000 /STAR
+) >"$scratch/program.log" 2>&1 || status=$?
+
+disc=$output/FULLDVD/VIDEO_TS
+iso=$output/Velundra.iso
+if [[ $status -ne 0 || ! -f $disc/VIDEO_TS.IFO || ! -s $iso ]]; then
+    echo "The job did not finish (exit $status); its logs are in $output and $scratch" >&2
+    exit 1
+fi
+# The rebuilt disc must open in libdvdread as a player library opens it.
+if ! "$oracle" "$disc" >"$scratch/dvdread.txt" 2>&1; then
+    echo "libdvdread could not read $disc (see $scratch/dvdread.txt)" >&2
+    exit 1
+fi
+echo
+echo "Done. The rebuilt disc:  $disc  (libdvdread reads it: $scratch/dvdread.txt)"
+echo "The ISO image:           $iso"
+echo "The job's logs:          $output/Velundra.LOG"
+echo "What the program said:   $scratch/messages.txt"
+echo "Every outside Windows program (the demuxers, the indexer, Muxman, the image maker ...)"
+echo "was a stand-in from tests/standins, not the real program."
