@@ -1,13 +1,19 @@
 // Arbitrary bytes as a title set's joined menu VOB: every pack that passes the
 // navigation-pack test read field by field (the PCI's highlight and buttons, the DSI's ids),
-// and the whole file scanned for them as the sub-picture stage scans it.
+// and the whole file scanned into a title set as the sub-picture stage scans it.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+
+#include "core/job_state.h"
 
 #include "formats/nav_pack.h"
 #include "fuzz_frame.h"
+#include "job/working_folders.h"
+#include "model/model.h"
 #include "platform/tracer.h"
+#include "subpicture/highlight_reader.h"
 #include "subpicture/subpicture_scan.h"
 
 namespace velundra::fuzz {
@@ -54,13 +60,38 @@ void OneInput(Bytes input) {
         }
     }
 
-    // The scan of the file as the sub-picture stage makes it. What it records in the model
-    // (SUBSCAN) is left out: one pack naming a VOB id of 27524 grows the title set by as
-    // many VOB items, a model far beyond the input's size.
-    const std::string vob = WriteInput("SUBTITLES/VTS_01_0.VOB", input).string();
-    std::int64_t packs = 0;
-    (void)ScanNavigationPacks(
-        vob, [&](std::int64_t, std::uint16_t, std::uint8_t) { ++packs; }, [] { return false; });
+    // The same file as the menu's navigation data (PGC_1.bov) read for its highlights, then
+    // scanned as the sub-picture stage scans the joined VOB, into a title set of two VOB ids
+    // of two cells each, every cell with a highlight bitmap (SUBSCAN grows it by the VOB ids
+    // and cells it meets).
+    const std::string root = (WorkFolder() / "work").string();
+    std::filesystem::create_directories(root);
+    TitleFolder = workdir::TitleFolderOf(root, "VTS_01_0.VOB");
+    workdir::CreateTitleFolders(TitleFolder);
+    WriteInput(std::filesystem::relative(workdir::SubpictureVob(TitleFolder), WorkFolder()).string(),
+               input);
+    const std::filesystem::path bov =
+        std::filesystem::path(workdir::SubpictureVob(TitleFolder)).parent_path() / "PGC_1.bov";
+    WriteInput(std::filesystem::relative(bov, WorkFolder()).string(), input);
+    VTS_Properties& titleSet = *DiscVTS().Add(0, "", "", "");
+    Video_Properties& video = *titleSet.Video().Add();
+    for (int v = 0; v < 2; ++v) {
+        VOB_ID_Properties& vob = *titleSet.Vob_Id().Add();
+        VobID_Properties& ifo = *video.VobId().Add();
+        CELL_DETAILS& details = vob.SUB_STREAM().Add()->CELL_DETAILS();
+        for (int c = 0; c < 2; ++c) {
+            vob.CELL_ID().Add();
+            ifo.CellId().Add();
+            details.Add()->bmp().Add()->HighLight_Present = true;
+        }
+    }
+    CurrentTitleSetIndex = 1;
+    VobParse(bov.string());
+    (void)SUBSCAN();
+
+    ReleaseModelAtProgramEnd();
+    std::string().swap(TitleFolder);
+    CurrentTitleSetIndex = 0;
 }
 
 }  // namespace velundra::fuzz

@@ -114,7 +114,7 @@ make_seeds() {
                 head_of "$f" "$seeds/$(basename "$(dirname "$f")")_$(basename "$f")"
             done
             ;;
-        pe_version)
+        pe_version | locator_version)
             find "$dir/pe" -type f -iname '*.exe' -exec cp {} "$seeds/" \;
             ;;
         nav_pack)
@@ -126,6 +126,14 @@ make_seeds() {
                 done
             done
             ;;
+        muxman_splice)
+            # A menu VOB as Muxman's output of one VOB id, with its source IFO.
+            for d in menus_ntsc menus_pal; do
+                head -c 65536 "$discs/$d/VIDEO_TS/VIDEO_TS.VOB" >"$seeds/vob"
+                pair "$seeds/vob" "$discs/$d/VIDEO_TS/VIDEO_TS.IFO" "$seeds/$d"
+                rm "$seeds/vob"
+            done
+            ;;
     esac
 }
 
@@ -134,7 +142,8 @@ max_len() {
     case $1 in
         ifo_reader) echo 65536 ;;
         ifo_patch | sector_update) echo 131072 ;;
-        pe_version) echo 262144 ;;
+        pe_version | locator_version) echo 262144 ;;
+        muxman_splice) echo 131072 ;;
         nav_pack) echo 65536 ;;
         *) echo 16384 ;;
     esac

@@ -375,7 +375,10 @@ bool CorrectMuxmanIfo(std::int16_t vts, const FinishedNavs& navs, const NavArray
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& error) {
+        // The source named, so that a damaged one can be found.
+        const auto item = DiscVTS().Find(vts);
         WLOG("MUXMAN ERROR - the IFO of DiscVTS item " + std::to_string(vts) +
+             (item ? " (" + item->OriginalIfo + ")" : std::string()) +
              " cannot be corrected: " + error.what());
         return false;
     }

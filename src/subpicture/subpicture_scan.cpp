@@ -1,6 +1,7 @@
 #include "subpicture/subpicture_scan.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -30,6 +31,14 @@ std::int64_t RoundedSectors(std::int64_t bytes) {
         return whole + 1;
     }
     return whole;
+}
+
+// The length of the file at path (found whatever its case); 0 when there is none.
+std::int64_t FileLength(const std::string& path) {
+    const std::optional<std::filesystem::path> file = platform::FindIgnoringCase(path);
+    std::error_code ec;
+    const std::uintmax_t length = file ? std::filesystem::file_size(*file, ec) : 0;
+    return ec ? 0 : static_cast<std::int64_t>(length);
 }
 
 }  // namespace
@@ -110,18 +119,32 @@ bool SUBSCAN() {
         std::int16_t previousVob = 0;
         std::int16_t previousCell = 0;
         std::set<std::pair<int, int>> refused;
+        const std::string path = workdir::SubpictureVob(TitleFolder);
+        // VOB ids run from 1 without gaps and each VOB starts with a navigation pack of its
+        // own, so no VOB id of the file exceeds its sector count: a higher one is damage,
+        // and taking it would add that many VOB items to the title set.
+        const std::int64_t fileSectors = RoundedSectors(FileLength(path));
+        const std::int64_t vobLimit = std::max<std::int64_t>(titleSet.Vob_Id().Count(), fileSectors);
         const auto cellOf = [&](std::int16_t vob, std::int16_t cell) -> CELL_ID_Properties& {
             return titleSet.Vob_Id().Item(vob).CELL_ID().Item(cell);
         };
         const NavPackScan scan = ScanNavigationPacks(
-            workdir::SubpictureVob(TitleFolder),
+            path,
             [&](std::int64_t sector, std::uint16_t vobId, std::uint8_t cellId) {
-                if (vobId == 0 || cellId == 0 || vobId > 32767) {
-                    // No model item to record into; said once per pair.
+                const bool noItem = vobId == 0 || cellId == 0 || vobId > 32767;
+                if (noItem || vobId > vobLimit) {
+                    // Nothing to record into, or damage; said once per pair.
                     if (refused.insert({vobId, cellId}).second) {
-                        WLOG("Navigation pack at sector " + std::to_string(sector) +
+                        WLOG("Navigation pack at sector " + std::to_string(sector) + " (byte " +
+                             std::to_string(sector * kSector) + ") of " + path +
                              " names VOB id " + std::to_string(vobId) + ", cell id " +
-                             std::to_string(cellId) + ": passed over");
+                             std::to_string(cellId) +
+                             (noItem ? std::string()
+                                     : ", beyond the title set's " +
+                                           std::to_string(titleSet.Vob_Id().Count()) +
+                                           " VOB ids and what a file of " +
+                                           std::to_string(fileSectors) + " sectors holds") +
+                             ": passed over");
                     }
                     return;
                 }

@@ -32,7 +32,9 @@ NavPackScan ScanNavigationPacks(const std::string& path,
 // before), its StartSector and the EndSector of the cell before it, and its PlayBackTime and
 // Angle from the IFO side's BCD and Angle; the last cell ends at the file's last sector. A
 // pair that comes back later moves its start there. A navigation pack naming VOB id or cell
-// id 0, or a VOB id above 32767, fits no model item: it is logged and passed over. Returns
+// id 0, or a VOB id above 32767, fits no model item, and one naming a VOB id above both the
+// title set's VOB count and the file's sector count is damage: either is logged with the
+// file and its offset and passed over. Returns
 // false when the Abort flag stopped it (nothing more is recorded then), true otherwise,
 // also when there is no joined VOB.
 bool SUBSCAN();

@@ -328,6 +328,9 @@ TEST_F(IfoCorrectionTest, ACellWithoutARowOrABadSourceFailsAndWritesNothing) {
     WriteSource(vts, "VTS_01_0.IFO", source);
     EXPECT_FALSE(muxman::CorrectMuxmanIfo(2, Navs(), Cells()));
     EXPECT_FALSE(fs::exists(work / "VIDEO_TS" / "VTS_01_0.IFO"));
+    EXPECT_NE(MainLogText().find("(" + vts.OriginalIfo + ") cannot be corrected: the time map "
+                                 "runs from byte 184320"),
+              std::string::npos);
 
     // No unit of the kept language.
     vts.Language().Item(1).Language_Folder = "it";

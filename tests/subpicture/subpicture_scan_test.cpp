@@ -123,11 +123,38 @@ TEST_F(SubpictureScanTest, ANavigationPackOfVobOrCellZeroIsLoggedAndPassedOver) 
     EXPECT_EQ(titleSet.Vob_Id().Item(1).CELL_ID().Item(1).EndSector, 9);
     EXPECT_EQ(titleSet.Vob_Id().Item(2).CELL_ID().Item(1).StartSector, 10);
     const std::string log = MainLogText();
-    EXPECT_NE(log.find("Navigation pack at sector 4 names VOB id 0, cell id 3: passed over"),
+    const std::string vob = workdir::SubpictureVob(TitleFolder);
+    EXPECT_NE(log.find("Navigation pack at sector 4 (byte 8192) of " + vob +
+                       " names VOB id 0, cell id 3: passed over"),
               std::string::npos);
     EXPECT_EQ(log.find("at sector 6"), std::string::npos) << "one line per pair";
-    EXPECT_NE(log.find("Navigation pack at sector 8 names VOB id 1, cell id 0: passed over"),
+    EXPECT_NE(log.find("Navigation pack at sector 8 (byte 16384) of " + vob +
+                       " names VOB id 1, cell id 0: passed over"),
               std::string::npos);
+}
+
+// VOB ids run from 1 and each VOB starts with a navigation pack, so an id above the file's
+// sector count is damage: taking it would add as many VOB items to the title set. The file
+// kept in the fuzz corpus is one pack naming VOB id 27524.
+TEST_F(SubpictureScanTest, AVobIdNoFileOfItsSizeCanHoldIsLoggedWithItsOffsetAndPassedOver) {
+    VTS_Properties& titleSet = MadeTitleSet({1});
+    WriteVob(workdir::SubpictureVob(TitleFolder), 6, {{0, 1, 1}, {2, 7, 1}, {4, 6, 2}});
+    EXPECT_TRUE(SUBSCAN());
+    EXPECT_EQ(titleSet.Vob_Id().Count(), 6) << "VOB id 6 fits a file of 6 sectors";
+    EXPECT_EQ(titleSet.Vob_Id().Item(1).CELL_ID().Item(1).EndSector, 3);
+    const std::string vob = workdir::SubpictureVob(TitleFolder);
+    EXPECT_NE(MainLogText().find("Navigation pack at sector 2 (byte 4096) of " + vob +
+                                 " names VOB id 7, cell id 1, beyond the title set's 1 VOB ids "
+                                 "and what a file of 6 sectors holds: passed over"),
+              std::string::npos);
+
+    StartJobModel();
+    VTS_Properties& found = MadeTitleSet({1});
+    fs::copy_file(testing::FuzzCorpus("nav_pack") / "regression-vob-id-27524", vob,
+                  fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(SUBSCAN());
+    EXPECT_EQ(found.Vob_Id().Count(), 1);
+    EXPECT_NE(MainLogText().find("names VOB id 27524, cell id"), std::string::npos);
 }
 
 TEST_F(SubpictureScanTest, AStopBeforeTheFirstChunkRecordsNothingAndNoVobRecordsNothing) {

@@ -68,4 +68,11 @@ inline std::string ReadFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The kept inputs of a fuzz target (fuzz/corpus/TARGET), regression files of findings among
+// them.
+inline std::filesystem::path FuzzCorpus(const std::string& target) {
+    return std::filesystem::path(std::getenv("VELUNDRA_TEST_DATA")) / ".." / "fuzz" / "corpus" /
+           target;
+}
+
 }  // namespace velundra::testing

@@ -7,6 +7,7 @@
 
 #include "core/settings.h"
 #include "reader/source_tree_inputs.h"
+#include "ui/main/window_load.h"
 
 namespace velundra::ui {
 namespace {
@@ -91,6 +92,8 @@ std::string Invalid(std::string_view what) {
 }
 
 }  // namespace
+
+std::string CommandLineText;
 
 AutomationRead ParseSwitches(std::string_view commandLine, std::int16_t kolmuOverRide,
                              std::int16_t cceMethod) {
@@ -297,6 +300,24 @@ void ApplyAutomation(const Automation& a, bool fromFile) {
             IfoLanguageNames[0].emplace_back();
             IfoLanguageNames[1].emplace_back();
         }
+    }
+}
+
+void TakeSourceFromCommandLine() {
+    if (CommandLineText.rfind("Load=", 0) == 0) {
+        std::string drive = CommandLineText.substr(5);
+        if (!drive.empty() && drive.front() == '"') {
+            const std::size_t close = drive.find('"', 1);
+            drive = drive.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        }
+        Run().TempDrive = drive;
+        Run().LoadOnly = true;
+        CommandLineText.clear();
+    }
+    if (CommandLineText.rfind("Folder=", 0) == 0) {
+        Run().FolderOnly = CommandLineText.substr(7);
+        Run().FolderString = true;
+        CommandLineText.clear();
     }
 }
 

@@ -24,8 +24,6 @@
 
 namespace velundra::ui {
 
-std::string CommandLineText;
-
 namespace {
 
 const Proc kLoad{"MainForm", "Form_Load"};
@@ -98,24 +96,6 @@ void Step(F&& step) {
 }
 
 }  // namespace
-
-void TakeSourceFromCommandLine() {
-    if (CommandLineText.rfind("Load=", 0) == 0) {
-        std::string drive = CommandLineText.substr(5);
-        if (!drive.empty() && drive.front() == '"') {
-            const std::size_t close = drive.find('"', 1);
-            drive = drive.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-        }
-        Run().TempDrive = drive;
-        Run().LoadOnly = true;
-        CommandLineText.clear();
-    }
-    if (CommandLineText.rfind("Folder=", 0) == 0) {
-        Run().FolderOnly = CommandLineText.substr(7);
-        Run().FolderString = true;
-        CommandLineText.clear();
-    }
-}
 
 bool Form_Load(MenuMarks& marks, const std::string& commandLine,
                const std::string& programVersion) {

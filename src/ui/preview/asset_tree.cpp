@@ -130,7 +130,9 @@ bool AssetTree::HasChildren(const std::string& key) const {
 std::vector<DummyVob> ParseDummyVobs(const std::string& contents) {
     std::vector<DummyVob> dummies;
     std::istringstream lines(contents);
+    int number = 0;
     for (std::string line; std::getline(lines, line);) {
+        ++number;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -146,7 +148,8 @@ std::vector<DummyVob> ParseDummyVobs(const std::string& contents) {
             !ParseNumber(std::string_view(first).substr(4), dummy.titleSet) ||
             !ParseNumber(std::string_view(secondField).substr(4), dummy.vob)) {
             // One damaged line must not cost the whole earlier selection.
-            WLOG("Passing over an unreadable line of DummyVobs.txt: " + line);
+            WLOG("Passing over unreadable line " + std::to_string(number) + " of DummyVobs.txt: " +
+                 line);
             continue;
         }
         dummies.push_back(dummy);

@@ -197,7 +197,8 @@ TEST_F(AssetTreeTest, ListingsFromTheModelAndFromAnEarlierPass) {
             }
         }
     }
-    EXPECT_NE(MainLogText().find("garbage"), std::string::npos);
+    EXPECT_NE(MainLogText().find("Passing over unreadable line 2 of DummyVobs.txt: garbage"),
+              std::string::npos);
 }
 
 TEST_F(AssetTreeTest, AnAbortedTitleSetIsListedOnlyWhenAnEarlierPassIsTakenAgain) {
