@@ -105,6 +105,15 @@ void CCEPath_Click(MenuMarks& marks) {
         }
         return;
     }
+    IdentifyCce(path);
+    marks.SetEnabled("UseCCE", true);
+    SelectEncoder(marks, "UseCCE");
+    LogWindow("Cinema Craft Encoder is now the default encoder", false);
+}
+
+}  // namespace
+
+std::string IdentifyCce(const std::string& path) {
     Temp_Settings_Properties& run = Run();
     run.CCEPath = path;
     run.CCEVersion = FileVersionOf(path);
@@ -115,12 +124,8 @@ void CCEPath_Click(MenuMarks& marks) {
     Options().CCEPath = path;
     // EclCCE reads the path, so it is written as the Windows tools see it.
     CreateECLFile(platform::ToolPath(path));
-    marks.SetEnabled("UseCCE", true);
-    SelectEncoder(marks, "UseCCE");
-    LogWindow("Cinema Craft Encoder is now the default encoder", false);
+    return description + " " + run.CCEVersion;
 }
-
-}  // namespace
 
 bool IsCceProgramName(const std::string& path) {
     const std::string name = Lower(std::filesystem::path(path).filename().string());

@@ -10,7 +10,6 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/version_resource.h"
-#include "ui/main/encoder_choice.h"
 #include "job/install_files.h"
 #include "pipeline/video/encoder_side_files.h"
 #include "platform/file_picker.h"
@@ -21,6 +20,7 @@
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "ui/main/ecl_file.h"
+#include "ui/main/encoder_choice.h"
 #include "ui/main/menu_marks.h"
 #include "ui/main/tool_pickers.h"
 
@@ -83,22 +83,6 @@ void MakeDefault(WizardEncoder encoder, MenuMarks& marks) {
     }
     RefreshEncoderMenu(marks);
     LogWindow(std::string(chosen.name) + " is now the default encoder", false);
-}
-
-// The CCE executable identified: the run state's product, version and edition, the path in
-// the options and in EclCCE.ini. Returns the summary text.
-std::string IdentifyCce(const std::string& path) {
-    Temp_Settings_Properties& run = Run();
-    run.CCEPath = path;
-    run.CCEVersion = FileVersionOf(path);
-    const std::string description = GetFVinfo(path, "FileDescription");
-    run.CCEBasic = Contains(platform::UpperCase(description), "BASIC");
-    LogWindow("CCE Product selected is : " + description + " " + run.CCEVersion, false);
-    run.ProductName = description;
-    Options().CCEPath = path;
-    // EclCCE reads the path, so it is written as the Windows tools see it.
-    CreateECLFile(platform::ToolPath(path));
-    return description + " " + run.CCEVersion;
 }
 
 // The saved CCE read back from EclCCE.ini (which tells the user when its CCE is missing).
