@@ -8,9 +8,11 @@ extern "C" {
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <system_error>
 #include <vector>
 
 #include "platform/file_search.h"
@@ -127,6 +129,13 @@ std::string Unquoted(const std::string& text) {
 }
 
 std::vector<std::string> ReadLines(const std::string& path, bool& opened) {
+    // A folder opens as a stream on Linux and then throws on the first read: a script or
+    // index naming one is a file that cannot be read.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        opened = false;
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     opened = static_cast<bool>(in);
     if (!opened) {

@@ -136,6 +136,10 @@ TEST_F(FrameServerTest, WhatTheReaderCannotInterpretGivesTheErrorClip) {
     const std::string script = (FrameServing() / "lost.avs").string();
     WriteFile(script, "Mpeg2Source(\"" + platform::ToolPath((FrameServing() / "lost.d2v").string()) + "\")\r\n");
     EXPECT_EQ(OpenAviFile(script), 99999);
+    // An index named by a folder's name.
+    WriteFile(script, "Mpeg2Source(\"" + platform::ToolPath(FrameServing().string()) + "\")\r\n");
+    EXPECT_EQ(OpenAviFile(script), 99999);
+    WriteFile(script, "Mpeg2Source(\"" + platform::ToolPath((FrameServing() / "lost.d2v").string()) + "\")\r\n");
     WriteFile((FrameServing() / "lost.d2v").string(),
               "DGIndexProjectFile16\r\n1\r\n" + (dir / "gone.m2v").string() + "\r\n");
     EXPECT_EQ(OpenAviFile(script), 99999);
@@ -145,6 +149,9 @@ TEST_F(FrameServerTest, AScriptThatCannotBeOpenedGivesNothing) {
     const std::string script = (FrameServing() / "missing.avs").string();
     EXPECT_EQ(OpenAviFile(script), 0);
     EXPECT_FALSE(GetFrames(script, false));
+    // A folder where the script should be.
+    EXPECT_EQ(OpenAviFile(FrameServing().string()), 0);
+    EXPECT_FALSE(ReadOwnScript(FrameServing().string()));
 }
 
 class FrameServerHelperTest : public FrameServerTest {
