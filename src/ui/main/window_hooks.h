@@ -36,6 +36,19 @@ struct DialogHooks {
 // Registers a dialog's window (empty hooks: none).
 void RegisterDialog(Dialog dialog, DialogHooks hooks);
 
+// The hooks of a modeless window that loads itself: shown, it comes to the front with the
+// focus, whatever the caller asked.
+template <typename Window>
+DialogHooks ModelessWindowHooks(Window& window) {
+    return {[&window] { window.Load(); },
+            [&window](bool) {
+                window.show();
+                window.raise();
+                window.activateWindow();
+            },
+            [&window](bool enabled) { window.setEnabled(enabled); }};
+}
+
 // The load's step that loads the option dialogs hidden, in their fixed order, each after
 // its line in the main log.
 void LoadOptionDialogs();

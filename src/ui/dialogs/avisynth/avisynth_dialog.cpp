@@ -178,13 +178,7 @@ void AvisynthDialog::done(int result) {
 }
 
 void RegisterAvisynthDialog(AvisynthDialog& dialog) {
-    RegisterDialog(Dialog::Avisynth, {[&dialog] { dialog.Load(); },
-                                      [&dialog](bool) {
-                                          dialog.show();
-                                          dialog.raise();
-                                          dialog.activateWindow();
-                                      },
-                                      [&dialog](bool enabled) { dialog.setEnabled(enabled); }});
+    RegisterDialog(Dialog::Avisynth, ModelessWindowHooks(dialog));
 }
 
 }  // namespace velundra::ui

@@ -176,13 +176,7 @@ void ConversionDialog::done(int result) {
 }
 
 void RegisterConversionDialog(ConversionDialog& dialog) {
-    RegisterDialog(Dialog::Conversion, {[&dialog] { dialog.Load(); },
-                                        [&dialog](bool) {
-                                            dialog.show();
-                                            dialog.raise();
-                                            dialog.activateWindow();
-                                        },
-                                        [&dialog](bool enabled) { dialog.setEnabled(enabled); }});
+    RegisterDialog(Dialog::Conversion, ModelessWindowHooks(dialog));
 }
 
 }  // namespace velundra::ui

@@ -9,26 +9,20 @@
 
 #include "core/log_writers.h"
 #include "job/recovery_log.h"
-#include "pipeline/pipeline_fixture.h"
 #include "support/qt_application.h"
 #include "support/scripted_file_picker.h"
 #include "ui/controls/button_control.h"
-#include "ui/main/menu_marks.h"
+#include "ui/dialogs/recovery/recovery_test_support.h"
 
 namespace velundra::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecoveryDialogTest : public PipelineTest {
+class RecoveryDialogTest : public RecoveryWindowTest {
 protected:
     void SetUp() override {
-        PipelineTest::SetUp();
-        // What the source tree's reload reads of the settings dialog.
-        view.texts[platform::ViewText::SettingsThreshold] = "0";
-        view.texts[platform::ViewText::SettingsMenuLanguage] = "ALL";
-        IfoLanguageNames = {{{""}, {""}}};
-        RecoveryMenuList = {""};
+        RecoveryWindowTest::SetUp();
         TestApplication();
     }
     fs::path JobLog() {
@@ -48,8 +42,6 @@ protected:
         ASSERT_NE(button, nullptr);
         QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
     }
-
-    ui::MenuMarks marks;
 };
 
 TEST_F(RecoveryDialogTest, BrowseListsTheLogsStagesAndCancelStartsOver) {

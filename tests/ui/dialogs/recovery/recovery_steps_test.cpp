@@ -7,31 +7,22 @@
 #include "core/log_writers.h"
 #include "core/registry.h"
 #include "job/recovery_log.h"
-#include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
-#include "reader/source_tree_inputs.h"
-#include "ui/main/menu_marks.h"
+#include "ui/dialogs/demuxer_fixture.h"
+#include "ui/dialogs/recovery/recovery_test_support.h"
 
 namespace velundra::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecoveryStepsTest : public PipelineTest {
+class RecoveryStepsTest : public RecoveryWindowTest {
 protected:
-    void SetUp() override {
-        PipelineTest::SetUp();
-        // What the source tree's reload reads of the settings dialog.
-        view.texts[platform::ViewText::SettingsThreshold] = "0";
-        view.texts[platform::ViewText::SettingsMenuLanguage] = "ALL";
-        IfoLanguageNames = {{{""}, {""}}};
-        RecoveryMenuList = {""};
-    }
     void TearDown() override {
         for (const std::string& error : view.errors) {
             ADD_FAILURE() << error;
         }
-        PipelineTest::TearDown();
+        RecoveryWindowTest::TearDown();
     }
     // A job's log: its header, two menu VOBs, the video manager done, title set 1 halfway.
     fs::path WriteJobLog(bool muxman, bool conversion, const std::string& name = "Velundra_Recovery.LOG") {
@@ -49,8 +40,6 @@ protected:
         std::ofstream(log, std::ios::binary) << RecoveryLogText();
         return log;
     }
-
-    ui::MenuMarks marks;
 };
 
 TEST_F(RecoveryStepsTest, AJobsLogPutsItsHeaderBackAndListsItsStages) {
@@ -175,15 +164,9 @@ protected:
     // The demuxer of the given version, installed where its registry key says; its eject
     // setting on.
     bool InstallDemuxer(const std::string& fixture) {
-        const fs::path source = fs::path(VELUNDRA_PE_FIXTURES) / fixture;
-        if (!fs::exists(source)) {
+        if (!InstallDemuxerFixture(fixture, dir / "decrypter")) {
             return false;
         }
-        fs::create_directories(dir / "decrypter");
-        fs::copy_file(source, dir / "decrypter" / "DVDDecrypter.exe",
-                      fs::copy_options::overwrite_existing);
-        savestring(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "InstallDirectory",
-                   platform::ToolPath((dir / "decrypter").string()));
         SaveDword(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "DEVICE_EjectTrayRead", 1);
         return true;
     }

@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
+#include "ui/dialogs/demuxer_fixture.h"
 
 namespace velundra::testing {
 namespace {
@@ -17,16 +18,7 @@ class WizardStartTest : public PipelineTest {
 protected:
     // DVD Decrypter of the fixture's version where its registry key says.
     bool InstallDemuxer(const std::string& fixture) {
-        const fs::path source = fs::path(VELUNDRA_PE_FIXTURES) / fixture;
-        if (!fs::exists(source)) {
-            return false;
-        }
-        fs::create_directories(dir / "decrypter");
-        fs::copy_file(source, dir / "decrypter" / "DVDDecrypter.exe",
-                      fs::copy_options::overwrite_existing);
-        savestring(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "InstallDirectory",
-                   platform::ToolPath((dir / "decrypter").string()));
-        return true;
+        return InstallDemuxerFixture(fixture, dir / "decrypter");
     }
     ScopedEnv noLauncher{"VELUNDRA_LAUNCHER", ""};
 };
