@@ -75,4 +75,8 @@ int IfoTitleSet(const std::string& path) {
     return file->titleSet;
 }
 
+std::string RebuiltIfoName(const std::string& path) {
+    return DiscFileNameText({IfoTitleSet(path), DiscFileKind::Ifo, 0});
+}
+
 }  // namespace velundra

@@ -29,4 +29,9 @@ std::string DiscFileNameText(const DiscFileName& file);
 // error for a name that is no IFO's.
 int IfoTitleSet(const std::string& path);
 
+// The name a rebuilt disc gives the IFO at `path`: its DVD name in capitals, whatever the
+// case of the source's ("vts_01_0.ifo" gives "VTS_01_0.IFO"), as the image maker accepts
+// only those. Raises an error for a name that is no IFO's.
+std::string RebuiltIfoName(const std::string& path);
+
 }  // namespace velundra

@@ -14,6 +14,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/timecode.h"
+#include "formats/disc_file_names.h"
 #include "model/model.h"
 #include "platform/tracer.h"
 
@@ -238,7 +239,7 @@ void Correct(std::int16_t vts, const FinishedNavs& navs, const NavArray& cells) 
     VTS_Properties& item = DiscVTS().Item(vts);
     const bool vmg = vts == 1;
     const Bytes s = ReadWhole(item.OriginalIfo);
-    const std::string name = fs::path(item.OriginalIfo).filename().string();
+    const std::string name = RebuiltIfoName(item.OriginalIfo);
     const auto pointer = [&](std::int64_t at) -> std::int64_t { return ReadU32BE(s, at); };
 
     const std::int64_t pgciUt = pointer(vmg ? 0xC8 : 0xD0);

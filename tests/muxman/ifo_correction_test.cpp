@@ -3,6 +3,7 @@
 // and times, the new C_ADT and VOBU_ADMAP, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,6 +212,22 @@ TEST_F(IfoCorrectionTest, ATitleSetIsLaidOutAnewWithItsCellsAndTablesFromTheSpli
     EXPECT_EQ(U32(out, admap), 4u * 6 + 3);
     EXPECT_EQ(U32(out, admap + 4 + 4 * 5), 25u);
     EXPECT_EQ(Output("VTS_01_0.BUP"), out);
+}
+
+// A disc copied with lower-case names: the image maker takes a VIDEO_TS folder only with the
+// DVD names in capitals, so the corrected IFO and its backup bear those, not the source's.
+TEST_F(IfoCorrectionTest, ALowerCaseSourceIfoIsWrittenUnderItsDvdNameInCapitals) {
+    Model();
+    VTS_Properties& vts = DiscVTS().Item(2);
+    AddUnit(vts, "en", {3});
+    WriteSource(vts, "vts_01_0.ifo", TitleSetSource({{"en", {{{1, 1}, {2, 1}, {2, 2}}}}}));
+    ASSERT_TRUE(muxman::CorrectMuxmanIfo(2, Navs(), Cells()));
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(work / "VIDEO_TS")) {
+        written.push_back(e.path().filename().string());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"VTS_01_0.BUP", "VTS_01_0.IFO"}));
 }
 
 TEST_F(IfoCorrectionTest, PointersFollowTablesThatGrowOrVanish) {

@@ -37,11 +37,6 @@ const std::string& Carried(const std::string& path) {
     return path;
 }
 
-// The authored IFO bears the DVD name in capitals, whatever the case of the source's.
-std::string IfoName(const std::string& originalIfo) {
-    return DiscFileNameText({IfoTitleSet(originalIfo), DiscFileKind::Ifo, 0});
-}
-
 bool RepairsDirectly() {
     const Settings_Properties& options = Options();
     return options.Sce_Compile_Option == 3 || options.EnableReBuilder == 1 || options.Muxman == 1 ||
@@ -92,7 +87,7 @@ IfoUpdateResult Update(std::int16_t lastBatch, bool compileFailed) {
             if (!RepairsDirectly() || stopped) {
                 continue;
             }
-            const std::string ifoName = IfoName(titleSet.OriginalIfo);
+            const std::string ifoName = RebuiltIfoName(titleSet.OriginalIfo);
             const fs::path authoredFolder = workdir::AuthoredVideoTs(root, b + 1);
             const std::optional<fs::path> authored =
                 platform::FindIgnoringCase(authoredFolder, ifoName);
