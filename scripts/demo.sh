@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
 # A first job for newcomers: rebuilds a small test disc with the real program, offscreen,
 # started as an outside front end starts it (the automation switches), every outside
-# Windows program replaced by the test suite's stand-ins.
+# Windows program replaced by the test suite's stand-ins, and checks that the rebuilt menus
+# kept their buttons.
 #
-# Usage: scripts/demo.sh [BUILD_FOLDER]   (default: build; scripts/run.sh makes it)
+# Usage: scripts/demo.sh [BUILD_FOLDER]   (default: the build scripts/test.sh makes)
 #
-# The disc is made with the fixture tools (ffmpeg, spumux, dvdauthor), unless
-# VELUNDRA_DISCS names the test discs already made. Everything goes to a scratch folder
-# (DEMO_FOLDER when set, else a new one in the temporary folder), which is kept.
+# The disc is the test suite's ntsc disc, made by the fixture tools (ffmpeg, spumux,
+# dvdauthor): taken from VELUNDRA_DISCS or the build's tests/discs when they hold it, else
+# made here. Everything goes to a scratch folder (DEMO_FOLDER when set, else a new one in the
+# temporary folder), which is kept.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+
+# The build folders the test command makes, in the order they are tried; the first that
+# holds the program is taken.
+test_builds=(build/test)
+find_build() {
+    local folder
+    for folder in "${test_builds[@]}"; do
+        if [[ -x $root/$folder/src/velundra ]]; then
+            echo "$root/$folder"
+            return 0
+        fi
+    done
+    echo "$0: no build with the program in ${test_builds[*]} (run scripts/test.sh first, or name a build folder)" >&2
+    return 1
+}
+
+if [[ $# -gt 0 ]]; then
+    build=$(cd "$1" && pwd)
+else
+    build=$(find_build)
+fi
 program=$build/src/velundra
 if [[ ! -x $program ]]; then
-    echo "$0: $program is not built (run scripts/run.sh, or cmake --build $build)" >&2
+    echo "$0: $program is not built (run scripts/test.sh, or cmake --build $build)" >&2
     exit 1
 fi
 # Offscreen nobody can press a message box's button: the test suite's window driver, which
@@ -43,8 +65,8 @@ if [[ -n $(ls -A "$scratch") && ! -f $scratch/.velundra-demo ]]; then
 fi
 touch "$scratch/.velundra-demo"
 
-discs=${VELUNDRA_DISCS:-}
-if [[ -z $discs || ! -d $discs/ntsc/VIDEO_TS ]]; then
+discs=${VELUNDRA_DISCS:-$build/tests/discs}
+if [[ ! -d $discs/ntsc/VIDEO_TS ]]; then
     discs=$scratch/discs
     echo "Making the test discs with ffmpeg, spumux and dvdauthor ..."
     bash "$root/tests/fixtures/make_discs.sh" "$discs" >"$scratch/make_discs.log" 2>&1 || {
@@ -55,22 +77,21 @@ fi
 
 # The source disc, as the demuxer reads it: wine's drive D:.
 source=$scratch/source
-rm -rf "$source" "$scratch/output" "$scratch/program" "$scratch/settings" "$scratch/wine"
+rm -rf "$source" "$scratch/output" "$scratch/program" "$scratch/settings" "$scratch/wine" \
+    "$scratch/launched.txt"
 mkdir -p "$source" "$scratch/wine/dosdevices"
 cp -r "$discs/ntsc/VIDEO_TS" "$source/VIDEO_TS"
 ln -s "$source" "$scratch/wine/dosdevices/d:"
 
-# The program folder with the stand-ins where the real programs would be installed.
+# The program folder with the stand-ins where the real programs would be installed: every
+# program a job starts from there, as the whole-job tests install them.
 home=$scratch/program
-mkdir -p "$home/new.dvd2avi" "$home/AC3" "$home/SoftEncode" "$scratch/DVD Decrypter"
-for name in PgcDemux.exe vobtest.exe QuantDump.exe revpulldown.exe Muxman.exe; do
-    ln -s "$standins/$name" "$home/$name"
-done
-for name in DGIndex.exe dvd2avidg.exe dvd2avirb.exe; do
-    ln -s "$standins/DGIndex.exe" "$home/new.dvd2avi/$name"
-done
-ln -s "$standins/BeSweet.exe" "$home/AC3/BeSweet.exe"
-ln -s "$standins/delaycut.exe" "$home/AC3/delaycut.exe"
+mkdir -p "$home" "$scratch/DVD Decrypter"
+while read -r place standin; do
+    [[ -z $place || $place == \#* ]] && continue
+    mkdir -p "$(dirname "$home/$place")"
+    ln -s "$standins/${standin:-$(basename "$place")}" "$home/$place"
+done <"$standins/program_folder.txt"
 cp "$pe/version3_5_1_0.exe" "$scratch/DVD Decrypter/DVDDecrypter.exe"
 # The stock streams a title set's dummy title is made from (one black frame each), as the
 # media fixture makes them.
@@ -80,11 +101,14 @@ ffmpeg -nostdin -loglevel error -f lavfi -i "color=c=black:s=720x480:rate=30000/
     -frames:v 1 -target ntsc-dvd -an -f mpeg2video "$home/NTSC.mpv"
 
 # Wine's place: the launcher stand-in, but the demuxer's file above only carries its
-# version; its stand-in does the work.
+# version; its stand-in does the work (noted as the launcher notes what it starts).
 cat >"$scratch/launcher" <<EOF
 #!/bin/sh
 case "\${1##*/}" in
-    DVDDecrypter.exe) shift; exec "$standins/DVDDecrypter.exe" "\$@" ;;
+    DVDDecrypter.exe)
+        [ -n "\$STANDIN_LAUNCHED" ] && printf '%s\\n' "\$1" >>"\$STANDIN_LAUNCHED"
+        shift
+        exec "$standins/DVDDecrypter.exe" "\$@" ;;
 esac
 exec "$standins/launcher" "\$@"
 EOF
@@ -115,6 +139,7 @@ status=0
     cd "$scratch"
     VELUNDRA_HOME=$home VELUNDRA_CONFIG_DIR=$scratch/settings WINEPREFIX=$scratch/wine \
         VELUNDRA_LAUNCHER=$scratch/launcher STANDIN_REGISTRY="$scratch/wine registry.txt" \
+        STANDIN_LAUNCHED=$scratch/launched.txt \
         QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$plugins QT_QPA_GENERIC_PLUGINS=velundrauidriver \
         VELUNDRA_UI_DRIVER=/dev/null VELUNDRA_UI_BOXES=$scratch/messages.txt \
         timeout "${DEMO_TIMEOUT:-300}" "$program" "/DRIV=\"$source\"" "/PATH=\"$output\"" \
@@ -132,10 +157,31 @@ if ! "$oracle" "$disc" >"$scratch/dvdread.txt" 2>&1; then
     echo "libdvdread could not read $disc (see $scratch/dvdread.txt)" >&2
     exit 1
 fi
+"$oracle" "$source" >"$scratch/dvdread-source.txt"
+# Its menus keep their buttons: what libdvdread reads of every menu cell's highlight (the
+# buttons with their groups, areas, colours, neighbours and commands) is the source's.
+buttons() {
+    grep -E '^(vmg|vts\[[0-9]+\])\.menu\.c_adt\.cell\[[0-9]+\]\.nav\.' "$1" | grep -v '\.nv_pck_lbn ='
+}
+buttons "$scratch/dvdread-source.txt" >"$scratch/buttons-source.txt"
+buttons "$scratch/dvdread.txt" >"$scratch/buttons.txt"
+commands=$(grep -c '\.cmd =' "$scratch/buttons-source.txt" || true)
+if ! diff -u "$scratch/buttons-source.txt" "$scratch/buttons.txt" >"$scratch/buttons.diff"; then
+    echo "The rebuilt menus did not keep their buttons as the source has them (see $scratch/buttons.diff)" >&2
+    exit 1
+fi
+if [[ $commands -eq 0 ]]; then
+    echo "The source disc has no buttons to compare (see $scratch/dvdread-source.txt)" >&2
+    exit 1
+fi
+# The programs the launcher was asked to start: every one a stand-in.
+started=$(sed -e 's#.*[/\\]##' "$scratch/launched.txt" | awk '!seen[$0]++' | paste -sd, - | sed 's/,/, /g')
 echo
 echo "Done. The rebuilt disc:  $disc  (libdvdread reads it: $scratch/dvdread.txt)"
+echo "Its menus kept their buttons: all $commands button commands are the source's."
 echo "The ISO image:           $iso"
 echo "The job's logs:          $output/Velundra.LOG"
 echo "What the program said:   $scratch/messages.txt"
-echo "Every outside Windows program (the demuxers, the indexer, Muxman, the image maker ...)"
-echo "was a stand-in from tests/standins, not the real program."
+echo "Stand-ins from tests/standins took the place of wine (tests/standins/launcher) and of"
+echo "every Windows program the job started: $started."
+echo "The ISO image was made by the real genisoimage."

@@ -19,7 +19,9 @@
 #include "platform/folders.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"
+#include "subpicture/lost_menus.h"
 #include "subpicture/subpicture_text.h"
+#include "subpicture/vobsub_index.h"
 
 namespace velundra {
 namespace {
@@ -71,6 +73,32 @@ void Convert(std::int16_t k, std::int16_t s) {
         WLOG("VSCONV wrote no script for PGC " + std::to_string(k) + ", stream " +
              std::to_string(s));
     }
+}
+
+// Whether the ripper's indexes name any sub-picture event.
+bool IndexesHoldEvents(std::int16_t chains) {
+    for (std::int16_t k = 1; k <= chains; ++k) {
+        const std::optional<std::vector<std::string>> lines =
+            ReadToolTextFile(workdir::SubpictureIndex(TitleFolder, k));
+        if (lines && std::any_of(lines->begin(), lines->end(), [](const std::string& line) {
+                return ReadIndexLine(line).kind == IndexLineKind::Timestamp;
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Events ripped and no script kept for any of them: the title set's menus go on without
+// their sub-pictures, and the job's end says so.
+void NoteUnconvertedEvents(std::int16_t chains) {
+    if (KeptStreamCount(chains) > 0 || !IndexesHoldEvents(chains)) {
+        return;
+    }
+    const std::filesystem::path converter = ProgramTool("vsconv.exe");
+    NoteMenusLosingSubpictures(std::filesystem::exists(converter)
+                                   ? "the converter vsconv.exe left no sub-picture script"
+                                   : "the converter " + converter.string() + " is missing");
 }
 
 void ConvertCaptions(std::int16_t chains) {
@@ -154,6 +182,9 @@ std::int16_t NewConvert_SUBS(std::int16_t chains) {
                         Convert(k, s);
                         result = static_cast<std::int16_t>(s + 1);
                     }
+                }
+                if (done) {
+                    NoteUnconvertedEvents(chains);
                 }
             }
             if (!LoopAbortFlag) {

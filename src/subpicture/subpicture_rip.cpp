@@ -22,7 +22,10 @@
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
+#include "subpicture/index_time_base.h"
+#include "subpicture/lost_menus.h"
 #include "subpicture/subpicture_scan.h"
+#include "subpicture/subpicture_text.h"
 
 namespace velundra {
 namespace {
@@ -112,8 +115,39 @@ bool RipperLeftItsFiles(std::int16_t chains) {
             "No sub-pictures ripped for " + TitleMarker(CurrentTitleSetIndex) + ":" + missing;
         WLOG(line);
         LogWindow(line, false);
+        // The job goes on without them; its end says what was lost.
+        const std::filesystem::path ripper = ProgramTool("vsrip.exe");
+        NoteMenusLosingSubpictures(std::filesystem::exists(ripper)
+                                       ? "the ripper vsrip.exe left no" + missing
+                                       : "the ripper " + ripper.string() + " is missing");
     }
     return false;
+}
+
+// Each chain's index with its times counted from each VOB id's own start, as every later
+// reader counts them.
+void MoveIndexTimesToVobs(const std::vector<SubpictureCellRow>& rows,
+                          const std::vector<int>& chains) {
+    for (int k = 1; k <= static_cast<int>(chains.size()); ++k) {
+        const std::string index = workdir::SubpictureIndex(TitleFolder, static_cast<std::int16_t>(k));
+        const std::optional<std::vector<std::string>> lines = ReadToolTextFile(index);
+        const std::optional<std::filesystem::path> found = platform::FindIgnoringCase(index);
+        if (!lines || !found) {
+            continue;
+        }
+        const std::vector<std::string> moved =
+            IndexOnVobTimeLines(*lines, VobStartsOnChain(rows, chains, k, VideoStandard == "PAL"));
+        if (moved == *lines) {
+            continue;
+        }
+        std::string text;
+        for (const std::string& line : moved) {
+            text += line;
+            text += platform::kLineEnd;
+        }
+        platform::WriteAnsiFile(*found, text);
+        WLOG("PGC_" + std::to_string(k) + ".idx: event times counted from each VOB id's start");
+    }
 }
 
 // Runs the ripper once per chain; whether it left what it must.
@@ -190,6 +224,9 @@ std::int16_t CreateIFO() {
             WLOG("Sub-picture scan stopped: VSRIP not run");
         } else if (!StageAlreadyDone(kStageSubpictureRip) && chains.back() > 0) {
             done = RunRipper(count);
+            if (done) {
+                MoveIndexTimesToVobs(rows, chains);
+            }
         } else {
             LogWindow("VSRIP skipped", false);
         }

@@ -21,7 +21,8 @@ namespace {
 using testing::KeyValues;
 using testing::TestDisc;
 
-const std::vector<std::string> kDiscs = {"ntsc", "pal", "partial", "shuffled", "authored"};
+const std::vector<std::string> kDiscs = {"ntsc", "pal", "partial", "shuffled", "authored",
+                                          "buttons"};
 
 // "vts[1].menu.lu[2].pgc[1].button[2].src" -> "vts[1]"
 std::string IfoPrefix(const std::string& key) { return key.substr(0, key.find('.')); }

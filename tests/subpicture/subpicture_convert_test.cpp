@@ -10,6 +10,7 @@
 
 #include "core/batch_file.h"
 #include "core/job_state.h"
+#include "job/job_outcome.h"
 #include "job/recovery_log.h"
 #include "job/working_folders.h"
 #include "platform/process_runner.h"
@@ -83,7 +84,9 @@ protected:
 // stream the menus carry has an event.
 TEST_F(SubpictureConvertTest, EveryStreamSlotUpToTheHighestIsConvertedAndEmptyScriptsGo) {
     MenusUse(3);
+    ClearJobOutcome();
     EXPECT_EQ(NewConvert_SUBS(1), 4);
+    EXPECT_EQ(JobLosses, std::vector<std::string>{});
     RunList expected;
     for (int s = 0; s <= 3; ++s) {
         expected.push_back(ConverterRun(1, s));
@@ -114,14 +117,43 @@ TEST_F(SubpictureConvertTest, StreamTenIsWrittenAs0x30AndEveryChainIsConverted) 
     EXPECT_TRUE(HasTag());
 }
 
-TEST_F(SubpictureConvertTest, AConverterThatWritesNothingIsLoggedStreamByStream) {
-    MenusUse(1);
-    testing::ScopedEnv fail("STANDIN_VSCONV_FAIL", "nothing");
-    EXPECT_EQ(NewConvert_SUBS(1), 2);
-    EXPECT_EQ(Scripts(), std::vector<std::string>{});
-    EXPECT_TRUE(MainLogHas("VSCONV wrote no script for PGC 1, stream 0"));
-    EXPECT_TRUE(MainLogHas("VSCONV wrote no script for PGC 1, stream 1"));
-    EXPECT_TRUE(HasTag());
+// A converter that leaves no script, or none to start: each stream is logged, and every menu
+// whose ripped sub-pictures (and with them its buttons) are lost is noted for the job's end.
+TEST_F(SubpictureConvertTest, AConverterThatWritesNothingIsLoggedAndItsMenusNotedLost) {
+    const std::string missing = (install / "vsconv.exe").string();
+    const struct {
+        const char* name;
+        const char* fail;
+        bool installed;
+        std::string why;
+    } cases[] = {
+        {"the converter writes nothing", "nothing", true,
+         "the converter vsconv.exe left no sub-picture script"},
+        {"no converter in the install folder", "", false,
+         "the converter " + missing + " is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearJobOutcome();
+        fs::remove(MainLog.File());
+        if (!c.installed) {
+            fs::remove(install / "vsconv.exe");
+        }
+        MenusUse(1);
+        testing::ScopedEnv fail("STANDIN_VSCONV_FAIL", c.fail);
+        EXPECT_EQ(NewConvert_SUBS(1), 2);
+        EXPECT_EQ(Scripts(), std::vector<std::string>{});
+        EXPECT_TRUE(MainLogHas("VSCONV wrote no script for PGC 1, stream 0"));
+        EXPECT_TRUE(MainLogHas("VSCONV wrote no script for PGC 1, stream 1"));
+        EXPECT_TRUE(HasTag());
+        EXPECT_EQ(JobLosses,
+                  (std::vector<std::string>{
+                      "Video manager menu 1 (en) loses its sub-pictures and buttons: " + c.why,
+                      "Video manager menu 2 (en) loses its sub-pictures and buttons: " + c.why}));
+        if (!c.installed) {
+            Install("vsconv.exe");
+        }
+    }
 }
 
 TEST_F(SubpictureConvertTest, WithoutIndexOrSubpicturesNothingIsConverted) {

@@ -11,6 +11,7 @@
 
 #include "core/batch_file.h"
 #include "core/job_state.h"
+#include "job/job_outcome.h"
 #include "job/recovery_log.h"
 #include "job/working_folders.h"
 #include "platform/process_runner.h"
@@ -48,7 +49,9 @@ protected:
 
 TEST_F(SubpictureRipTest, EveryChainIsRippedFromItsParameterFileThroughTheBatchFile) {
     VideoManagerOf("menus_pal");
+    ClearJobOutcome();
     EXPECT_EQ(CreateIFO(), 1);
+    EXPECT_EQ(JobLosses, std::vector<std::string>{});
 
     const std::string ifo = workdir::SubpictureIfo(TitleFolder);
     EXPECT_EQ(testing::ReadFile(Para(1)),
@@ -91,19 +94,25 @@ TEST_F(SubpictureRipTest, CellsBeyond255MakeMoreChainsEachRippedOnItsOwn) {
 }
 
 // A rip that left nothing, or was not run, is done again by a resumed job: no tag, and a
-// title set whose sub-pictures got no index says so in both logs.
-TEST_F(SubpictureRipTest, ARipThatLeftNoIndexWritesNoTag) {
+// title set whose sub-pictures got no index says so in both logs. The job goes on, but each
+// menu that loses its sub-pictures, and with them its buttons, is noted for its end.
+TEST_F(SubpictureRipTest, ARipThatLeftNoIndexWritesNoTagAndNotesEveryMenuLost) {
+    const std::string missing = (install / "vsrip.exe").string();
     const struct {
         const char* name;
         const char* fail;
         bool installed;
+        std::string why;
     } cases[] = {
-        {"the ripper writes nothing", "nothing", true},
-        {"no ripper in the install folder", "", false},
+        {"the ripper writes nothing", "nothing", true,
+         "the ripper vsrip.exe left no PGC_1.idx PGC_1.bov"},
+        {"no ripper in the install folder", "", false,
+         "the ripper " + missing + " is missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartJobModel();
+        ClearJobOutcome();
         fs::remove(RecoveryLog.File());
         view.logLines.clear();
         fs::remove_all(work);
@@ -123,6 +132,12 @@ TEST_F(SubpictureRipTest, ARipThatLeftNoIndexWritesNoTag) {
         EXPECT_NE(std::find(texts.begin(), texts.end(),
                             "No sub-pictures ripped for VID: PGC_1.idx PGC_1.bov"),
                   texts.end());
+        // The video manager's two menus, the moving one and the still one.
+        EXPECT_EQ(JobLosses,
+                  (std::vector<std::string>{
+                      "Video manager menu 1 (en) loses its sub-pictures and buttons: " + c.why,
+                      "Video manager menu 2 (en) loses its sub-pictures and buttons: " + c.why}));
+        EXPECT_EQ(LastJobOutcome, JobOutcome::CompletedWithLosses);
         if (!c.installed) {
             Install("vsrip.exe");
         }

@@ -29,6 +29,7 @@ struct DiscButton {
     // AUTO_ACTION_MODE 1.
     bool autoAction{false};
     std::array<std::uint8_t, 8> command{};
+    bool operator==(const DiscButton&) const = default;
 };
 
 // The highlight information of a navigation pack that brings new highlight information
@@ -57,6 +58,7 @@ struct DiscHighlight {
     std::array<std::array<std::uint32_t, 2>, 3> colours{};
     // BTN_Ns buttons, at most as many as one group's share of the 36 entries.
     std::vector<DiscButton> buttons;
+    bool operator==(const DiscHighlight&) const = default;
 };
 
 // Every new highlight of the menus of DiscVTS position v (1 the video manager's menu VOB,

@@ -276,11 +276,9 @@ protected:
     // standard), runs to its cell's end (the units have no end and are the last of their
     // cell) and lasts the difference; the bitmap it names is there, resized to the target's
     // height for a conversion. Streams no event used carry the dummy bitmap. Answers the
-    // number of events checked.
-    //
-    // The times are checked for the first VOB id with sub-pictures only: the ripper counts
-    // the times of a later VOB id of the same chain on from the chain's start, and the time
-    // rules take them as they come (a later still menu's event starts after its cell ends).
+    // number of events checked. The ripper counts the times of every VOB id of its chain
+    // from the chain's start: a later VOB id's events are held to their own VOB id's start
+    // all the same.
     int CheckLoadedEvents(long position) {
         const bool pal = VideoStandard == "PAL";
         const bool converted = Options().Conversion == 1;
@@ -290,11 +288,8 @@ protected:
         const int threshold = ntscTarget ? 20 : 16;
         Vob_Id& vobs = DiscVTS().Item(position).Vob_Id();
         int events = 0;
-        bool timesChecked = false;
         for (std::int64_t v = 1; v <= vobs.Count(); ++v) {
             VOB_ID_Properties& vob = vobs.Item(v);
-            const bool checkTimes = !timesChecked && vob.SUB_STREAM().Count() > 0;
-            timesChecked = timesChecked || checkTimes;
             const auto starts =
                 SpumuxStarts(manifest.Get("disc"), manifest.Get(Key(position, v) + ".file"));
             for (std::int64_t s = 1; s <= vob.SUB_STREAM().Count(); ++s) {
@@ -331,13 +326,11 @@ protected:
                         char end[64];
                         std::snprintf(end, sizeof end, "%s%c%02d", cellEnd.substr(0, 8).c_str(),
                                       separator, endFrames);
-                        if (checkTimes) {
-                            EXPECT_EQ(r.Track_Start_Time_To_Video, expectedStart);
-                            EXPECT_EQ(r.EndFrame, end);
-                            EXPECT_EQ(r.Track_Duration,
-                                      Time(Frames(end, rate) - Frames(expectedStart, rate), rate,
-                                           separator));
-                        }
+                        EXPECT_EQ(r.Track_Start_Time_To_Video, expectedStart);
+                        EXPECT_EQ(r.EndFrame, end);
+                        EXPECT_EQ(r.Track_Duration,
+                                  Time(Frames(end, rate) - Frames(expectedStart, rate), rate,
+                                       separator));
                         EXPECT_EQ(r.Resolution, ntscTarget ? "NTSC" : "PAL");
                         if (converted) {
                             EXPECT_TRUE(r.FilePath.ends_with(".New.bmp")) << r.FilePath;

@@ -26,6 +26,7 @@
 #include "reader/source_tree_inputs.h"
 #include "support/fake_view.h"
 #include "support/processes.h"
+#include "support/standin_list.h"
 
 namespace velundra::testing {
 
@@ -106,6 +107,7 @@ inline void SetJobOption(Settings_Properties& o, const std::string& name, long v
         {"Muxman", &Settings_Properties::Muxman},
         {"SingleMXP", &Settings_Properties::SingleMXP},
         {"Conversion", &Settings_Properties::Conversion},
+        {"No_ReEncode", &Settings_Properties::No_ReEncode},
         {"DeleteTempFiles", &Settings_Properties::DeleteTempFiles},
         {"Default_Close_Velundra", &Settings_Properties::Default_Close_Velundra},
         {"Default_Kolmu", &Settings_Properties::Default_Kolmu},
@@ -117,27 +119,11 @@ inline void SetJobOption(Settings_Properties& o, const std::string& name, long v
     o.*(field->second) = static_cast<std::int16_t>(value);
 }
 
-// The stand-ins in the install folder and beside it (SoftEncode has a folder of its own).
+// Every stand-in of a real job where the job looks for it (tests/standins/program_folder.txt),
+// and the stock streams a title set's dummy title is made from.
 inline void InstallStandins(const std::filesystem::path& install) {
     namespace fs = std::filesystem;
-    fs::create_directories(install / "new.dvd2avi");
-    fs::create_directories(install / "AC3");
-    fs::create_directories(install / "SoftEncode");
-    auto link = [](const std::string& standin, const fs::path& at) {
-        if (!fs::exists(at)) {
-            fs::create_symlink(Standin(standin), at);
-        }
-    };
-    for (const char* name : {"PgcDemux.exe", "vobtest.exe", "EclCCE.exe", "QuantDump.exe",
-                             "revpulldown.exe", "Automate_Scenarist.exe"}) {
-        link(name, install / name);
-    }
-    for (const char* name : {"DGIndex.exe", "dvd2avidg.exe", "dvd2avirb.exe"}) {
-        link("DGIndex.exe", install / "new.dvd2avi" / name);
-    }
-    link("BeSweet.exe", install / "AC3" / "BeSweet.exe");
-    link("delaycut.exe", install / "AC3" / "delaycut.exe");
-    link("Sftencdd.exe", install / "SoftEncode" / "Sftencdd.exe");
+    InstallProgramFolderStandins(install);
     const fs::path stock = std::filesystem::path(std::getenv("VELUNDRA_MEDIA")) / "video" / "stock";
     for (const char* name : {"PAL.mpv", "NTSC.mpv"}) {
         if (!fs::exists(install / name)) {

@@ -26,6 +26,7 @@
 #include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
 #include "scenarist/script_run_values.h"
+#include "support/job_losses.h"
 #include "support/processes.h"
 
 namespace velundra::testing {
@@ -158,6 +159,7 @@ protected:
     void SetUp() override {
         PipelineTest::SetUp();
         InstallStandins(install);
+        ForgetJobLosses();
         std::filesystem::create_directories(sentinel);
         std::ofstream(sentinel / "keep.txt") << "keep";
     }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "subpicture/subpicture_ifo.h"
+
+namespace velundra {
+
+// The ripper is given a title set's menu cells as program chains in which the VOB ids follow
+// one another, and counts the time of every event of its index ("timestamp:") from its
+// chain's start. The script rewrite, the sub-picture loader, the time rules and the
+// authoring scripts count an event's time from the start of its own VOB id.
+
+// Where each VOB id of chain `chain` (from 1) begins on the chain's time line, in 90 kHz
+// units: the frames of the chain's cells before its first cell, 3600 units a frame at 25
+// frames a second (`pal`), else 3003 (NTSC). `chains` is SubpictureChains of `rows`.
+std::map<std::int16_t, std::int64_t> VobStartsOnChain(const std::vector<SubpictureCellRow>& rows,
+                                                      const std::vector<int>& chains, int chain,
+                                                      bool pal);
+
+// The index's lines with the time of every timestamp line moved from its chain's time line
+// to its VOB id's: the start of the VOB id that the "# Vob/Cell" line before it names is
+// taken off (a time that would fall before it becomes 0). A timestamp line before any
+// "# Vob/Cell" line, or of a VOB id not on the chain, and every other line stay as read.
+std::vector<std::string> IndexOnVobTimeLines(const std::vector<std::string>& lines,
+                                             const std::map<std::int16_t, std::int64_t>& starts);
+
+}  // namespace velundra

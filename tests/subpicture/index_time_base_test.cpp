@@ -1,0 +1,92 @@
+// The ripper counts its index's times from its program chain's start, where the title set's
+// VOB ids follow one another; the later stages count from each VOB id's own start.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "subpicture/index_time_base.h"
+
+namespace velundra {
+namespace {
+
+SubpictureCellRow Row(std::int16_t vob, std::int16_t cell, std::int32_t frames) {
+    SubpictureCellRow row;
+    row.vob = vob;
+    row.cell = cell;
+    row.frames = frames;
+    return row;
+}
+
+TEST(IndexTimeBase, AVobIdBeginsWhereTheCellsBeforeItOnItsChainEnd) {
+    // VOB 1 of two cells (30 and 30 frames), VOB 2 of one (60), VOB 3 (200) on a second
+    // chain: chain 1 holds 3 cells, chain 2 the VOB of 200 cells' worth of frames.
+    const std::vector<SubpictureCellRow> rows = {Row(1, 1, 30), Row(1, 2, 30), Row(2, 1, 60),
+                                                 Row(3, 1, 200)};
+    struct Case {
+        const char* what;
+        std::vector<int> chains;
+        int chain;
+        bool pal;
+        std::map<std::int16_t, std::int64_t> starts;
+    };
+    const std::vector<Case> cases = {
+        {"NTSC, one chain", {4}, 1, false, {{1, 0}, {2, 60 * 3003}, {3, 120 * 3003}}},
+        {"PAL, one chain", {4}, 1, true, {{1, 0}, {2, 60 * 3600}, {3, 120 * 3600}}},
+        {"the first of two chains", {3, 1}, 1, false, {{1, 0}, {2, 60 * 3003}}},
+        {"the second chain starts again at 0", {3, 1}, 2, false, {{3, 0}}},
+        {"a chain the IFO does not have", {3, 1}, 3, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(VobStartsOnChain(rows, c.chains, c.chain, c.pal), c.starts);
+    }
+}
+
+TEST(IndexTimeBase, EachTimestampLosesItsVobIdsStartAndNothingElseChanges) {
+    // VOB 2 begins 2.002 seconds (60 NTSC frames) into the chain.
+    const std::map<std::int16_t, std::int64_t> starts = {{1, 0}, {2, 180180}, {4, 90000 * 3600}};
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::string> expected;
+    };
+    const std::string pts = ", PTS:0002bf20, filepos: 000000000";
+    const std::vector<Case> cases = {
+        {"the first VOB id keeps its times",
+         {"# Vob/Cell ID: 1, 1 (PTS: 0)", "timestamp: 00:00:00:500" + pts},
+         {"# Vob/Cell ID: 1, 1 (PTS: 0)", "timestamp: 00:00:00:500" + pts}},
+        {"a later VOB id's events move back by its start",
+         {"# Vob/Cell ID: 2, 1 (PTS: 2502)", "timestamp: 00:00:02:502" + pts,
+          "timestamp: 00:00:04:802" + pts},
+         {"# Vob/Cell ID: 2, 1 (PTS: 2502)", "timestamp: 00:00:00:500" + pts,
+          "timestamp: 00:00:02:800" + pts}},
+        {"minutes and hours carry",
+         {"# Vob/Cell ID: 4, 2 (PTS: 0)", "timestamp: 01:00:01:005" + pts},
+         {"# Vob/Cell ID: 4, 2 (PTS: 0)", "timestamp: 00:00:01:005" + pts}},
+        {"a time before its VOB id's start becomes 0",
+         {"# Vob/Cell ID: 2, 1 (PTS: 0)", "timestamp: 00:00:01:000" + pts},
+         {"# Vob/Cell ID: 2, 1 (PTS: 0)", "timestamp: 00:00:00:000" + pts}},
+        {"a VOB id not on the chain, and a timestamp before any VOB id, stay",
+         {"timestamp: 00:00:05:000" + pts, "# Vob/Cell ID: 3, 1 (PTS: 0)",
+          "timestamp: 00:00:05:000" + pts},
+         {"timestamp: 00:00:05:000" + pts, "# Vob/Cell ID: 3, 1 (PTS: 0)",
+          "timestamp: 00:00:05:000" + pts}},
+        {"each stream's section names its own VOB ids",
+         {"id: --, index: 0", "# Vob/Cell ID: 2, 1 (PTS: 0)", "timestamp: 00:00:03:002" + pts,
+          "id: --, index: 1", "# Vob/Cell ID: 1, 1 (PTS: 0)", "timestamp: 00:00:03:002" + pts},
+         {"id: --, index: 0", "# Vob/Cell ID: 2, 1 (PTS: 0)", "timestamp: 00:00:01:000" + pts,
+          "id: --, index: 1", "# Vob/Cell ID: 1, 1 (PTS: 0)", "timestamp: 00:00:03:002" + pts}},
+        {"a time that is none is left as read",
+         {"# Vob/Cell ID: 2, 1 (PTS: 0)", "timestamp: soon" + pts},
+         {"# Vob/Cell ID: 2, 1 (PTS: 0)", "timestamp: soon" + pts}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IndexOnVobTimeLines(c.lines, starts), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace velundra
