@@ -1,8 +1,36 @@
+# The standard headers nearly every source of the engine includes, parsed once into one
+# precompiled header that every library of the engine reuses; the libraries of the windows
+# share another that also holds the Qt classes most of their sources use. Without them most
+# of a cold build is parsing these headers again for every source.
+set(VELUNDRA_STD_HEADERS <algorithm> <array> <cstdint> <cstdio> <filesystem> <fstream>
+    <functional> <map> <memory> <optional> <set> <sstream> <stdexcept> <string>
+    <string_view> <utility> <vector>)
+set(VELUNDRA_QT_HEADERS <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog>
+    <QGroupBox> <QLabel> <QLineEdit> <QMenu> <QPainter> <QPushButton> <QRadioButton>
+    <QString> <QTimer> <QVBoxLayout> <QWidget>)
+
+# Gives target the precompiled header of its kind (ENGINE or WINDOWS): the first library of
+# a kind makes it, the others reuse that one.
+function(velundra_precompiled_headers target kind)
+    get_property(owner GLOBAL PROPERTY VELUNDRA_PCH_${kind})
+    if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        set(headers ${VELUNDRA_STD_HEADERS})
+        if(kind STREQUAL "WINDOWS")
+            list(APPEND headers ${VELUNDRA_QT_HEADERS})
+        endif()
+        target_precompile_headers(${target} PRIVATE ${headers})
+        set_property(GLOBAL PROPERTY VELUNDRA_PCH_${kind} ${target})
+    endif()
+endfunction()
+
 # One static library per source folder: every .cpp in the folder except the
 # program entry files (*_main.cpp), which the programs add themselves. With RECURSE the
-# folders below it too. The other arguments are what it links.
+# folders below it too; WINDOWS marks a library of Qt windows, which no fuzz target links.
+# The other arguments are what it links.
 function(velundra_library target folder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "" "")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE;WINDOWS" "" "")
     if(arg_RECURSE)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
     else()
@@ -13,6 +41,16 @@ function(velundra_library target folder)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
         target_link_libraries(${target} PUBLIC ${arg_UNPARSED_ARGUMENTS})
+        # The fuzzer's coverage on what the fuzz targets read with; the tests of the same
+        # build link it too (the sanitizers' runtime answers its hooks).
+        if(VELUNDRA_FUZZ AND NOT arg_WINDOWS)
+            target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+        endif()
+        if(arg_WINDOWS)
+            velundra_precompiled_headers(${target} WINDOWS)
+        else()
+            velundra_precompiled_headers(${target} ENGINE)
+        endif()
     else()
         # A folder whose code has not been written yet.
         add_library(${target} INTERFACE)
@@ -54,11 +92,12 @@ function(velundra_tests target folder)
                           GTest::gtest_main GTest::gmock)
     # Most of the build is compiling tests, and most of a test file is GoogleTest's headers:
     # they are compiled once per test program, and tests keep line tables only.
+    # Test code is compiled without optimisation (the libraries under test keep theirs): it
+    # compiles several times faster and runs little of the tests' time.
+    target_compile_options(${target} PRIVATE -O0)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
                               <fstream> <functional> <map> <memory> <sstream> <string> <vector>)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -g1)
-    endif()
+    target_compile_options(${target} PRIVATE -g1)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         TEST_LIST ${target}_TESTS
