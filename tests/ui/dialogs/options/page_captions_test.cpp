@@ -18,14 +18,34 @@
 #include <string>
 #include <vector>
 
+#include "core/language_file.h"
+#include "core/language_messages.h"
 #include "core/saved_settings.h"
+#include "support/language_file.h"
 #include "support/qt_application.h"
 #include "ui/controls/button_control.h"
 #include "ui/dialogs/options/options_dialog.h"
+#include "ui/main/dialog_captions.h"
+#include "ui/main/dialog_language.h"
+#include "ui/main/widget_captions.h"
 #include "ui/main/window_test_support.h"
 
 namespace velundra::testing {
 namespace {
+
+// What a control shows as its caption, of every kind a caption array names.
+QString CaptionOf(QObject* control) {
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        return action->text();
+    }
+    if (auto* menu = qobject_cast<QMenu*>(control)) {
+        return menu->title();
+    }
+    if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+        return frame->title();
+    }
+    return ui::WidgetCaption(control);
+}
 
 // A page's window caption (on its tab and, in front, on the window) and every caption it
 // shows, by control; "" for a control shown without one.
@@ -292,6 +312,46 @@ TEST_F(PageCaptionsTest, EveryCaptionFitsItsControlAndEveryTabIsInView) {
         EXPECT_LE(tab.right(), bar->width() - 1) << bar->tabText(i).toStdString();
         EXPECT_GE(tab.width(), Advance(bar, bar->tabText(i))) << bar->tabText(i).toStdString();
     }
+}
+
+// A language file in use: every entry of a page's caption array reaches the control its
+// table names, the page itself showing entry 0 on its tab and, in front, on the window.
+TEST_F(PageCaptionsTest, EveryEntryOfAPagesCaptionArrayReachesItsControl) {
+    FillLanguageTables(SplitLanguageLines(NumberedLanguageFile(kLanguageFileLines)));
+    velundra::Run().AlternateGUI = true;
+    ui::DialogLanguageWatcher watcher;
+    app.installEventFilter(&watcher);
+    dialog.show();
+    auto* tabs = dialog.findChild<QTabWidget*>();
+    for (const PageCaptions& page : Pages()) {
+        SCOPED_TRACE(page.page);
+        QWidget* widget = dialog.PageWidget(page.page);
+        CaptionWindow which{};
+        for (int i = 0; i < kCaptionWindowCount; ++i) {
+            if (CaptionWindowName(static_cast<CaptionWindow>(i)) == page.page) {
+                which = static_cast<CaptionWindow>(i);
+            }
+        }
+        for (const ui::DialogCaptionRow& row : ui::DialogCaptionRows(which)) {
+            const std::string line = LanguageCaptions.Entry(row.from.value_or(which), row.entry);
+            ASSERT_EQ(line.rfind('L', 0), 0u) << row.control;
+            if (row.control.empty()) {
+                EXPECT_EQ(tabs->tabText(tabs->indexOf(widget)).toStdString(), line);
+                continue;
+            }
+            QObject* control = ui::FindControl(widget, QString::fromUtf8(row.control.data(), row.control.size()));
+            ASSERT_NE(control, nullptr) << row.control;
+            EXPECT_EQ(CaptionOf(control).toStdString(), line) << row.control;
+        }
+        dialog.ShowPage(page.page);
+        EXPECT_EQ(dialog.windowTitle(), tabs->tabText(tabs->currentIndex()));
+    }
+    app.removeEventFilter(&watcher);
+    velundra::Run().AlternateGUI = false;
+    LanguageCaptions = {};
+    WizardTexts = {};
+    StatusTexts = {};
+    LanguageMessages = {};
 }
 
 }  // namespace
