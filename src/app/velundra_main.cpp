@@ -45,6 +45,12 @@ int main(int argc, char** argv) {
                            options.DriveList(velundra::platform::DriveListId::SettingsSource));
     window.AttachDriveList(velundra::platform::DriveListId::SettingsDestination,
                            options.DriveList(velundra::platform::DriveListId::SettingsDestination));
+    // The source tree's reloads read the general page's menu size and language as that page
+    // shows them now; the wizard's choices select them there.
+    for (auto text : {velundra::platform::ViewText::SettingsThreshold,
+                      velundra::platform::ViewText::SettingsMenuLanguage}) {
+        window.AttachSettingsList(text, options.SettingsList(text));
+    }
     velundra::ui::RegisterOptionDialogs(options);
     velundra::ui::AvisynthDialog avisynth(&window);
     velundra::ui::RegisterAvisynthDialog(avisynth);
@@ -62,18 +68,6 @@ int main(int argc, char** argv) {
     // window closed while the load asked something): the program has ended then.
     if (!window.Load(CommandLine(argc, argv), VELUNDRA_VERSION) || velundra::ShutdownFlag) {
         return 0;
-    }
-    // The source tree's reloads read the general page's menu size and language as the
-    // main window holds them: they start as that page loaded them.
-    if (velundra::ui::options::SettingsPage* general = options.Page("Default")) {
-        for (const velundra::ui::options::ListControl& list : general->lists) {
-            if (list.name == "Combo1" || list.name == "Combo2") {
-                window.SetText(list.name == "Combo1"
-                                   ? velundra::platform::ViewText::SettingsThreshold
-                                   : velundra::platform::ViewText::SettingsMenuLanguage,
-                               list.Text());
-            }
-        }
     }
     velundra::ui::RegisterScenaristPause(&window);
     // Made afresh for each showing: it always opens with the default matrices.

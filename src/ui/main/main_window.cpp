@@ -361,9 +361,23 @@ void MainWindow::SetText(ViewText which, const std::string& text) {
             return;
         case ViewText::SettingsThreshold:
         case ViewText::SettingsMenuLanguage:
-            otherTexts_[which] = text;
+            // The list's own item of that text; one it does not hold changes nothing.
+            if (QComboBox* box = SettingsList(which)) {
+                if (const int index = box->findText(Q(text), Qt::MatchExactly); index >= 0) {
+                    box->setCurrentIndex(index);
+                }
+            }
             return;
     }
+}
+
+void MainWindow::AttachSettingsList(platform::ViewText which, QComboBox* box) {
+    settingsLists_[which] = box;
+}
+
+QComboBox* MainWindow::SettingsList(platform::ViewText which) const {
+    const auto it = settingsLists_.find(which);
+    return it == settingsLists_.end() ? nullptr : it->second.data();
 }
 
 std::string MainWindow::Text(ViewText which) const {
@@ -392,8 +406,8 @@ std::string MainWindow::Text(ViewText which) const {
         case ViewText::SettingsMenuLanguage:
             break;
     }
-    const auto it = otherTexts_.find(which);
-    return it == otherTexts_.end() ? std::string() : it->second;
+    QComboBox* box = SettingsList(which);
+    return box == nullptr ? std::string() : box->currentText().toStdString();
 }
 
 void MainWindow::ShowProgress(platform::ProgressBarId bar, double min, double max, double value) {
