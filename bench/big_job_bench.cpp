@@ -16,10 +16,6 @@
 //   velundra_big_job_bench record   the recording run, through the real stand-ins
 //
 // Each job runs in a process of its own, so that its peak memory is its own.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,9 +27,7 @@
 #include <vector>
 
 #include "bench/replay_job.h"
-#include "platform/tracer.h"
-
-extern char** environ;
+#include "support/processes.h"
 
 namespace {
 
@@ -53,26 +47,15 @@ ReplayJob BigJob() {
     job.source = DiscFolder() / "VIDEO_TS";
     job.name = "disc of " + Gigabytes() + " GB";
     job.imageStandin = false;
+    // The authoring application compiles the menus with a dummy title: its disc holds no
+    // title VOBs, which the job copies from the source.
+    job.authored = job.folder / "authored";
     return job;
 }
 
 // Runs a program of the system with its output thrown away; true when it ended with 0.
-bool RunTool(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return started == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+bool RunTool(const std::vector<std::string>& args) {
+    return velundra::testing::RunTool(args, "/dev/null", true) == 0;
 }
 
 double Median(std::vector<double> values) {
@@ -84,7 +67,7 @@ double Median(std::vector<double> values) {
 // The job's figures, as its process writes them and the driver reads them.
 void WriteResult(std::ostream& out, const ReplayResult& r) {
     out << r.wallSeconds << ' ' << r.ownCpuSeconds << ' ' << r.outsideCpuSeconds << ' '
-        << r.peakMegabytes << ' ' << r.longestPumpWait << '\n'
+        << r.peakMegabytes << ' ' << r.longestPumpWait << ' ' << r.outsideSeconds << '\n'
         << r.pumpWaitAfter << '\n'
         << r.pumpWaitBefore << '\n';
 }
@@ -92,7 +75,7 @@ void WriteResult(std::ostream& out, const ReplayResult& r) {
 bool ReadResult(const fs::path& file, ReplayResult& r) {
     std::ifstream in(file);
     in >> r.wallSeconds >> r.ownCpuSeconds >> r.outsideCpuSeconds >> r.peakMegabytes >>
-        r.longestPumpWait;
+        r.longestPumpWait >> r.outsideSeconds;
     in.ignore(1);
     std::getline(in, r.pumpWaitAfter);
     std::getline(in, r.pumpWaitBefore);
@@ -136,6 +119,14 @@ int Driver() {
         }
     }
     const ReplayJob job = BigJob();
+    fs::create_directories(job.authored / "VIDEO_TS");
+    for (const auto& file : fs::directory_iterator(job.source)) {
+        const std::string name = file.path().filename().string();
+        if (name.ends_with("_0.VOB") || !name.ends_with(".VOB") || name == "VIDEO_TS.VOB") {
+            fs::copy_file(file.path(), job.authored / "VIDEO_TS" / name,
+                          fs::copy_options::overwrite_existing);
+        }
+    }
     if (!velundra::bench::RecordingComplete(job) && RunSelf("record", job.folder / "record.txt") != 0) {
         std::cerr << "recording the outside programs' files failed\n";
         return 1;
@@ -146,7 +137,7 @@ int Driver() {
     }
     const int pairs = std::max(1, std::atoi(EnvOr("VELUNDRA_BIG_PAIRS", "3").c_str()));
     std::printf("disc: %.2f GB in %s\n", static_cast<double>(bytes) / 1e9, job.source.c_str());
-    std::vector<double> walls, bares, ratios, cpus, peaks, waits;
+    std::vector<double> walls, bares, ratios, ownRatios, cpus, peaks, waits;
     for (int k = 1; k <= pairs; ++k) {
         ReplayResult r;
         const fs::path result = job.folder / "result.txt";
@@ -160,21 +151,28 @@ int Driver() {
             std::cerr << "cp -r or genisoimage failed\n";
             return 1;
         }
-        std::printf("pair %d: job wall %.2f s; cp -r + genisoimage %.2f s; ratio %.2f; own CPU %.2f s; "
-                    "peak memory %.1f MB; longest event-pump wait %.3f s (after \"%s\", before \"%s\")\n",
-                    k, r.wallSeconds, bare, r.wallSeconds / bare, r.ownCpuSeconds, r.peakMegabytes,
-                    r.longestPumpWait, r.pumpWaitAfter.c_str(), r.pumpWaitBefore.c_str());
+        const double own = r.wallSeconds - r.outsideSeconds;
+        std::printf("pair %d: job wall %.2f s (%.2f s of it in the replayed outside programs); "
+                    "cp -r + genisoimage %.2f s; ratio %.2f (%.2f without the replays); own CPU "
+                    "%.2f s; peak memory %.1f MB; longest event-pump wait %.3f s (after \"%s\", "
+                    "before \"%s\")\n",
+                    k, r.wallSeconds, r.outsideSeconds, bare, r.wallSeconds / bare, own / bare,
+                    r.ownCpuSeconds, r.peakMegabytes, r.longestPumpWait, r.pumpWaitAfter.c_str(),
+                    r.pumpWaitBefore.c_str());
         std::fflush(stdout);
         walls.push_back(r.wallSeconds);
         bares.push_back(bare);
         ratios.push_back(r.wallSeconds / bare);
+        ownRatios.push_back(own / bare);
         cpus.push_back(r.ownCpuSeconds);
         peaks.push_back(r.peakMegabytes);
         waits.push_back(r.longestPumpWait);
     }
-    std::printf("median of %d: job wall %.2f s; cp -r + genisoimage %.2f s; ratio %.2f; own CPU %.2f s; "
-                "peak memory %.1f MB (most %.1f); longest event-pump wait %.3f s (most %.3f)\n",
-                pairs, Median(walls), Median(bares), Median(ratios), Median(cpus), Median(peaks),
+    std::printf("median of %d: job wall %.2f s; cp -r + genisoimage %.2f s; ratio %.2f (%.2f "
+                "without the replays); own CPU %.2f s; peak memory %.1f MB (most %.1f); longest "
+                "event-pump wait %.3f s (most %.3f)\n",
+                pairs, Median(walls), Median(bares), Median(ratios), Median(ownRatios),
+                Median(cpus), Median(peaks),
                 *std::max_element(peaks.begin(), peaks.end()), Median(waits),
                 *std::max_element(waits.begin(), waits.end()));
     return 0;
@@ -183,20 +181,8 @@ int Driver() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An unexpected error ends the run with its message shown, not silently.
-    velundra::SetEndProgramHandler([] { throw velundra::ProgramEnded(); });
-    const std::string mode = argc > 1 ? argv[1] : "";
-    try {
-        if (mode == "job" || mode == "record") {
-            return Job(mode == "record");
-        }
-        if (mode.empty()) {
-            return Driver();
-        }
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return 1;
-    }
-    std::cerr << "usage: velundra_big_job_bench [job|record]\n";
-    return 2;
+    return velundra::bench::BenchMain(argc, argv,
+                                      {{"job", [] { return Job(false); }},
+                                       {"record", [] { return Job(true); }},
+                                       {"", Driver}});
 }

@@ -27,7 +27,6 @@
 #include "bench/scp_model.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "platform/tracer.h"
 #include "scenarist/create_scp.h"
 #include "support/fake_view.h"
 #include "support/test_env.h"
@@ -126,25 +125,14 @@ int Scp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An unexpected error ends the run with its message shown, not silently.
-    velundra::SetEndProgramHandler([] { throw velundra::ProgramEnded(); });
-    const std::string mode = argc > 1 ? argv[1] : "";
-    try {
-        if (mode == "job" || mode == "record") {
-            return Job(mode == "record");
-        }
-        if (mode == "scp") {
-            return Scp();
-        }
-        if (mode.empty()) {
-            const int job = RunSelf("job");
-            const int scp = RunSelf("scp");
-            return job != 0 ? job : scp;
-        }
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return 1;
-    }
-    std::cerr << "usage: velundra_job_bench [job|scp]\n";
-    return 2;
+    return velundra::bench::BenchMain(
+        argc, argv,
+        {{"job", [] { return Job(false); }},
+         {"record", [] { return Job(true); }},
+         {"scp", Scp},
+         {"", [] {
+              const int job = RunSelf("job");
+              const int scp = RunSelf("scp");
+              return job != 0 ? job : scp;
+          }}});
 }

@@ -1,23 +1,21 @@
 #include "bench/replay_job.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include "core/settings.h"
 #include "core/startup.h"
 #include "pipeline/driver/whole_job.h"
 #include "pipeline/job_protocol.h"
+#include "platform/tracer.h"
 #include "support/fake_view.h"
+#include "support/processes.h"
 #include "support/test_env.h"
-
-extern char** environ;
 
 namespace velundra::bench {
 namespace {
@@ -69,6 +67,22 @@ private:
     std::string lastStatus_;
 };
 
+// The time the job waited for outside programs and batch files, as its main log tells it.
+double OutsideProgramSeconds(const fs::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    double seconds = 0;
+    for (std::string line; std::getline(in, line);) {
+        for (const char* mark : {"ShellandWait exit code ", "ShellandWait batch file done after "}) {
+            const std::size_t at = line.find(mark);
+            const std::size_t after = line.rfind(" after ");
+            if (at != std::string::npos && after != std::string::npos) {
+                seconds += std::atof(line.c_str() + after + 7);
+            }
+        }
+    }
+    return seconds;
+}
+
 }  // namespace
 
 Usage Now() {
@@ -86,27 +100,32 @@ std::string EnvOr(const char* name, const char* fallback) {
 }
 
 int RunSelf(const std::string& mode, const fs::path& output) {
-    std::vector<std::string> args = {fs::canonical("/proc/self/exe").string(), mode};
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     if (!output.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        fs::remove(output);
     }
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
+    const int status = testing::RunTool({fs::canonical("/proc/self/exe").string(), mode}, output);
+    return status < 0 ? 1 : status;
+}
+
+int BenchMain(int argc, char** argv, const std::vector<BenchMode>& modes) {
+    SetEndProgramHandler([] { throw ProgramEnded(); });
+    const std::string chosen = argc > 1 ? argv[1] : "";
+    try {
+        for (const BenchMode& mode : modes) {
+            if (mode.name == chosen) {
+                return mode.run();
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
         return 1;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    std::cerr << "usage: " << fs::path(argv[0]).filename().string() << " [";
+    for (std::size_t k = 0; k < modes.size(); ++k) {
+        std::cerr << (k > 0 ? "|" : "") << modes[k].name;
+    }
+    std::cerr << "]\n";
+    return 2;
 }
 
 fs::path Recording(const ReplayJob& job) { return job.folder / ("replay " + job.name); }
@@ -140,7 +159,9 @@ ReplayResult RunReplayedJob(const ReplayJob& job, bool record) {
     ScopedEnv realLauncher{"REPLAY_LAUNCHER", testing::Standin("launcher")};
     ScopedEnv registry{"STANDIN_REGISTRY", (job.folder / "wine registry.txt").string()};
     // What the authoring application compiles: the disc's own menus again.
-    ScopedEnv authored{"STANDIN_AUTHORED_DISC", job.source.parent_path().string()};
+    ScopedEnv authored{"STANDIN_AUTHORED_DISC", job.authored.empty()
+                                                    ? job.source.parent_path().string()
+                                                    : job.authored.string()};
     // The image tool is a program of the system, not started through the launcher.
     const std::string path = EnvOr("PATH", "/usr/bin:/bin");
     ScopedEnv pathEnv{"PATH", job.imageStandin ? testing::Standin("iso") + ":" + path : path};
@@ -183,6 +204,7 @@ ReplayResult RunReplayedJob(const ReplayJob& job, bool record) {
     result.longestPumpWait = pump.longest;
     result.pumpWaitAfter = pump.after;
     result.pumpWaitBefore = pump.before;
+    result.outsideSeconds = OutsideProgramSeconds(work / "Velundra.LOG");
     if (record && result.completed) {
         std::ofstream(recording / "complete") << job.name << "\n";
     }

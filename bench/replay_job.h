@@ -7,6 +7,7 @@
 // the job benchmarks.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,9 +25,20 @@ Usage Now();
 // The environment variable's value, or the fallback when it is unset or empty.
 std::string EnvOr(const char* name, const char* fallback);
 
-// Runs this program again with the one argument, its standard output into `output` when
-// that is not empty; the exit status.
+// Runs this program again with the one argument, its standard output into `output` (made
+// anew) when that is not empty; its exit status, 1 when it did not start or end.
 int RunSelf(const std::string& mode, const std::filesystem::path& output = {});
+
+// A benchmark's modes, by the one argument that picks them ("" for none).
+struct BenchMode {
+    std::string name;
+    std::function<int()> run;
+};
+
+// A benchmark's main: runs the mode the argument names, with the program's end turned into
+// an exception and whatever error ends it shown; its status, else 1 (2 for an unknown mode,
+// with the usage).
+int BenchMain(int argc, char** argv, const std::vector<BenchMode>& modes);
 
 struct ReplayJob {
     std::filesystem::path folder;  // the benchmark's folder: recording, work, install, config
@@ -34,6 +46,9 @@ struct ReplayJob {
     std::string name;              // names the recording
     std::map<std::string, long> options;  // job options beside the tests' user's
     bool imageStandin{true};  // genisoimage replaced by the stand-in that writes a few bytes
+    // What the authoring application's stand-in leaves as the compiled disc (the folder
+    // holding VIDEO_TS); empty: the source disc itself.
+    std::filesystem::path authored;
 };
 
 struct ReplayResult {
@@ -43,6 +58,7 @@ struct ReplayResult {
     double ownCpuSeconds{0};
     double outsideCpuSeconds{0};
     double peakMegabytes{0};
+    double outsideSeconds{0};  // waited for the outside programs (their replay) and batch files
     double longestPumpWait{0};  // seconds between two turns of the window's event pump
     std::string pumpWaitAfter;  // the status text as that wait began
     std::string pumpWaitBefore;  // and as it ended

@@ -7,10 +7,10 @@
 
 namespace velundra::platform {
 
-// The size of one piece: small enough that a piece read from a slow disk (100 MB/s) takes
-// well under a quarter of a second, so that whoever runs between pieces is never kept
+// The size of one piece: small enough that a piece read from a slow or busy disk (100 MB/s)
+// takes well under a quarter of a second, so that whoever runs between pieces is never kept
 // waiting long.
-inline constexpr std::uint64_t kCopyPieceBytes = 8u << 20;
+inline constexpr std::uint64_t kCopyPieceBytes = 4u << 20;
 
 // A copy that could not be made; what() names the file and the cause.
 class CopyFailed : public std::runtime_error {
@@ -28,8 +28,8 @@ enum class CopyEnd { Copied, Stopped };
 // data where the file system can (btrfs, XFS with reflink, NFS 4.2) and copies it in the
 // kernel elsewhere; across file systems that refuse it, through a small buffer. The bytes go
 // to target's name with ".partial" added, which takes source's permissions and is renamed
-// over target once whole; each piece's pages are sent to the disk as the copy goes, so
-// that no later flush has a whole file's pages to wait for. A stop removes the partial
+// over target once whole; each piece's pages are sent to the disk as the copy goes, at most
+// two pieces on their way, so that no later flush has a whole file's pages to wait for. A stop removes the partial
 // file: nothing half-written is left under either name. A source that shrinks, changes its
 // length or is removed or replaced while it is copied, and every read or write that fails,
 // throw CopyFailed (the partial file removed too).

@@ -260,8 +260,8 @@ TEST_F(LargeTitleCopyTest, AStopDuringATitleCopyLeavesNoHalfWrittenFileAndStarts
 }
 
 // The step bar moves with the title VOB's bytes, and still shows the copy's own values at
-// each title set's end: a third after the video manager, two thirds after title set 1, all
-// after title set 2 (four IFOs, three steps).
+// each title set's end: the file list's count over its last index less 1 (the list starts
+// with an empty entry), a quarter after the video manager, then a half, three quarters, all.
 TEST_F(LargeTitleCopyTest, TheStepBarFollowsTheBytesWithinATitleSet) {
     std::map<std::intmax_t, double> during;  // the bar as it stood last at each partial size
     std::vector<double> shown;
@@ -281,15 +281,15 @@ TEST_F(LargeTitleCopyTest, TheStepBarFollowsTheBytesWithinATitleSet) {
     }
     EXPECT_GT(during.begin()->second, 0.0);
     EXPECT_LT(during.rbegin()->second, 100.0);
-    std::vector<double> ends;
+    // In that order, whatever the bar showed between them.
+    std::size_t next = 0;
+    const std::vector<double> ends = {25.0, 50.0, 75.0, 100.0};
     for (const double value : shown) {
-        for (const double end : {100.0 / 3, 200.0 / 3, 100.0}) {
-            if (std::abs(value - end) < 0.01 && (ends.empty() || ends.back() != end)) {
-                ends.push_back(end);
-            }
+        if (next < ends.size() && std::abs(value - ends[next]) < 0.01) {
+            ++next;
         }
     }
-    EXPECT_EQ(ends, (std::vector<double>{100.0 / 3, 200.0 / 3, 100.0}));
+    EXPECT_EQ(next, ends.size()) << "the value at the end of title set " << next << " is missing";
     EXPECT_EQ(ReadFile(out / "VTS_01_1.VOB"), ReadFile(big));
 }
 

@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,38 +17,13 @@
 #include "pipeline/pipeline_fixture.h"
 #include "platform/piece_copy.h"
 #include "platform/unique_fd.h"
-
-extern char** environ;
+#include "support/processes.h"
 
 namespace velundra {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
-
-// Runs a system tool with its output into `log`; its exit status, or -1 when it did not run.
-int RunTool(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 struct Extent {
     std::uint64_t logical{0};
@@ -98,11 +71,11 @@ protected:
         // XFS wants 300 MB at least; the image file is sparse.
         std::ofstream(image).close();
         fs::resize_file(image, 320u << 20);
-        if (RunTool({"mkfs.xfs", "-q", "-m", "reflink=1", image.string()}, log) != 0) {
+        if (testing::RunTool({"mkfs.xfs", "-q", "-m", "reflink=1", image.string()}, log, true) != 0) {
             GTEST_SKIP() << "no XFS file system could be made (mkfs.xfs from xfsprogs): "
                          << ReadFile(log);
         }
-        if (RunTool({"mount", "-o", "loop", image.string(), mount.string()}, log) != 0) {
+        if (testing::RunTool({"mount", "-o", "loop", image.string(), mount.string()}, log, true) != 0) {
             GTEST_SKIP() << "the XFS image could not be mounted through a loop device: "
                          << ReadFile(log);
         }
@@ -124,7 +97,7 @@ protected:
     }
     void TearDown() override {
         if (mounted) {
-            EXPECT_EQ(RunTool({"umount", mount.string()}, dir / "umount.log"), 0)
+            EXPECT_EQ(testing::RunTool({"umount", mount.string()}, dir / "umount.log", true), 0)
                 << ReadFile(dir / "umount.log");
         }
         PipelineTest::TearDown();
