@@ -29,6 +29,8 @@ packages=(
     libswscale-dev
     # disc images (UDF with ISO 9660) for the volume-label tests
     genisoimage
+    # a file system that clones (XFS with reflink), loop-mounted by the title copy's test
+    xfsprogs
     # the support archive (libzip) and its mail (libcurl); the tests' loopback mail server
     libzip-dev libcurl4-openssl-dev python3-aiosmtpd openssl
     # small Windows executables made at test time for the version-resource reader, and the

@@ -12,6 +12,7 @@
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "formats/nav_pack.h"
 #include "job/muxman_state.h"
@@ -197,7 +198,7 @@ void SpliceVob(ItemSplice& item, std::int16_t j, VOB_ID_Properties& vob, const s
         }
         // A trailing part pack reads as zeros beyond the file's end.
         block.assign(static_cast<std::size_t>(packs) * kPack, 0);
-        in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        ReadLettingEventsRun(in, reinterpret_cast<char*>(block.data()), block.size());
         if (in.bad()) {
             throw SpliceFailure("cannot read " + file.string());
         }

@@ -627,6 +627,10 @@ private:
             return JobEnd::Left;
         }
         HandOver();
+        if (StopFlag) {
+            // Stopped in the image step's copy: neither complete nor cleaned up.
+            return JobEnd::Left;
+        }
         return Finish(true);
     }
 
@@ -636,6 +640,9 @@ private:
         const std::string working = OutputVideoTs();
         if (options.EnableReBuilder == 0 && options.ScenaidMode == 0) {
             const bool made = options.Reverse == 1 ? NoImageOnReverse() : GenerateImage(working, false);
+            if (StopFlag) {
+                return;
+            }
             if (!made && StartKolmu()) {
                 CloseWhenDone = true;
             }

@@ -13,6 +13,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
+#include "core/responsive_io.h"
 #include "job/demux_files.h"
 #include "job/working_folders.h"
 #include "model/model.h"
@@ -278,7 +279,7 @@ void VobParse(const std::string& bovPath) {
             chunk.assign(static_cast<std::size_t>(sectors) * navpack::kPackSize, 0);
             in.clear();
             in.seekg(filePosition);
-            in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+            ReadLettingEventsRun(in, reinterpret_cast<char*>(chunk.data()), chunk.size());
             for (std::size_t p = 0; p + navpack::kPackSize <= chunk.size(); p += navpack::kPackSize) {
                 ExaminePack(navpack::Pack(chunk).subspan(p, navpack::kPackSize),
                             filePosition + static_cast<std::int64_t>(p), state);

@@ -10,6 +10,7 @@
 
 #include "core/job_state.h"
 #include "core/log_writers.h"
+#include "core/responsive_io.h"
 #include "formats/nav_pack.h"
 #include "job/demux_files.h"
 #include "job/working_folders.h"
@@ -68,8 +69,7 @@ NavPackScan ScanNavigationPacks(
             return scan;
         }
         const auto bytes = static_cast<std::size_t>(count * kSector);
-        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(bytes));
-        const auto got = static_cast<std::size_t>(in.gcount());
+        const std::size_t got = ReadLettingEventsRun(in, reinterpret_cast<char*>(buffer.data()), bytes);
         if (got < bytes) {
             std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
                       buffer.begin() + static_cast<std::ptrdiff_t>(bytes), std::uint8_t{0});

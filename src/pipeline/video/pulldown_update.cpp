@@ -10,6 +10,7 @@
 #include "core/file_helpers.h"
 #include "core/job_state.h"
 #include "core/log_writers.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "core/timecode.h"
@@ -262,8 +263,7 @@ void UpdateOne(const std::string& source, const std::string& destination, const 
     // The kept stream is the asset's only video: without the update it goes in as it is.
     if (!NonEmptyFile(destination) && NonEmptyFile(source)) {
         WLOG("\tREVPULLDOWN failed - source copied without new flags: " + source);
-        std::filesystem::copy_file(platform::ActualPath(source), destination,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyLettingEventsRun(platform::ActualPath(source), destination);
     }
 }
 
