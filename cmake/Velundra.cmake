@@ -67,11 +67,18 @@ set(VELUNDRA_MEDIA_DIR "${PROJECT_BINARY_DIR}/tests/media")
 # Where the build puts the stand-ins that are compiled (tests/CMakeLists.txt).
 set(VELUNDRA_STANDIN_BIN_DIR "${PROJECT_BINARY_DIR}/tests/standins")
 
+# Code of the tests (test programs, their support libraries and helper programs) is compiled
+# without optimisation and with line tables only: it compiles several times faster, and the
+# libraries under test keep their optimisation.
+function(velundra_test_code target)
+    target_compile_options(${target} PRIVATE -O0 -g1)
+endfunction()
+
 # One test program per test folder; every .cpp in it is part of the program, and with
 # RECURSE every .cpp in the folders below it too. The other arguments are the libraries.
-# Tests whose suite is named in VELUNDRA_LONG_SUITES get the ctest label "long", the one
-# named by VELUNDRA_ALSO_SANITIZED "also_sanitized" too; with VELUNDRA_LONG_TESTS off the
-# files named in VELUNDRA_LONG_FILES (every test in them long) are not built.
+# Each suite is one ctest test, but a suite named in VELUNDRA_LONG_SUITES: each of its tests
+# is a ctest test of its own with the label "long". With VELUNDRA_LONG_TESTS off the files
+# named in VELUNDRA_LONG_FILES (every test in them long) are not built.
 function(velundra_tests target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "" "")
     if(arg_RECURSE)
@@ -90,21 +97,13 @@ function(velundra_tests target folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} velundra_test_support
                           GTest::gtest_main GTest::gmock)
-    # Most of the build is compiling tests, and most of a test file is GoogleTest's headers:
-    # they are compiled once per test program, and tests keep line tables only.
-    # Test code is compiled without optimisation (the libraries under test keep theirs): it
-    # compiles several times faster and runs little of the tests' time.
-    target_compile_options(${target} PRIVATE -O0)
+    velundra_test_code(${target})
+    if(VELUNDRA_UNITY_TESTS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELUNDRA_UNITY_TESTS})
+    endif()
+    # Most of a test file is GoogleTest's headers: they are compiled once per test program.
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
                               <fstream> <functional> <map> <memory> <sstream> <string> <vector>)
-    target_compile_options(${target} PRIVATE -g1)
-    gtest_discover_tests(${target}
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        TEST_LIST ${target}_TESTS
-        DISCOVERY_TIMEOUT 60)
-    # gtest_discover_tests splits a list-valued property into separate arguments, which
-    # leaves all but the first variable unset; a script that runs once the discovered tests
-    # are known sets the environment instead.
     set(environment
         "VELUNDRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests"
         "VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins"
@@ -112,26 +111,30 @@ function(velundra_tests target folder)
         "VELUNDRA_MEDIA=${VELUNDRA_MEDIA_DIR}"
         "VELUNDRA_STANDIN_WINDOW=${VELUNDRA_STANDIN_BIN_DIR}/standin_window"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan_suppressions.txt")
-    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
-    set(also "^$")  # matches no test name
-    if(VELUNDRA_ALSO_SANITIZED)
-        set(also "${VELUNDRA_ALSO_SANITIZED}")
-    endif()
-    set(long "^$")
+    set(long "^$")  # matches no suite
     if(VELUNDRA_LONG_SUITES)
         list(JOIN VELUNDRA_LONG_SUITES "|" long)
-        set(long "^([A-Za-z0-9_]+/)?(${long})\\.")
+        set(long "^([A-Za-z0-9_]+/)?(${long})\\.$")
     endif()
-    file(WRITE "${environment_file}"
-        "if(${target}_TESTS)\n"
-        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
-        "  foreach(test IN LISTS ${target}_TESTS)\n"
-        "    if(test MATCHES [==[${also}]==])\n"
-        "      set_tests_properties(\${test} PROPERTIES LABELS \"long;also_sanitized\")\n"
-        "    elseif(test MATCHES [==[${long}]==])\n"
-        "      set_tests_properties(\${test} PROPERTIES LABELS long)\n"
-        "    endif()\n"
-        "  endforeach()\n"
+    # The tests are listed once the program is built (cmake/VelundraTestList.cmake).
+    set(settings "${CMAKE_CURRENT_BINARY_DIR}/${target}_list_settings.cmake")
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
+    file(WRITE "${settings}"
+        "set(TARGET [==[${target}]==])\n"
+        "set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+        "set(ENVIRONMENT [==[${environment}]==])\n"
+        "set(LONG [==[${long}]==])\n")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:${target}>" "-DSETTINGS=${settings}"
+                "-DOUT=${list_file}" -P "${PROJECT_SOURCE_DIR}/cmake/VelundraTestList.cmake"
+        BYPRODUCTS "${list_file}"
+        VERBATIM)
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+    file(WRITE "${include_file}"
+        "if(EXISTS [==[${list_file}]==])\n"
+        "  include([==[${list_file}]==])\n"
+        "else()\n"
+        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
         "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
