@@ -82,6 +82,13 @@ void UpdateProgressBars(std::int32_t current, std::int32_t maximum, const std::s
     }
 }
 
+void ShowJobEnd(bool completed) {
+    for (ProgressBar* bar : {&ProgressBar1, &ProgressBar2}) {
+        bar->Value(completed ? bar->Max() : bar->Min());
+    }
+    platform::View().SetText(platform::ViewText::Status, completed ? kFinishedStatus : kIdleStatus);
+}
+
 void SetProgressMax() {
     OnErrorEnd(Proc{"GlobalFunctions", "SetProgressMax"}, [] {
         ProgressBar1.Max(100);

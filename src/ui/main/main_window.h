@@ -90,11 +90,13 @@ public:
     void UnloadAllWindows() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenuBar();
+    void FitMenuBar();
     QWidget* BuildSourceArea(QWidget* parent);
     QWidget* BuildOutputArea(QWidget* parent);
     void ShowMark(const std::string& name);

@@ -95,8 +95,10 @@ CustomMatrixDialog::CustomMatrixDialog(MenuMarks& marks, QWidget* parent)
     auto* buttons = new QGridLayout;
     int at = 0;
     for (const ButtonSpec& spec : specs) {
-        lvButtons_H* button = MakeButton(this, spec.name, QString::fromUtf8(spec.caption),
-                                         QString::fromUtf8(spec.tip));
+        lvButtons_H* button =
+            *spec.caption == '\0'
+                ? MakePictureButton(this, spec.name, StandardPicture::Exit, QString::fromUtf8(spec.tip))
+                : MakeButton(this, spec.name, QString::fromUtf8(spec.caption), QString::fromUtf8(spec.tip));
         buttons->addWidget(button, at / 2, at % 2);
         ++at;
         const std::string name = spec.name;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "core/log_writers.h"
 #include "job/recovery_log.h"
@@ -13,6 +16,7 @@
 #include "support/scripted_file_picker.h"
 #include "ui/controls/button_control.h"
 #include "ui/dialogs/recovery/recovery_test_support.h"
+#include "ui/main/main_window.h"
 
 namespace velundra::testing {
 namespace {
@@ -97,6 +101,41 @@ TEST_F(RecoveryDialogTest, BeginHidesTheWindowAndStartsFromTheChosenEntry) {
     EXPECT_EQ(velundra::Run().RecoveryVTS, 2);
     EXPECT_EQ(velundra::Run().RecoveryModule, kStageVobTypes);
     EXPECT_TRUE(velundra::Run().Recover);
+}
+
+// The main window's start button reading "Begin Recovery" resumes from the step the
+// recovery window's list shows and hides that window, as the window's own button does: the
+// real window's start, not one from the beginning.
+TEST_F(RecoveryDialogTest, TheMainWindowsStartResumesFromTheChosenStep) {
+    ui::MainWindow window;
+    ui::RecoveryDialog dialog(window.Marks(), &window);
+    ui::AttachRecoveryWindow(dialog, window.Jobs());
+    ScriptedFilePicker picker(JobLog().string());
+    dialog.show();
+    Press(dialog, "lvButtons_H1");
+    dialog.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(1);
+    ASSERT_EQ(platform::View().Text(platform::ViewText::Go), "Begin Recovery");
+    Options().ScenaristVersion = "3.0";
+
+    // No demuxer is installed here: its refusal is answered as its box's Ok would be.
+    std::vector<std::string> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(10);
+    window.BeginRoutines();
+    answer.stop();
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(velundra::Run().Recover);
+    EXPECT_EQ(velundra::Run().RecoveryVTS, 2);
+    EXPECT_EQ(velundra::Run().RecoveryModule, kStageVobTypes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Unable to locate DVD Decrypter", 0), 0u) << boxes[0];
 }
 
 }  // namespace
