@@ -58,8 +58,9 @@ VELUNDRA_DISCS=$discs VELUNDRA_MEDIA=$media "$pictures" "$out"
 VELUNDRA_DISCS=$discs
 source "$root/scripts/standin_machine.sh" MY_MOVIE
 mkdir -p "$scratch/settings" "$scratch/user/Documents" "$scratch/user/.config"
-# Muxman authors, the assets are kept as they are (no encoder), an image is made, the
-# working folder goes to the documents folder, and the program stays open after the job.
+# Muxman authors, the assets are kept as they are (no encoder), an image is made, menus up
+# to 1000 MB are selected, the working folder goes to the documents folder, and the program
+# stays open after the job.
 cat >"$scratch/settings/current_user.reg" <<'EOF'
 ; Velundra registry: HKEY_CURRENT_USER
 
@@ -71,12 +72,13 @@ cat >"$scratch/settings/current_user.reg" <<'EOF'
 "Close"=dword:00000000
 "LOG_File"=dword:00000001
 "Output_Destination"=dword:00000001
+"Threshold"=dword:00000064
 EOF
 cat >"$scratch/driver" <<EOF
 until MainForm Label1 MY_MOVIE
 grab MainForm $out/main_window.png
 start MainForm go
-until MainForm ProgressBar2 25
+until MainForm Label5 Authoring
 grab MainForm $out/main_window_job.png
 until MainForm Label5 Finished
 grab MainForm $out/main_window_done.png

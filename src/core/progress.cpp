@@ -83,9 +83,7 @@ void UpdateProgressBars(std::int32_t current, std::int32_t maximum, const std::s
 }
 
 void ShowJobEnd(bool completed) {
-    for (ProgressBar* bar : {&ProgressBar1, &ProgressBar2}) {
-        bar->Value(completed ? bar->Max() : bar->Min());
-    }
+    ProgressBar2.Value(completed ? ProgressBar2.Max() : ProgressBar2.Min());
     platform::View().SetText(platform::ViewText::Status, completed ? kFinishedStatus : kIdleStatus);
 }
 

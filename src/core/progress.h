@@ -47,9 +47,10 @@ void SetProgress(bool five);
 // its end ("Finished").
 inline constexpr const char* kIdleStatus = "Waiting.....";
 inline constexpr const char* kFinishedStatus = "Finished";
-// The bars and status once a job is over: both bars full and "Finished" for a job that ran
-// to its end, back to nothing and "Waiting....." for one that stopped or failed, so that no
-// bar is left at the share of the last stage that moved it.
+// The job's bar and the status once a job is over: full and "Finished" for a job that ran to
+// its end, back to nothing and "Waiting....." for one that stopped or failed, never left at
+// the share of the last stage that moved it. (The step bar goes back to nothing with the
+// window's return to idle.)
 void ShowJobEnd(bool completed);
 // The encoding progress: encoded streams counted on disk against the run state's VideoCount.
 void VideoConversionProgress();

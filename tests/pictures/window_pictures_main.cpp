@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "core/log_writers.h"
+#include "core/timecode.h"
 #include "job/recovery_log.h"
 #include "locator/windows/manual_entry_dialog.h"
 #include "locator/windows/scan_window.h"

@@ -20,6 +20,8 @@ lvButtons_H* MakePictureButton(QWidget* parent, const char* name, StandardPictur
     button->SetPictureAlign(4);
     button->SetPicture(StandardButtonPicture(picture));
     button->DelayDrawing(false);
+    // A picture's size, not the width of a column of captioned buttons.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 

@@ -60,18 +60,15 @@ TEST_F(ButtonDragDropTest, ADragAcrossTheButtonReachesTheHostAndTakesItsEffect) 
         const char* name;
         int answer;  // the effect the host leaves
         Qt::DropActions allowed;
-        Qt::DropAction proposed;
         bool accepted;
         Qt::DropAction taken;
     };
     const Case cases[] = {
-        {"copy", ui::kDropEffectCopy, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, true,
-         Qt::CopyAction},
+        {"copy", ui::kDropEffectCopy, Qt::CopyAction | Qt::MoveAction, true, Qt::CopyAction},
         {"as proposed", ui::kDropEffectCopy | ui::kDropEffectMove, Qt::CopyAction | Qt::MoveAction,
-         Qt::MoveAction, true, Qt::MoveAction},
-        {"refused", ui::kDropEffectNone, Qt::CopyAction, Qt::CopyAction, false, Qt::IgnoreAction},
-        {"not allowed by the source", ui::kDropEffectMove, Qt::CopyAction, Qt::CopyAction, false,
-         Qt::IgnoreAction},
+         true, Qt::MoveAction},
+        {"refused", ui::kDropEffectNone, Qt::CopyAction, false, Qt::IgnoreAction},
+        {"not allowed by the source", ui::kDropEffectMove, Qt::CopyAction, false, Qt::IgnoreAction},
     };
     Listen(0);
     for (const Case& c : cases) {
@@ -79,28 +76,29 @@ TEST_F(ButtonDragDropTest, ADragAcrossTheButtonReachesTheHostAndTakesItsEffect) 
         QObject::disconnect(&button, nullptr, &button, nullptr);
         Listen(c.answer);
         log.clear();
+        // Shift held throughout: the source proposes a move where it allows one.
         const QPointF at(12, 7);
         QDragEnterEvent enter(at.toPoint(), c.allowed, &data, Qt::LeftButton, Qt::ShiftModifier);
-        enter.setDropAction(c.proposed);
         QApplication::sendEvent(&button, &enter);
         EXPECT_EQ(enter.isAccepted(), c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(enter.dropAction(), c.taken);
-        }
-        QDragMoveEvent move(QPoint(20, 9), c.allowed, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&button, &move);
-        EXPECT_EQ(move.isAccepted(), c.accepted);
-        QDropEvent drop(QPointF(21, 10), c.allowed, &data, Qt::LeftButton, Qt::ControlModifier);
-        QApplication::sendEvent(&button, &drop);
-        EXPECT_EQ(drop.isAccepted(), c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(drop.dropAction(), c.taken);
-        }
         const std::string allowed = std::to_string(int(c.allowed));
+        const std::string first = "Over 0 effect " + allowed + " button 1 shift 1 at 12,7 data";
+        if (!c.accepted) {
+            // A refused drag goes no further over the button.
+            EXPECT_EQ(log, std::vector<std::string>{first});
+            continue;
+        }
+        EXPECT_EQ(enter.dropAction(), c.taken);
+        QDragMoveEvent move(QPoint(20, 9), c.allowed, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(&button, &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent drop(QPointF(21, 10), c.allowed, &data, Qt::RightButton, Qt::ShiftModifier);
+        QApplication::sendEvent(&button, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), c.taken);
         EXPECT_EQ(log, (std::vector<std::string>{
-                           "Over 0 effect " + allowed + " button 1 shift 1 at 12,7 data",
-                           "Over 2 effect " + allowed + " button 1 shift 0 at 20,9 data",
-                           "Drop effect " + allowed + " button 1 shift 2 at 21,10 VTS_01_0.VOB"}));
+                           first, "Over 2 effect " + allowed + " button 1 shift 1 at 20,9 data",
+                           "Drop effect " + allowed + " button 2 shift 1 at 21,10 VTS_01_0.VOB"}));
     }
 }
 
