@@ -37,20 +37,8 @@ touch "$scratch/.velundra-demo"
 
 source "$root/scripts/standin_machine.sh" source
 
-# The user's options: Muxman authors, the assets are kept as they are (no encoder), an
-# image is made, and the program closes when the job is done.
-mkdir -p "$scratch/settings"
-cat >"$scratch/settings/current_user.reg" <<'EOF'
-; Velundra registry: HKEY_CURRENT_USER
-
-[software\Velundra\settings]
-"Save_Settings"=dword:00000002
-"Muxman"=dword:00000001
-"No_ReEncode"=dword:00000001
-"MakeISO"=dword:00000001
-"Close"=dword:00000001
-"LOG_File"=dword:00000001
-EOF
+# The program closes when the job is done.
+echo '"Close"=dword:00000001' >>"$settings"
 
 output=$scratch/output
 echo "Rebuilding $source/VIDEO_TS into $output ..."

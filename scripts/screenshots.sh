@@ -57,20 +57,11 @@ VELUNDRA_DISCS=$discs VELUNDRA_MEDIA=$media "$pictures" "$out"
 # The main window: the real program on a test disc in a folder, through the stand-ins.
 VELUNDRA_DISCS=$discs
 source "$root/scripts/standin_machine.sh" MY_MOVIE
-mkdir -p "$scratch/settings" "$scratch/user/Documents" "$scratch/user/.config"
-# Muxman authors, the assets are kept as they are (no encoder), an image is made, menus up
-# to 1000 MB are selected, the working folder goes to the documents folder, and the program
-# stays open after the job.
-cat >"$scratch/settings/current_user.reg" <<'EOF'
-; Velundra registry: HKEY_CURRENT_USER
-
-[software\Velundra\settings]
-"Save_Settings"=dword:00000002
-"Muxman"=dword:00000001
-"No_ReEncode"=dword:00000001
-"MakeISO"=dword:00000001
+mkdir -p "$scratch/user/Documents" "$scratch/user/.config"
+# Menus up to 1000 MB are selected, the working folder goes to the documents folder, and the
+# program stays open after the job.
+cat >>"$settings" <<'EOF'
 "Close"=dword:00000000
-"LOG_File"=dword:00000001
 "Output_Destination"=dword:00000001
 "Threshold"=dword:00000064
 EOF

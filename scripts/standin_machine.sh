@@ -3,8 +3,8 @@
 # build folder) and scratch (an empty folder of the caller's), and the source folder's name
 # as its argument. Leaves in scratch: the source disc ($source/VIDEO_TS), the program folder
 # ($home) with the stand-ins where the real programs would be installed, wine's prefix, the
-# launcher and the demuxer's registry values; sets standins, source, home. A second
-# argument names the test disc (ntsc when none).
+# launcher, the demuxer's registry values and the user's options; sets standins, source,
+# home, settings. A second argument names the test disc (ntsc when none).
 source_name=${1:-source}
 disc_name=${2:-ntsc}
 standins=$root/tests/standins
@@ -65,3 +65,18 @@ windows() { printf 'Z:%s' "${1//\//\\}"; }
 printf 'HKEY_CURRENT_USER\\Software\\DVD Decrypter\tInstallDirectory\tREG_SZ\t%s\n' \
     "$(windows "$scratch/DVD Decrypter")" >"$scratch/wine registry.txt"
 
+# The user's options for a job through the stand-ins: Muxman authors, the assets are kept as
+# they are (no encoder), an image is made, the log is on. Callers add their own lines to
+# $settings.
+mkdir -p "$scratch/settings"
+settings=$scratch/settings/current_user.reg
+cat >"$settings" <<'EOF'
+; Velundra registry: HKEY_CURRENT_USER
+
+[software\Velundra\settings]
+"Save_Settings"=dword:00000002
+"Muxman"=dword:00000001
+"No_ReEncode"=dword:00000001
+"MakeISO"=dword:00000001
+"LOG_File"=dword:00000001
+EOF

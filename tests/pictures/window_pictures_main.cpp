@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -18,13 +17,13 @@
 
 #include "core/log_writers.h"
 #include "core/timecode.h"
-#include "job/recovery_log.h"
 #include "locator/windows/manual_entry_dialog.h"
 #include "locator/windows/scan_window.h"
 #include "platform/main_view.h"
 #include "reader/source_tree_inputs.h"
 #include "support/fake_view.h"
 #include "support/fresh_settings.h"
+#include "support/interrupted_job_log.h"
 #include "support/model_builder.h"
 #include "support/scripted_file_picker.h"
 #include "support/test_env.h"
@@ -60,23 +59,10 @@ bool Picture(QWidget& window, const fs::path& file) {
 
 // A recovery log of an interrupted job, for the recovery window to list.
 fs::path RecoveryLogFile(const fs::path& folder) {
-    const fs::path log = folder / "job" / "Velundra_Recovery.LOG";
-    fs::create_directories(log.parent_path());
     RecoveryLog.File((folder / "recovery.log").string());
     RecoveryLog.Options(0);
     RecoveryLog.SeverityLevel(0);
-    WriteRecoveryHeader({"English", (folder / "job").string(), "MY DISC", false, false,
-                         (folder / "disc" / "VIDEO_TS").string()});
-    RLOG("#VIDEO_TS.VOB");
-    RLOG("#VTS_01_0.VOB");
-    WriteTitleStart(1);
-    WriteStageTag(kStageDemuxVobId);
-    WriteTitleStart(2);
-    WriteStageTag(kStageDemuxVobId);
-    WriteStageTag(kStageVobTypes);
-    std::ifstream in(folder / "recovery.log", std::ios::binary);
-    std::ofstream(log, std::ios::binary) << in.rdbuf();
-    return log;
+    return testing::WriteInterruptedJobLog(folder, folder / "recovery.log", false, false);
 }
 
 // The preview on a menu disc: its first moving menu selected, the buttons of its first

@@ -72,6 +72,9 @@ struct WindowRow {
     WindowCheckRules rules;
 };
 
+// A failing row names its window.
+void PrintTo(const WindowRow& row, std::ostream* out) { *out << row.name; }
+
 // The options window with one page in front.
 std::function<std::unique_ptr<QWidget>(WindowCheckTest&)> OptionsPage(const char* page) {
     return [page](WindowCheckTest&) {
@@ -82,6 +85,14 @@ std::function<std::unique_ptr<QWidget>(WindowCheckTest&)> OptionsPage(const char
         dialog->ShowPage(page);
         return std::unique_ptr<QWidget>(std::move(dialog));
     };
+}
+
+// A script editor as the main window's load leaves it: loaded, then shown.
+template <class Dialog>
+std::unique_ptr<QWidget> Loaded(WindowCheckTest&) {
+    auto dialog = std::make_unique<Dialog>();
+    dialog->Load();
+    return dialog;
 }
 
 // Controls the window leaves without a caption: labels that show a value the window fills
@@ -226,20 +237,8 @@ const WindowRow kWindows[] = {
     {"Quality", OptionsPage("Quality"), Allow({})},
     {"Custom", OptionsPage("Custom"), Allow({})},
     {"Default", OptionsPage("Default"), Allow({"SourceSet", "DestinationSet", "WorkingSet"})},
-    {"Avisynth",
-     [](WindowCheckTest&) {
-         auto dialog = std::make_unique<ui::AvisynthDialog>();
-         dialog->Load();
-         return std::unique_ptr<QWidget>(std::move(dialog));
-     },
-     Allow({})},
-    {"Conversion",
-     [](WindowCheckTest&) {
-         auto dialog = std::make_unique<ui::ConversionDialog>();
-         dialog->Load();
-         return std::unique_ptr<QWidget>(std::move(dialog));
-     },
-     Allow({})},
+    {"Avisynth", Loaded<ui::AvisynthDialog>, Allow({})},
+    {"Conversion", Loaded<ui::ConversionDialog>, Allow({})},
     {"CustomMatrix",
      [](WindowCheckTest& test) { return std::make_unique<ui::CustomMatrixDialog>(test.marks); },
      Allow({})},

@@ -27,6 +27,18 @@ Qt::DropAction ActionOf(int effect, Qt::DropAction proposed) {
     return Qt::IgnoreAction;
 }
 
+// Accepts the drag with the one action the effect the host left allows, or refuses it.
+void TakeEffect(QDropEvent* event, int effect) {
+    const Qt::DropAction action =
+        ActionOf(effect & static_cast<int>(event->possibleActions()), event->proposedAction());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
 // The data of a drag from the button. A format set with empty data is a promise: a target
 // that reads it makes the button ask its host for the data then (OLESetData).
 class PromisedData final : public QMimeData {
@@ -64,14 +76,7 @@ void lvButtons_H::PassDragOver(QDropEvent* event, int state) {
     int effect = static_cast<int>(event->possibleActions()) & kKnownEffects;
     emit OLEDragOver(dragData_, effect, ButtonsHeld(event->buttons()), ShiftOf(event->modifiers()),
                      static_cast<float>(dragAt_.x()), static_cast<float>(dragAt_.y()), state);
-    const Qt::DropAction action =
-        ActionOf(effect & static_cast<int>(event->possibleActions()), event->proposedAction());
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
+    TakeEffect(event, effect);
 }
 
 void lvButtons_H::dragEnterEvent(QDragEnterEvent* event) { PassDragOver(event, kDragEnter); }
@@ -94,14 +99,7 @@ void lvButtons_H::dropEvent(QDropEvent* event) {
                      ShiftOf(event->modifiers()), static_cast<float>(at.x()),
                      static_cast<float>(at.y()));
     dragData_ = nullptr;
-    const Qt::DropAction action =
-        ActionOf(effect & static_cast<int>(event->possibleActions()), event->proposedAction());
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
+    TakeEffect(event, effect);
 }
 
 void lvButtons_H::OLEDrag() {

@@ -41,45 +41,49 @@ QImage Blank(int size) {
     return image;
 }
 
-// Button commands shown as text: three lines of text on a note, coloured when on.
-QImage CommandsPicture(int size, bool on) {
+// A picture drawn on a 16 x 16 grid, scaled to its size.
+template <class Draw>
+QImage Drawn(int size, Draw draw) {
     QImage image = Blank(size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 16.0, size / 16.0);
-    painter.setPen(QPen(on ? QColor(0, 90, 170) : QColor(110, 110, 110), 1));
-    painter.setBrush(on ? QColor(255, 245, 170) : QColor(235, 235, 235));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
-    painter.setPen(QPen(on ? QColor(0, 60, 130) : QColor(140, 140, 140), 1.5));
-    for (double y : {5.0, 8.0, 11.0}) {
-        painter.drawLine(QPointF(4, y), QPointF(y == 11.0 ? 9 : 12, y));
-    }
+    draw(painter);
     painter.end();
     return image;
 }
 
+// Button commands shown as text: three lines of text on a note, coloured when on.
+QImage CommandsPicture(int size, bool on) {
+    return Drawn(size, [on](QPainter& painter) {
+        painter.setPen(QPen(on ? QColor(0, 90, 170) : QColor(110, 110, 110), 1));
+        painter.setBrush(on ? QColor(255, 245, 170) : QColor(235, 235, 235));
+        painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+        painter.setPen(QPen(on ? QColor(0, 60, 130) : QColor(140, 140, 140), 1.5));
+        for (double y : {5.0, 8.0, 11.0}) {
+            painter.drawLine(QPointF(4, y), QPointF(y == 11.0 ? 9 : 12, y));
+        }
+    });
+}
+
 // Links between buttons: two buttons joined by an arrow, coloured when on.
 QImage LinksPicture(int size, bool on) {
-    QImage image = Blank(size);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 16.0, size / 16.0);
-    const QColor edge = on ? QColor(170, 0, 0) : QColor(110, 110, 110);
-    painter.setPen(QPen(edge, 1));
-    painter.setBrush(on ? QColor(255, 200, 200) : QColor(235, 235, 235));
-    painter.drawRect(QRectF(1.5, 1.5, 6, 4));
-    painter.drawRect(QRectF(8.5, 10.5, 6, 4));
-    painter.setPen(QPen(on ? QColor(0, 120, 0) : QColor(140, 140, 140), 1.5));
-    painter.drawLine(QPointF(4.5, 6), QPointF(4.5, 12.5));
-    painter.drawLine(QPointF(4.5, 12.5), QPointF(7.5, 12.5));
-    QPainterPath head;
-    head.moveTo(8, 12.5);
-    head.lineTo(5.5, 10.5);
-    head.lineTo(5.5, 14.5);
-    head.closeSubpath();
-    painter.fillPath(head, painter.pen().color());
-    painter.end();
-    return image;
+    return Drawn(size, [on](QPainter& painter) {
+        painter.setPen(QPen(on ? QColor(170, 0, 0) : QColor(110, 110, 110), 1));
+        painter.setBrush(on ? QColor(255, 200, 200) : QColor(235, 235, 235));
+        painter.drawRect(QRectF(1.5, 1.5, 6, 4));
+        painter.drawRect(QRectF(8.5, 10.5, 6, 4));
+        const QColor arrow = on ? QColor(0, 120, 0) : QColor(140, 140, 140);
+        painter.setPen(QPen(arrow, 1.5));
+        painter.drawLine(QPointF(4.5, 6), QPointF(4.5, 12.5));
+        painter.drawLine(QPointF(4.5, 12.5), QPointF(7.5, 12.5));
+        QPainterPath head;
+        head.moveTo(8, 12.5);
+        head.lineTo(5.5, 10.5);
+        head.lineTo(5.5, 14.5);
+        head.closeSubpath();
+        painter.fillPath(head, arrow);
+    });
 }
 
 }  // namespace
