@@ -81,12 +81,11 @@ int main(int argc, char** argv) {
         [&window] { velundra::ui::RunSoftEncodeTest(window.Marks()); });
     // The recovery window stays loaded once opened: it shows the last log read.
     velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
+    velundra::ui::AttachRecoveryWindow(recovery, window.Jobs());
     // Jobs of the other windows run as the start button's: the stop and close act on them.
     const auto runStart = [&window](const std::function<void()>& start) {
         window.Jobs().Start(start);
     };
-    recovery.runStart = runStart;
-    velundra::ui::SetRecoveryWindow([&recovery] { recovery.exec(); });
     // The wizard is modeless and has no owner; its list is the lister's wizard drive list.
     velundra::ui::WizardDialog wizard(window.Marks());
     wizard.runStart = runStart;
@@ -99,6 +98,7 @@ int main(int argc, char** argv) {
     velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix, {});
     velundra::ui::SetSoftEncodeTest({});
     velundra::ui::SetRecoveryWindow(nullptr);
+    window.Jobs().SetRecoveryHooks({}, {});
     window.AttachDriveList(velundra::platform::DriveListId::Wizard, nullptr);
     velundra::platform::SetFilePicker(nullptr);
     velundra::platform::SetFolderPicker(nullptr);

@@ -94,12 +94,14 @@ public:
     void UnloadAllWindows() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QComboBox* SettingsList(platform::ViewText which) const;
     void BuildMenuBar();
+    void FitMenuBar();
     QWidget* BuildSourceArea(QWidget* parent);
     QWidget* BuildOutputArea(QWidget* parent);
     void ShowMark(const std::string& name);

@@ -269,6 +269,14 @@ TEST_F(DriverRoads, TheMuxmanRoadRetriesAWholeDiscProjectOnlyWhenAskedAndKeepsSi
             EXPECT_TRUE(fs::exists(work / "Velundra.iso"));
             testing::ExpectSectorsMatchSizes(work / "FULLDVD" / "VIDEO_TS");
         }
+        // The window after the job: a finished job's bar full, a stopped one's back to
+        // nothing, neither left at the share of the last stage that moved it.
+        if (c.end == JobEnd::Completed || c.end == JobEnd::Left) {
+            const bool finished = c.end == JobEnd::Completed;
+            const auto& job = view.progress[platform::ProgressBarId::Job];
+            EXPECT_EQ(job.value, finished ? job.max : job.min);
+            EXPECT_EQ(view.Text(platform::ViewText::Status), finished ? "Finished" : "Waiting.....");
+        }
         // The user's choice of one project for the whole disc is what it was, whatever the
         // retry came to: in the options, or as saved when the program ended.
         const std::int16_t singleMxp =
