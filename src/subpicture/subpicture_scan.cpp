@@ -95,7 +95,8 @@ bool SUBSCAN() {
         // VOB ids run from 1 without gaps and each VOB starts with a navigation pack of its
         // own, so no VOB id of the file exceeds its sector count: a higher one is damage,
         // and taking it would add that many VOB items to the title set.
-        const std::int64_t fileSectors = navpack::PacksOfLength(static_cast<std::uint64_t>(FileLength(path)));
+        const std::int64_t fileSectors =
+            navpack::PacksOfLength(static_cast<std::uint64_t>(FileLength(path)));
         const std::int64_t vobLimit = std::max<std::int64_t>(titleSet.Vob_Id().Count(), fileSectors);
         const auto cellOf = [&](std::int16_t vob, std::int16_t cell) -> CELL_ID_Properties& {
             return titleSet.Vob_Id().Item(vob).CELL_ID().Item(cell);

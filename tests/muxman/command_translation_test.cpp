@@ -37,8 +37,9 @@ void AddTitle(std::int64_t titleSet, int number, const std::vector<std::vector<i
 // cells, VOB ID 2 a stripped menu, VOB ID 3 stripped but no menu, VOB ID 4; its English
 // chains: 1 the root menu, 2 the sub-picture menu, 3 of five cells in three programs
 // (1/1 1/2 | 2/1 | 1/3 4/1), 4 of four cells, 5 (the audio menu) wholly in the stripped
-// menu, 6 partly, 7 in the stripped VOB that is no menu. Titles: 1 and 2 in title set 1, 3 to 5 in title set 2,
-// whose first title's chain has chapters 1 to 4 (a jump reaches chapter 4).
+// menu, 6 partly, 7 in the stripped VOB that is no menu. Titles: 1 and 2 in title set 1,
+// 3 to 5 in title set 2, whose first title's chain has chapters 1 to 4 (a jump reaches
+// chapter 4).
 class CommandTranslationTest : public MuxmanTest {
 protected:
     void SetUp() override {

@@ -258,7 +258,8 @@ TEST_F(MenuSpliceTest, AButtonWithoutAnAreaHasItsCommandInItsOwnEntryOnly) {
         }
         const std::size_t at = navpack::ButtonCommandOffset(1, 1, n - 1);
         const Bytes command{0x30, 0x02, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(n)};
-        std::copy(command.begin(), command.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy(command.begin(), command.end(),
+                  expected.begin() + static_cast<std::ptrdiff_t>(at));
     }
     const Bytes got = PackAt(MenuVob("VIDEO_TS.VOB"), 0);
     for (std::size_t at = 0; at < kPack; ++at) {
