@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/pack_file.h"
 #include "oracle/key_values.h"
 #include "subpicture/subpicture_scan.h"
 #include "subpicture/subpicture_test_support.h"
@@ -178,8 +179,8 @@ TEST_F(SubpictureScanTest, AStopBeforeTheFirstChunkRecordsNothingAndNoVobRecords
 
 TEST_F(SubpictureScanTest, ChunksAreReadOneAfterTheOtherAndTheStopIsAskedBeforeEach) {
     const fs::path file = dir / "chunks.vob";
-    const int sectors = static_cast<int>(kScanChunkSectors) + 3;
-    WriteVob(file, sectors, {{0, 1, 1}, {static_cast<int>(kScanChunkSectors) + 1, 1, 2}});
+    const int sectors = static_cast<int>(navpack::kChunkPacks) + 3;
+    WriteVob(file, sectors, {{0, 1, 1}, {static_cast<int>(navpack::kChunkPacks) + 1, 1, 2}});
     std::vector<std::pair<std::int64_t, int>> seen;
     int asked = 0;
     const auto record = [&](std::int64_t sector, std::uint16_t, std::uint8_t cell) {
@@ -190,7 +191,7 @@ TEST_F(SubpictureScanTest, ChunksAreReadOneAfterTheOtherAndTheStopIsAskedBeforeE
     EXPECT_EQ(scan.sectors, sectors);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(seen,
-              (std::vector<std::pair<std::int64_t, int>>{{0, 1}, {kScanChunkSectors + 1, 2}}));
+              (std::vector<std::pair<std::int64_t, int>>{{0, 1}, {navpack::kChunkPacks + 1, 2}}));
 
     seen.clear();
     scan = ScanNavigationPacks(file.string(), record, [&] { return !seen.empty(); });

@@ -13,6 +13,7 @@
 #include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "job/encoder_choice.h"
 #include "job/working_folders.h"
@@ -29,16 +30,8 @@ namespace {
 constexpr std::int32_t kHidden = 0;
 constexpr Proc kUpdateMpv{"ExecuteProgram", "UpdateMPV"};
 
-bool NtscOutput() {
-    const std::int16_t conversion = Options().Conversion;
-    return (VideoStandard == "PAL" && conversion == 1) ||
-           (VideoStandard == "NTSC" && conversion == 0);
-}
-bool PalOutput() {
-    const std::int16_t conversion = Options().Conversion;
-    return (VideoStandard == "NTSC" && conversion == 1) ||
-           (VideoStandard == "PAL" && conversion == 0);
-}
+bool NtscOutput() { return !TargetIsPal(); }
+bool PalOutput() { return TargetIsPal(); }
 
 // The encoders that write film at 23.976 for revpulldown to flag: CCE through EclCCE,
 // ProCoder and HC. Read from the job's encoder decision, the one that encoded the streams.

@@ -262,7 +262,10 @@ protected:
     bool LoadSubpictures(std::int16_t chains) {
         EnableScenes();
         const std::int16_t streams = velundra::Run().StreamCount;
-        JobCheckSstFor2SecondBmp(chains, streams);
+        // As the run driver runs them.
+        if (RewritesSubpictureScripts()) {
+            JobCheckSstFor2SecondBmp(chains, streams);
+        }
         const bool failed = JobProcessSst(chains, streams);
         JobCheckDisplayMode();
         return failed;
