@@ -1,6 +1,7 @@
 #include "pipeline/job_protocol.h"
 
 #include "core/job_state.h"
+#include "core/progress.h"
 #include "core/set_save.h"
 #include "core/settings.h"
 #include "job/job_reset.h"
@@ -35,6 +36,7 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
             RestoreEjectTray();
         }
         ProgramUse(false);
+        ShowJobEnd(outcome.end == JobEnd::Completed && !StopFlag);
         if (StopFlag) {
             ReleaseJobModel();
             StopFlag = false;

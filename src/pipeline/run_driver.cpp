@@ -296,7 +296,7 @@ private:
             return JobEnd::Left;
         }
 
-        if (Options().Default_RewriteSST == 1) {
+        if (RewritesSubpictureScripts()) {
             stages_.checkSstFor2SecondBmp(pgcCount, run.StreamCount);
         }
         if (stages_.processSst(pgcCount, run.StreamCount)) {
@@ -604,6 +604,8 @@ private:
         const Settings_Properties& options = Options();
         JobRunning = true;
         CopyRemainingIfEnabled();
+        // A stop during the copy leaves the folder incomplete: it must not get its sectors,
+        // an image or a hand-over as if it were the disc.
         if (StopFlag) {
             return JobEnd::Left;
         }
@@ -614,6 +616,8 @@ private:
         const bool byCopyMode = authored && (options.SourceCopy == 1 || options.Reverse == 1);
         if (options.ScenaidMode == 0 &&
             (byCopyMode || (ifosCorrected_ && OutputHoldsWholeSource()))) {
+            // IFOs whose sectors do not match their files make a disc that does not play:
+            // no image of it, no hand-over, and the user is told.
             if (!GetVTSSectors(OutputVideoTs())) {
                 WLOG("SECTOR UPDATE FAILED - ABORTING");
                 AbortRun(false);
@@ -627,6 +631,10 @@ private:
             return JobEnd::Left;
         }
         HandOver();
+        if (StopFlag) {
+            // Stopped in the image step's copy: neither complete nor cleaned up.
+            return JobEnd::Left;
+        }
         return Finish(true);
     }
 
@@ -636,6 +644,9 @@ private:
         const std::string working = OutputVideoTs();
         if (options.EnableReBuilder == 0 && options.ScenaidMode == 0) {
             const bool made = options.Reverse == 1 ? NoImageOnReverse() : GenerateImage(working, false);
+            if (StopFlag) {
+                return;
+            }
             if (!made && StartKolmu()) {
                 CloseWhenDone = true;
             }

@@ -62,6 +62,20 @@ std::string ToAnsi(std::string_view utf8, std::size_t& replaced) {
 
 std::string FromAnsi(std::string_view ansi) { return Convert(ansi, "UTF-8", "WINDOWS-1252", '?'); }
 
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
 std::string UpperCase(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -14,6 +14,7 @@
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/registry.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "job/pipeline_state.h"
@@ -60,18 +61,54 @@ bool IsSelected(const std::string& ifoName) {
     return false;
 }
 
-// Copies through a temporary file beside the target, so that a copy cut short (a full
-// disk) never leaves a truncated file that a later run would take for a complete one.
-void CopyNew(const fs::path& source, const fs::path& target) {
-    const fs::path partial = target.string() + ".partial";
-    try {
-        fs::copy_file(source, partial, fs::copy_options::overwrite_existing);
-        fs::rename(partial, target);
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(partial, ec);
-        throw;
+// The step bar while one title set's files are copied: it follows the bytes copied of those
+// the output lacked, so that a large title set does not leave it standing.
+class TitleSetBytes {
+public:
+    TitleSetBytes(std::uint64_t total, bool follow) : total_(total), follow_(follow) {}
+
+    void Show(std::uint64_t copied) {
+        if (total_ == 0) {
+            return;
+        }
+        const auto permille = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(done_ + copied, total_) * kScale / total_);
+        if (permille != shown_) {
+            shown_ = permille;
+            UpdateProgressBars(permille, kScale, "Copying Files", false, follow_);
+        }
     }
+    void Copied(std::uint64_t bytes) { done_ += bytes; }
+
+private:
+    static constexpr std::int32_t kScale = 1000;
+    std::uint64_t total_;
+    bool follow_;
+    std::uint64_t done_{0};
+    std::int32_t shown_{-1};
+};
+
+// Left CopyFiles when the user's stop ended a copy: nothing half-written stays, and the
+// rest of the title set is not started.
+struct CopyStopped {};
+
+// Copies through a temporary file beside the target, so that a copy cut short (a full
+// disk, a stop) never leaves a truncated file that a later run would take for a complete
+// one; the window's events run between pieces. False when a stop ended it.
+bool CopyNew(const fs::path& source, const fs::path& target, OnStop onStop = OnStop::Abandon,
+             TitleSetBytes* bytes = nullptr) {
+    if (!CopyLettingEventsRun(source, target, onStop, [bytes](std::uint64_t copied, std::uint64_t) {
+            if (bytes != nullptr) {
+                bytes->Show(copied);
+            }
+        })) {
+        return false;
+    }
+    if (bytes != nullptr) {
+        std::error_code ec;
+        bytes->Copied(fs::file_size(target, ec));
+    }
+    return true;
 }
 
 // A file copied from a disc keeps the disc's read-only mode; the output's must be writable.
@@ -92,7 +129,8 @@ void MoveFile(const fs::path& from, const fs::path& to) {
     if (ec != std::errc::cross_device_link) {
         throw fs::filesystem_error("move", from, to, ec);
     }
-    CopyNew(from, to);
+    // Not stopped halfway: the caller puts back what it moved only on a failure.
+    CopyNew(from, to, OnStop::Finish);
     fs::remove(from);
 }
 
@@ -138,6 +176,30 @@ void RenameMenuVobs(const std::string& s6) {
     rename(s6 + "_MENU_1.VOB", s6 + "_0.VOB");
 }
 
+// The bytes of the IFO's title set that the copy will bring: the source's files of the set
+// that the output lacks, its title VOBs only when titles are copied.
+std::uint64_t PlannedBytes(const std::string& sourceFolder, const std::string& ifoName,
+                           bool titles) {
+    const std::string b = StripExtension(platform::UpperCase(ifoName));
+    const std::string set = b == "VIDEO_TS" ? b : b.substr(0, 7);
+    const std::string out = OutFolder();
+    std::uint64_t total = 0;
+    for (const platform::FolderEntry& entry : platform::ListFolder(sourceFolder, "*.*")) {
+        const std::string name = platform::UpperCase(entry.name);
+        if (entry.isFolder || !name.starts_with(set) || Find(out, name)) {
+            continue;
+        }
+        const bool menuFile = name.starts_with(b + ".");
+        if (menuFile || titles) {
+            total += entry.size;
+        }
+    }
+    return total;
+}
+
+std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifoName,
+                         bool titlePass, bool forceTitles, bool titlesOnly, TitleSetBytes* bytes);
+
 }  // namespace
 
 void CopyRemainingFiles(bool fullCopy) {
@@ -180,13 +242,15 @@ void CopyRemainingFiles(bool fullCopy) {
             continue;
         }
         OnErrorResumeNext(p, [&] {
+            TitleSetBytes bytes(
+                PlannedBytes(source, name, fullCopy || options.SourceCopy == 1), outputCreated);
             const bool selected = run.Files_Encoded && IsSelected(name);
             if (!selected) {
                 if (fullCopy) {
-                    count += CopyFiles(source, name, false, true, false);
+                    count += CopyFilesOf(source, name, false, true, false, &bytes);
                 } else {
-                    count += CopyFiles(source, name, false, false, false);
-                    count += CopyFiles(source, name, true, false, false);
+                    count += CopyFilesOf(source, name, false, false, false, &bytes);
+                    count += CopyFilesOf(source, name, true, false, false, &bytes);
                 }
             } else {
                 ++count;
@@ -195,112 +259,141 @@ void CopyRemainingFiles(bool fullCopy) {
                         BackupBupAndVob(source, name);
                     }
                 } else if (fullCopy) {
-                    CopyFiles(source, name, false, true, false);
+                    CopyFilesOf(source, name, false, true, false, &bytes);
                 } else {
-                    CopyFiles(source, name, true, false, true);
+                    CopyFilesOf(source, name, true, false, true, &bytes);
                 }
             }
             if (count < last) {
                 UpdateProgressBars(count, last - 1, "Copying Files", false, outputCreated);
             }
         });
+        if (StopFlag) {
+            // The run driver's next stop test leaves the job; nothing half-copied is left.
+            WLOG("File copy stopped by the user");
+            break;
+        }
     }
     OnErrorResumeNext(p, [] { LogWindow("", false); });
 }
 
 std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
                        bool forceTitles, bool titlesOnly) {
+    return CopyFilesOf(sourceFolder, ifoName, titlePass, forceTitles, titlesOnly, nullptr);
+}
+
+namespace {
+
+// The work of CopyFiles; a copy that a stop ended throws CopyStopped.
+void CopyFilesWork(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
+                   bool forceTitles, bool titlesOnly, TitleSetBytes* bytes) {
+    const Settings_Properties& options = Options();
+    const bool demuxerMode = options.UseDVD == 1 && !Run().Pgcdemux;
+    const std::string out = OutFolder();
+    // The output keeps the disc standard's names, whatever the case of the source's.
+    const std::string n = platform::UpperCase(ifoName);
+    const std::string b = StripExtension(n);
+    const std::string s6 = b.substr(0, 6);
+    const std::string s7 = b.substr(0, 7);
+    const bool videoManager = n == "VIDEO_TS.IFO";
+    std::string ifoList;
+    std::string bupList;
+    std::string vobList;
+    std::string wild;
+
+    auto copy = [&](const fs::path& from, const fs::path& to) {
+        if (!CopyNew(from, to, OnStop::Abandon, bytes)) {
+            throw CopyStopped{};
+        }
+    };
+    auto outHas = [&](const std::string& name) { return Find(out, name).has_value(); };
+    auto copyIfMissing = [&](const std::string& from, const std::string& to) {
+        std::optional<fs::path> source = Find(sourceFolder, from);
+        if (source && !outHas(to)) {
+            copy(*source, fs::path(out) / to);
+        }
+    };
+
+    if (!titlePass) {
+        const bool copying = options.SourceCopy == 0 && !demuxerMode;
+        if (!outHas(n)) {
+            if (copying) {
+                copy(Find(sourceFolder, n).value_or(sourceFolder + ifoName), out + "/" + n);
+                ClearAttributes(out + "/" + n);
+                WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + n);
+            }
+            ifoList = n + " ";
+        }
+        if (!outHas(b + ".BUP")) {
+            if (copying) {
+                // The IFO's copy serves as the backup.
+                copy(Find(sourceFolder, n).value_or(sourceFolder + ifoName),
+                        out + "/" + b + ".BUP");
+                ClearAttributes(out + "/" + b + ".BUP");
+                WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + b +
+                     ".BUP");
+            }
+            bupList = b + ".BUP ";
+        }
+        std::optional<fs::path> menuVob = Find(sourceFolder, b + ".VOB");
+        if (menuVob && !outHas(b + ".VOB")) {
+            if (copying) {
+                copy(*menuVob, out + "/" + b + ".VOB");
+                ClearAttributes(out + "/" + b + ".VOB");
+                WLOG("Copying " + b + ".VOB");
+            }
+            vobList = b + ".VOB ";
+        }
+        if (demuxerMode) {
+            // Nothing to fetch: DVD Decrypter is not started on an empty list.
+            if (!(ifoList + bupList + vobList).empty()) {
+                RunDemuxer(sourceFolder, ifoList + bupList + vobList);
+            }
+            RenameMenuVobs(s6);
+        }
+    }
+
+    const bool titles = (options.SourceCopy == 1 && titlePass) || forceTitles;
+    if (!videoManager && titles) {
+        // With the menu files still to fetch the whole title set comes; else every file
+        // but its menu VOB, IFO and BUP.
+        wild = ifoList.empty() ? s6 + "* -*0.VOB -*.IFO -*.BUP" : s6 + "*";
+    }
+    if (titles) {
+        if (!demuxerMode) {
+            if (!titlesOnly) {
+                copyIfMissing(n, n);
+                copyIfMissing(n, b + ".BUP");
+                copyIfMissing(b + ".VOB", b + ".VOB");
+            }
+            if (!videoManager) {
+                for (int k = 1; k <= 9; ++k) {
+                    const std::string vob = s7 + std::to_string(k) + ".VOB";
+                    copyIfMissing(vob, vob);
+                }
+            }
+        } else {
+            if (!ifoList.empty() || !bupList.empty() || !vobList.empty() || !wild.empty()) {
+                RunDemuxer(sourceFolder, ifoList + bupList + vobList + wild);
+            }
+            RenameMenuVobs(s6);
+        }
+    }
+}
+
+std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifoName,
+                         bool titlePass, bool forceTitles, bool titlesOnly, TitleSetBytes* bytes) {
     return OnErrorEnd(Proc{kModule, "CopyFiles"}, [&]() -> std::int16_t {
-        const Settings_Properties& options = Options();
-        const bool demuxerMode = options.UseDVD == 1 && !Run().Pgcdemux;
-        const std::string out = OutFolder();
-        // The output keeps the disc standard's names, whatever the case of the source's.
-        const std::string n = platform::UpperCase(ifoName);
-        const std::string b = StripExtension(n);
-        const std::string s6 = b.substr(0, 6);
-        const std::string s7 = b.substr(0, 7);
-        const bool videoManager = n == "VIDEO_TS.IFO";
-        std::string ifoList;
-        std::string bupList;
-        std::string vobList;
-        std::string wild;
-
-        auto outHas = [&](const std::string& name) { return Find(out, name).has_value(); };
-        auto copyIfMissing = [&](const std::string& from, const std::string& to) {
-            std::optional<fs::path> source = Find(sourceFolder, from);
-            if (source && !outHas(to)) {
-                CopyNew(*source, fs::path(out) / to);
-            }
-        };
-
-        if (!titlePass) {
-            const bool copying = options.SourceCopy == 0 && !demuxerMode;
-            if (!outHas(n)) {
-                if (copying) {
-                    CopyNew(Find(sourceFolder, n).value_or(sourceFolder + ifoName), out + "/" + n);
-                    ClearAttributes(out + "/" + n);
-                    WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + n);
-                }
-                ifoList = n + " ";
-            }
-            if (!outHas(b + ".BUP")) {
-                if (copying) {
-                    // The IFO's copy serves as the backup.
-                    CopyNew(Find(sourceFolder, n).value_or(sourceFolder + ifoName),
-                            out + "/" + b + ".BUP");
-                    ClearAttributes(out + "/" + b + ".BUP");
-                    WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + b +
-                         ".BUP");
-                }
-                bupList = b + ".BUP ";
-            }
-            std::optional<fs::path> menuVob = Find(sourceFolder, b + ".VOB");
-            if (menuVob && !outHas(b + ".VOB")) {
-                if (copying) {
-                    CopyNew(*menuVob, out + "/" + b + ".VOB");
-                    ClearAttributes(out + "/" + b + ".VOB");
-                    WLOG("Copying " + b + ".VOB");
-                }
-                vobList = b + ".VOB ";
-            }
-            if (demuxerMode) {
-                // Nothing to fetch: DVD Decrypter is not started on an empty list.
-                if (!(ifoList + bupList + vobList).empty()) {
-                    RunDemuxer(sourceFolder, ifoList + bupList + vobList);
-                }
-                RenameMenuVobs(s6);
-            }
-        }
-
-        const bool titles = (options.SourceCopy == 1 && titlePass) || forceTitles;
-        if (!videoManager && titles) {
-            // With the menu files still to fetch the whole title set comes; else every file
-            // but its menu VOB, IFO and BUP.
-            wild = ifoList.empty() ? s6 + "* -*0.VOB -*.IFO -*.BUP" : s6 + "*";
-        }
-        if (titles) {
-            if (!demuxerMode) {
-                if (!titlesOnly) {
-                    copyIfMissing(n, n);
-                    copyIfMissing(n, b + ".BUP");
-                    copyIfMissing(b + ".VOB", b + ".VOB");
-                }
-                if (!videoManager) {
-                    for (int k = 1; k <= 9; ++k) {
-                        const std::string vob = s7 + std::to_string(k) + ".VOB";
-                        copyIfMissing(vob, vob);
-                    }
-                }
-            } else {
-                if (!ifoList.empty() || !bupList.empty() || !vobList.empty() || !wild.empty()) {
-                    RunDemuxer(sourceFolder, ifoList + bupList + vobList + wild);
-                }
-                RenameMenuVobs(s6);
-            }
+        try {
+            CopyFilesWork(sourceFolder, ifoName, titlePass, forceTitles, titlesOnly, bytes);
+        } catch (const CopyStopped&) {
+            WLOG("Copy of " + ifoName + "'s title set stopped by the user");
         }
         return 1;
     });
 }
+
+}  // namespace
 
 void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName) {
     const Proc p{kModule, "BackupBupAndVob"};
@@ -331,7 +424,8 @@ void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName
         }
         for (std::size_t k = 0; k < names.size(); ++k) {
             if (std::optional<fs::path> rebuilt = Find(out, names[k])) {
-                CopyNew(*rebuilt, sourcePaths[k]);
+                // The source's own files are moved away already: not left halfway.
+                CopyNew(*rebuilt, sourcePaths[k], OnStop::Finish);
             }
         }
     } catch (const ProgramEnded&) {

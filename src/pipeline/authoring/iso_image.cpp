@@ -160,6 +160,11 @@ bool GenerateImage(const std::string& folder, bool complete) {
         }
         if (!complete) {
             CopyRemainingFiles(true);
+            if (StopFlag) {
+                // Stopped during the copy: the folder is not the whole disc.
+                ImageFailed("the copy of the remaining files was stopped");
+                return false;
+            }
             if (!GetVTSSectors(folder)) {
                 ImageFailed("the sector fields of " + folder + " could not be brought up to date");
                 return false;

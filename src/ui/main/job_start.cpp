@@ -171,6 +171,8 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
             return Refused();
         }
         if (ChosenOutputPath.empty()) {
+            // Said, not silent: a start that does nothing looks like a broken button.
+            Tell(kNoOutputFolderMessage, "No Working Directory", platform::MessageIcon::Exclamation);
             return Refused();
         }
         if (!CheckEncoder()) {
