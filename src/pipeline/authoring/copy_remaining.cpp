@@ -16,6 +16,7 @@
 #include "core/registry.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "job/job_messages.h"
 #include "job/pipeline_state.h"
 #include "job/working_folders.h"
 #include "platform/file_search.h"
@@ -67,10 +68,36 @@ void CopyNew(const fs::path& source, const fs::path& target) {
     try {
         fs::copy_file(source, partial, fs::copy_options::overwrite_existing);
         fs::rename(partial, target);
+    } catch (const fs::filesystem_error& e) {
+        std::error_code ec;
+        fs::remove(partial, ec);
+        // A copy cut short by a full disk can come back as an input/output error.
+        const std::uintmax_t size = fs::file_size(source, ec);
+        const std::optional<std::uint64_t> free = FreeBytesAt(target.parent_path().string());
+        if (!IsNoSpaceError(e.code().value()) && !ec && free && *free < size) {
+            throw fs::filesystem_error("cannot copy file", source, target,
+                                       std::make_error_code(std::errc::no_space_on_device));
+        }
+        throw;
     } catch (...) {
         std::error_code ec;
         fs::remove(partial, ec);
         throw;
+    }
+}
+
+// What the copy step says of the failure being handled: a full disk by name.
+std::string CopyFailure(const std::string& out) {
+    try {
+        throw;
+    } catch (const fs::filesystem_error& e) {
+        const std::string file = e.path1().filename().string();
+        if (IsNoSpaceError(e.code().value())) {
+            return "there is no space left on the disk of " + out + " for " + file;
+        }
+        return file + " could not be copied: " + e.code().message();
+    } catch (...) {
+        return CurrentError().description;
     }
 }
 
@@ -140,13 +167,21 @@ void RenameMenuVobs(const std::string& s6) {
 
 }  // namespace
 
-void CopyRemainingFiles(bool fullCopy) {
+std::string CopyRemainingFiles(bool fullCopy) {
     const Proc p{kModule, "CopyRemainingFiles"};
     TraceScope scope(p);
     Settings_Properties& options = Options();
     Temp_Settings_Properties& run = Run();
     bool outputCreated = false;
     std::string source;
+    // The source folder is the window's: with no disc loaded it is empty, and nothing may
+    // be searched or copied from what that would turn into.
+    const std::string sourceFolder = platform::View().Text(platform::ViewText::SourceFolder);
+    if (!IsSearchableFolder(sourceFolder)) {
+        const std::string problem = "there is no source disc folder to copy the rest of the disc from";
+        WLOG("Copy of the remaining files refused: " + problem);
+        return problem;
+    }
 
     OnErrorResumeNext(p, [&] {
         LogWindow(options.EnableReBuilder == 1 ? "Copying ALL unprocessed files for ReBuilder"
@@ -156,7 +191,7 @@ void CopyRemainingFiles(bool fullCopy) {
     });
     OnErrorResumeNext(p, [&] {
         FileList = {"", ""};
-        source = QualifyPath(platform::View().Text(platform::ViewText::SourceFolder));
+        source = QualifyPath(sourceFolder);
         GetFileCount(source, "COPY");
     });
     OnErrorResumeNext(p, [&] {
@@ -174,12 +209,15 @@ void CopyRemainingFiles(bool fullCopy) {
 
     const std::int32_t last = static_cast<std::int32_t>(FileList.size()) - 1;
     std::int32_t count = 0;
-    for (std::int32_t n = 1; n <= last; ++n) {
+    std::string problem;
+    for (std::int32_t n = 1; n <= last && problem.empty(); ++n) {
         const std::string name = FileList[static_cast<std::size_t>(n)];
         if (name.empty()) {
             continue;
         }
-        OnErrorResumeNext(p, [&] {
+        // A file that could not be copied leaves the disc incomplete: the step ends there
+        // and says why, rather than going on to a disc that passes for done.
+        try {
             const bool selected = run.Files_Encoded && IsSelected(name);
             if (!selected) {
                 if (fullCopy) {
@@ -203,14 +241,22 @@ void CopyRemainingFiles(bool fullCopy) {
             if (count < last) {
                 UpdateProgressBars(count, last - 1, "Copying Files", false, outputCreated);
             }
-        });
+        } catch (const ProgramEnded&) {
+            throw;
+        } catch (...) {
+            problem = CopyFailure(OutFolder());
+            WLOG("Copy of the remaining files stopped: " + problem);
+        }
     }
     OnErrorResumeNext(p, [] { LogWindow("", false); });
+    return problem;
 }
 
 std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
                        bool forceTitles, bool titlesOnly) {
-    return OnErrorEnd(Proc{kModule, "CopyFiles"}, [&]() -> std::int16_t {
+    // Its errors go to the copy step, which ends there and says what could not be copied.
+    TraceScope scope(Proc{kModule, "CopyFiles"});
+    return [&]() -> std::int16_t {
         const Settings_Properties& options = Options();
         const bool demuxerMode = options.UseDVD == 1 && !Run().Pgcdemux;
         const std::string out = OutFolder();
@@ -299,7 +345,7 @@ std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoNa
             }
         }
         return 1;
-    });
+    }();
 }
 
 void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName) {

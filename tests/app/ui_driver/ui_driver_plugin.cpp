@@ -13,7 +13,9 @@
 //   press WINDOW NAME   the user clicks that button (left button, pressed and released)
 //   texts WINDOW FILE   writes each text box of that window as "box text", line ends as \n
 // Every message box that opens, before the window shows too, is answered with its escape
-// button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES.
+// button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES;
+// with VELUNDRA_UI_HOLD_BOXES set, its text is appended and it is left open, as a user away
+// from the desk leaves it.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -168,10 +170,14 @@ public:
 private:
     void AnswerBox() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
+        if (box == nullptr || !box->isVisible() || box == held_) {
             return;
         }
         Append(Env("VELUNDRA_UI_BOXES"), box->text().replace('\n', ' '));
+        if (!qgetenv("VELUNDRA_UI_HOLD_BOXES").isEmpty()) {
+            held_ = box;
+            return;
+        }
         QAbstractButton* answer = box->escapeButton();
         if (closing_ && box->windowTitle() == QLatin1String("Quit?")) {
             answer = box->button(QMessageBox::Yes);
@@ -222,6 +228,7 @@ private:
     }
 
     QStringList commands_;
+    QMessageBox* held_{nullptr};
     qsizetype next_{0};
     bool closing_{false};
     QTimer boxes_;

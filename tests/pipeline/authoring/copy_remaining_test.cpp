@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_lists.h"
 #include "core/registry.h"
 #include "pipeline/authoring/copy_cleanup.h"
 #include "pipeline/pipeline_fixture.h"
@@ -75,7 +76,7 @@ TEST_F(CopyRemainingTest, UntouchedTitleSetsGetTheirMenuFilesAndABackupFromTheir
     Options().SourceCopy = 0;
     velundra::Run().Files_Encoded = true;
     PlaceRebuilt();
-    CopyRemainingFiles(false);
+    EXPECT_EQ(CopyRemainingFiles(false), "");
 
     std::map<std::string, std::uintmax_t> expected = SourceFiles(
         {"VIDEO_TS.IFO", "VIDEO_TS.VOB", "VTS_01_0.IFO", "VTS_03_0.IFO", "VTS_03_0.VOB"});
@@ -211,6 +212,37 @@ TEST_F(CopyRemainingTest, ASourceThatCannotBeWrittenKeepsItsOwnFiles) {
               "Unable to copy files to source folder - source is probably a disc or mounted image");
     // The other title sets are still copied.
     EXPECT_TRUE(fs::exists(out / "VTS_03_0.IFO"));
+}
+
+// A copy that fails once went on with the next title set and ended in a disc that passed
+// for done; it also ended the program with a raw error box. The step now ends there, names
+// the file, and leaves nothing half-written in its place.
+TEST_F(CopyRemainingTest, AFileThatCannotBeCopiedEndsTheStepAndIsNamed) {
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    // Where the copy of VTS_01_0.IFO goes first, something that no file can be written over.
+    fs::create_directories(out / "VTS_01_0.IFO.partial" / "in the way");
+    const std::string problem = CopyRemainingFiles(false);
+    EXPECT_EQ(problem.rfind("VTS_01_0.IFO could not be copied: ", 0), 0u) << problem;
+    EXPECT_FALSE(fs::exists(out / "VTS_01_0.IFO"));
+    EXPECT_FALSE(fs::exists(out / "VTS_03_0.IFO")) << "the step went on after the failure";
+    EXPECT_TRUE(view.errors.empty()) << "a raw error box";
+    EXPECT_NE(MainLogText().find("Copy of the remaining files stopped: VTS_01_0.IFO"),
+              std::string::npos);
+}
+
+// With no disc loaded the source folder is empty text: nothing is listed or copied from
+// the root it would otherwise stand for.
+TEST_F(CopyRemainingTest, WithoutASourceFolderNothingIsListedOrCopied) {
+    for (const char* folder : {"", "/"}) {
+        SCOPED_TRACE(folder);
+        view.SetText(platform::ViewText::SourceFolder, folder);
+        FileList = {"", ""};
+        EXPECT_EQ(CopyRemainingFiles(true),
+                  "there is no source disc folder to copy the rest of the disc from");
+        EXPECT_TRUE(fs::is_empty(out));
+        EXPECT_EQ(FileList, (std::vector<std::string>{"", ""}));
+    }
 }
 
 // DVD Decrypter's file mode, recorded by a stand-in, named by its registry entry in wine's
