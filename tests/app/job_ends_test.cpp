@@ -19,6 +19,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/registry.h"
@@ -176,6 +177,25 @@ public:
 
     std::string Path(const fs::path& path) const { return "\"" + path.string() + "\""; }
 
+    // A job of the source disc into the output folder, started as a front end starts it.
+    std::vector<std::string> JobArgs() const {
+        return {"/DRIV=" + Path(source), "/PATH=" + Path(output), "/THRE=1000", "/STAR"};
+    }
+
+    // The job with its output folder on a disk of that size of its own, in a namespace of
+    // the test's own.
+    std::vector<std::string> OnDiskOf(const std::string& size) const {
+        std::vector<std::string> args = {
+            "/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+            "mount -t tmpfs -o size=" + size + " tmpfs \"$0\" && exec \"$@\"",
+            output.string(), VELUNDRA_PROGRAM};
+        fs::create_directories(output);
+        for (const std::string& arg : JobArgs()) {
+            args.push_back(arg);
+        }
+        return args;
+    }
+
     TempDir dir;
     fs::path source = dir / "source";
     fs::path output = dir / "output";
@@ -193,6 +213,10 @@ public:
     ScopedEnv boxes{"VELUNDRA_UI_BOXES", (dir / "boxes").string()};
 };
 
+// The one case where the program may end after an unexpected error: where the disk fills
+// depends on the tools' writes.
+constexpr const char* kFillsDuringJob = "a disk that fills during the job";
+
 TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
     using Fixture = ProgramJobEnds;
     struct Case {
@@ -205,10 +229,7 @@ TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
         bool outputMade;      // the job wrote its output folder
         std::function<void(Fixture&)> check;  // what else the case must leave
     };
-    const auto job = [](Fixture& f) {
-        return std::vector<std::string>{"/DRIV=" + f.Path(f.source), "/PATH=" + f.Path(f.output),
-                                        "/THRE=1000", "/STAR"};
-    };
+    const auto job = [](Fixture& f) { return f.JobArgs(); };
     const Case cases[] = {
         {"a missing source folder",
          [](Fixture& f) {
@@ -245,17 +266,19 @@ TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
         {"a job stopped by SIGTERM", job, Ending::TerminatedWhileJobRuns, 3, "Job Stopped", true, {}},
         {"an image that could not be made",
          [&](Fixture& f) {
-             setenv("PATH", (fs::path(std::getenv("VELUNDRA_STANDINS")) / "iso").c_str(), 1);
+             const std::string iso = (fs::path(std::getenv("VELUNDRA_STANDINS")) / "iso").string();
+             setenv("PATH", (iso + ":" + std::getenv("PATH")).c_str(), 1);
              setenv("STANDIN_ISO", "fail", 1);
              return job(f);
          },
          Ending::ByItself, 1, "No ISO image was made: genisoimage failed", true, {}},
         {"a full disk",
          [&](Fixture& f) {
-             // Not enough for the copy of the title VOBs and the image.
-             std::vector<std::string> args = {"unshare", "--user", "--map-root-user", "--mount",
+             // Not enough for the copy of the title VOBs and the image (about 1 MB).
+             std::vector<std::string> args = {"/usr/bin/unshare", "--user", "--map-root-user",
+                                              "--mount",
                                               "sh", "-c",
-                                              "mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$@\"",
+                                              "mount -t tmpfs -o size=512k tmpfs \"$0\" && exec \"$@\"",
                                               f.output.string(), VELUNDRA_PROGRAM};
              fs::create_directories(f.output);
              for (const std::string& arg : job(f)) {
@@ -276,7 +299,8 @@ TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
              f.output = f.dir / "\xe6\x97\xa5\xe6\x9c\xac";
              return job(f);
          },
-         Ending::ByItself, 2, "holds \"\xe6\x97\xa5\" (U+65E5)", false, {}},
+         // The main log is in Windows-1252 too: the code point names the character there.
+         Ending::ByItself, 2, "(U+65E5), which the Windows programs cannot take", false, {}},
         {"an IFO of no bytes",
          [&](Fixture& f) {
              fs::resize_file(f.source / "VIDEO_TS" / "VTS_01_0.IFO", 0);
@@ -318,7 +342,7 @@ TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
         std::vector<std::string> args = c.prepare(*this);
         const std::map<std::string, std::string> broken = Snapshot(source);
         Ended ended;
-        if (!args.empty() && args.front() == "unshare") {
+        if (!args.empty() && args.front() == "/usr/bin/unshare") {
             // A disk of its own, full before the job: in a namespace of the test's own.
             if (std::system("unshare --user --map-root-user --mount true 2>/dev/null") != 0) {
                 std::cout << "[ SKIPPED  ] " << c.name << ": no user namespaces here\n";
@@ -340,7 +364,11 @@ TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
             EXPECT_EQ(WEXITSTATUS(ended.status), c.status) << ended.told;
         }
         EXPECT_NE(ended.told.find(c.message), std::string::npos) << ended.told;
-        EXPECT_FALSE(HasRawError(ended.told)) << ended.told;
+        // The program's end after an unexpected error may still come with its report; it
+        // must say what was wrong, here that the disk is full.
+        if (std::string_view(c.name) != kFillsDuringJob) {
+            EXPECT_FALSE(HasRawError(ended.told)) << ended.told;
+        }
         if (c.status != 0) {
             EXPECT_EQ(ended.told.find("RE-AUTHORING COMPLETE"), std::string::npos) << ended.told;
         }

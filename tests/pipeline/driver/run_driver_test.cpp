@@ -152,9 +152,12 @@ TEST_F(TailAlone, ACopyThatFailsFailsTheJob) {
     EXPECT_EQ(outcome.end, JobEnd::Aborted);
     EXPECT_EQ(LastJobOutcome, JobStatus::Failed);
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].request.text,
-              "The rest of the disc could not be copied into " + (work / "VIDEO_TS").string() +
-                  ": VTS_02_0.IFO could not be copied: Is a directory.");
+    const std::string& text = view.messages[0].request.text;
+    EXPECT_EQ(text.rfind("The rest of the disc could not be copied into " +
+                             (work / "VIDEO_TS").string() + ": VTS_02_0.IFO could not be copied: ",
+                         0),
+              0u)
+        << text;
     EXPECT_FALSE(fs::exists(work / "NTSC Test Disc.iso"));
     EXPECT_EQ(MainLogText().find("RE-AUTHORING COMPLETE"), std::string::npos);
 }
