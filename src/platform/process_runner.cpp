@@ -21,6 +21,7 @@
 #include "platform/process_table.h"
 #include "platform/program_guard.h"
 #include "platform/program_record.h"
+#include "platform/quiet_fork.h"
 
 extern char** environ;
 
@@ -548,17 +549,11 @@ pid_t SpawnGuarded(std::vector<std::string>& argv, const StartOptions& options,
     }
     UniqueFd reportRead(report[0]);
     const pid_t parent = getpid();
-    // No handler of ours may run in the child before it has reset its dispositions.
-    sigset_t all;
-    sigset_t old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    const pid_t pid = fork();
+    const pid_t pid = ForkWithSignalsBlocked();
     if (pid == 0) {
         ChildStart(file.c_str(), cargv.data(), output.c_str(), errors.c_str(), parent, report[1]);
     }
     const int forkError = errno;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     close(report[1]);
     if (pid < 0) {
         throw ProgramStartError(program, forkError, how);

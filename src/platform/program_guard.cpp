@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/quiet_fork.h"
+
 namespace velundra::platform {
 namespace {
 
@@ -74,12 +76,7 @@ bool StartGuard(Guard& guard) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         return false;
     }
-    // No handler of ours may run in the copy before it has set its own dispositions.
-    sigset_t all;
-    sigset_t old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    const pid_t pid = fork();
+    const pid_t pid = ForkWithSignalsBlocked();
     if (pid == 0) {
         setsid();
         struct sigaction ignore {};
@@ -100,7 +97,6 @@ bool StartGuard(Guard& guard) {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         GuardMain(keep);
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     close(ends[1]);
     if (pid < 0) {
         close(ends[0]);

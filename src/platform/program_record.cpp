@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -63,15 +64,7 @@ std::vector<ProcInfo> Leftovers(const std::vector<Recorded>& recorded) {
             }
         }
     }
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const ProcInfo& p : table) {
-            if (members.count(p.pid) == 0 && members.count(p.ppid) != 0) {
-                members.insert(p.pid);
-                grew = true;
-            }
-        }
-    }
+    members = WithDescendants(table, std::move(members));
     members.erase(getpid());
     std::vector<ProcInfo> found;
     for (const ProcInfo& p : table) {
