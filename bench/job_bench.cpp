@@ -16,59 +16,29 @@
 //
 // The discs, media and stand-ins are the test build's (VELUNDRA_DISCS, VELUNDRA_MEDIA and
 // VELUNDRA_STANDINS default to them); the benchmark works in a folder of the build.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
+#include "bench/replay_job.h"
 #include "bench/scp_model.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "pipeline/driver/whole_job.h"
-#include "pipeline/job_protocol.h"
-#include "platform/tracer.h"
 #include "scenarist/create_scp.h"
 #include "support/fake_view.h"
 #include "support/test_env.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
+using velundra::bench::EnvOr;
+using velundra::bench::Now;
+using velundra::bench::RunSelf;
+using velundra::bench::Usage;
 using velundra::testing::ScopedEnv;
-
-struct Usage {
-    double cpuSeconds{0};
-    double childSeconds{0};
-    long peakKilobytes{0};
-};
-
-double Seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-Usage Now() {
-    rusage self{};
-    rusage children{};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    return {Seconds(self.ru_utime) + Seconds(self.ru_stime),
-            Seconds(children.ru_utime) + Seconds(children.ru_stime), self.ru_maxrss};
-}
-
-std::string EnvOr(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : fallback;
-}
 
 // The test disc with the most bytes in its VIDEO_TS folder.
 std::string LargestDisc(const fs::path& discs) {
@@ -91,101 +61,32 @@ std::string LargestDisc(const fs::path& discs) {
     return best;
 }
 
-int RunSelf(const std::string& mode) {
-    std::vector<std::string> args = {fs::canonical("/proc/self/exe").string(), mode};
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return 1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 // One whole job; record: through the real stand-ins, noting what each start left; else
 // putting that back.
 int Job(bool record) {
-    const fs::path folder = VELUNDRA_BENCH_FOLDER;
-    const std::string disc = LargestDisc(EnvOr("VELUNDRA_DISCS", VELUNDRA_DEFAULT_DISCS));
-    const fs::path recording = folder / ("replay " + disc);
-    const fs::path work = folder / "work";
-    const fs::path install = folder / "install";
-    const fs::path source = fs::path(EnvOr("VELUNDRA_DISCS", VELUNDRA_DEFAULT_DISCS)) / disc /
-                            "VIDEO_TS";
-    if (!record && !fs::exists(recording / "complete")) {
-        fs::remove_all(recording);
-        if (RunSelf("record") != 0) {
-            std::cerr << "recording the outside programs' files failed\n";
-            return 1;
-        }
+    const fs::path discs = EnvOr("VELUNDRA_DISCS", VELUNDRA_DEFAULT_DISCS);
+    velundra::bench::ReplayJob job;
+    job.folder = VELUNDRA_BENCH_FOLDER;
+    job.name = LargestDisc(discs);
+    job.source = discs / job.name / "VIDEO_TS";
+    if (!record && !velundra::bench::RecordingComplete(job) && RunSelf("record") != 0) {
+        std::cerr << "recording the outside programs' files failed\n";
+        return 1;
     }
-    // Every run starts from the same folders, as the recording did: the files hold paths.
-    fs::remove_all(work);
-    fs::remove_all(install);
-    fs::remove_all(folder / "config");
-    fs::create_directories(recording);
-    fs::remove(recording / "count");
-
-    ScopedEnv standins{"VELUNDRA_STANDINS", EnvOr("VELUNDRA_STANDINS", VELUNDRA_DEFAULT_STANDINS)};
-    ScopedEnv media{"VELUNDRA_MEDIA", EnvOr("VELUNDRA_MEDIA", VELUNDRA_DEFAULT_MEDIA)};
-    ScopedEnv discs{"VELUNDRA_DISCS", EnvOr("VELUNDRA_DISCS", VELUNDRA_DEFAULT_DISCS)};
-    ScopedEnv home{"VELUNDRA_HOME", install.string()};
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (folder / "config").string()};
-    ScopedEnv wine{"WINEPREFIX", (folder / "wine").string()};
-    ScopedEnv launcher{"VELUNDRA_LAUNCHER", VELUNDRA_REPLAY_LAUNCHER};
-    ScopedEnv mode{"REPLAY_MODE", record ? "record" : "replay"};
-    ScopedEnv replayDir{"REPLAY_DIR", recording.string()};
-    ScopedEnv roots{"REPLAY_ROOTS", work.string() + ":" + install.string()};
-    ScopedEnv realLauncher{"REPLAY_LAUNCHER", velundra::testing::Standin("launcher")};
-    ScopedEnv registry{"STANDIN_REGISTRY", (folder / "wine registry.txt").string()};
-    // What the authoring application compiles: the disc's own menus again.
-    ScopedEnv authored{"STANDIN_AUTHORED_DISC", source.parent_path().string()};
-    // The image tool is a program of the system, not started through the launcher: its
-    // stand-in writes a few bytes.
-    ScopedEnv path{"PATH", velundra::testing::Standin("iso") + ":" + EnvOr("PATH", "/usr/bin:/bin")};
-    ScopedEnv iso{"STANDIN_ISO", "small"};
-
-    velundra::testing::FakeView view;
-    velundra::Main();
-    velundra::AppSettings.Add();
-    velundra::RunState.Add();
-    velundra::Options().Default_Enable_Log = 1;
-    velundra::testing::JobFile job;
-    job.source = source.string();
-    job.output = work.string();
-    job.discName = "BENCH";
-    velundra::testing::InstallStandins(install);
-    velundra::testing::ConfigureJobOptions(job, install);
-    velundra::testing::ChooseJobInWindow(view, job);
-
-    const Usage before = Now();
-    const auto start = std::chrono::steady_clock::now();
-    const velundra::JobOutcome outcome = velundra::RunJob(velundra::JobStarter::MainWindow);
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const Usage after = Now();
-
-    if (outcome.end != velundra::JobEnd::Completed) {
-        std::cerr << "the job ended " << velundra::testing::JobEndName(outcome.end) << "\n";
-        for (const std::string& error : view.errors) {
+    const velundra::bench::ReplayResult result = velundra::bench::RunReplayedJob(job, record);
+    if (!result.completed) {
+        for (const std::string& error : result.errors) {
             std::cerr << error << "\n";
         }
         return 1;
     }
     if (record) {
-        std::ofstream(recording / "complete") << disc << "\n";
         return 0;
     }
     std::printf("job on %s: own CPU %.2f s, outside programs' CPU %.2f s, wall %.2f s, "
                 "peak memory %.1f MB\n",
-                disc.c_str(), after.cpuSeconds - before.cpuSeconds,
-                after.childSeconds - before.childSeconds, wall,
-                static_cast<double>(after.peakKilobytes) / 1024.0);
+                job.name.c_str(), result.ownCpuSeconds, result.outsideCpuSeconds,
+                result.wallSeconds, result.peakMegabytes);
     return 0;
 }
 
@@ -224,25 +125,14 @@ int Scp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An unexpected error ends the run with its message shown, not silently.
-    velundra::SetEndProgramHandler([] { throw velundra::ProgramEnded(); });
-    const std::string mode = argc > 1 ? argv[1] : "";
-    try {
-        if (mode == "job" || mode == "record") {
-            return Job(mode == "record");
-        }
-        if (mode == "scp") {
-            return Scp();
-        }
-        if (mode.empty()) {
-            const int job = RunSelf("job");
-            const int scp = RunSelf("scp");
-            return job != 0 ? job : scp;
-        }
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return 1;
-    }
-    std::cerr << "usage: velundra_job_bench [job|scp]\n";
-    return 2;
+    return velundra::bench::BenchMain(
+        argc, argv,
+        {{"job", [] { return Job(false); }},
+         {"record", [] { return Job(true); }},
+         {"scp", Scp},
+         {"", [] {
+              const int job = RunSelf("job");
+              const int scp = RunSelf("scp");
+              return job != 0 ? job : scp;
+          }}});
 }

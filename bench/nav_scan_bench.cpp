@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/pack_file.h"
 #include "subpicture/subpicture_scan.h"
 
 namespace {
@@ -69,7 +70,7 @@ void PlainRead(benchmark::State& state) {
     const BenchVob& vob = Vob();
     for (auto _ : state) {
         std::ifstream in(vob.Path(), std::ios::binary);
-        std::vector<char> buffer(static_cast<std::size_t>(velundra::kScanChunkSectors) * kPack);
+        std::vector<char> buffer(static_cast<std::size_t>(velundra::navpack::kChunkPacks) * kPack);
         std::int64_t total = 0;
         while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
                in.gcount() > 0) {

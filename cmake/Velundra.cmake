@@ -1,8 +1,36 @@
+# The standard headers nearly every source of the engine includes, parsed once into one
+# precompiled header that every library of the engine reuses; the libraries of the windows
+# share another that also holds the Qt classes most of their sources use. Without them most
+# of a cold build is parsing these headers again for every source.
+set(VELUNDRA_STD_HEADERS <algorithm> <array> <cstdint> <cstdio> <filesystem> <fstream>
+    <functional> <map> <memory> <optional> <set> <sstream> <stdexcept> <string>
+    <string_view> <utility> <vector>)
+set(VELUNDRA_QT_HEADERS <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog>
+    <QGroupBox> <QLabel> <QLineEdit> <QMenu> <QPainter> <QPushButton> <QRadioButton>
+    <QString> <QTimer> <QVBoxLayout> <QWidget>)
+
+# Gives target the precompiled header of its kind (ENGINE or WINDOWS): the first library of
+# a kind makes it, the others reuse that one.
+function(velundra_precompiled_headers target kind)
+    get_property(owner GLOBAL PROPERTY VELUNDRA_PCH_${kind})
+    if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        set(headers ${VELUNDRA_STD_HEADERS})
+        if(kind STREQUAL "WINDOWS")
+            list(APPEND headers ${VELUNDRA_QT_HEADERS})
+        endif()
+        target_precompile_headers(${target} PRIVATE ${headers})
+        set_property(GLOBAL PROPERTY VELUNDRA_PCH_${kind} ${target})
+    endif()
+endfunction()
+
 # One static library per source folder: every .cpp in the folder except the
 # program entry files (*_main.cpp), which the programs add themselves. With RECURSE the
-# folders below it too. The other arguments are what it links.
+# folders below it too; WINDOWS marks a library of Qt windows, which no fuzz target links.
+# The other arguments are what it links.
 function(velundra_library target folder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "" "")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE;WINDOWS" "" "")
     if(arg_RECURSE)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
     else()
@@ -13,6 +41,16 @@ function(velundra_library target folder)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
         target_link_libraries(${target} PUBLIC ${arg_UNPARSED_ARGUMENTS})
+        # The fuzzer's coverage on what the fuzz targets read with; the tests of the same
+        # build link it too (the sanitizers' runtime answers its hooks).
+        if(VELUNDRA_FUZZ AND NOT arg_WINDOWS)
+            target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+        endif()
+        if(arg_WINDOWS)
+            velundra_precompiled_headers(${target} WINDOWS)
+        else()
+            velundra_precompiled_headers(${target} ENGINE)
+        endif()
     else()
         # A folder whose code has not been written yet.
         add_library(${target} INTERFACE)
@@ -29,11 +67,18 @@ set(VELUNDRA_MEDIA_DIR "${PROJECT_BINARY_DIR}/tests/media")
 # Where the build puts the stand-ins that are compiled (tests/CMakeLists.txt).
 set(VELUNDRA_STANDIN_BIN_DIR "${PROJECT_BINARY_DIR}/tests/standins")
 
+# Code of the tests (test programs, their support libraries and helper programs) is compiled
+# without optimisation and with line tables only: it compiles several times faster, and the
+# libraries under test keep their optimisation.
+function(velundra_test_code target)
+    target_compile_options(${target} PRIVATE -O0 -g1)
+endfunction()
+
 # One test program per test folder; every .cpp in it is part of the program, and with
 # RECURSE every .cpp in the folders below it too. The other arguments are the libraries.
-# Tests whose suite is named in VELUNDRA_LONG_SUITES get the ctest label "long", the one
-# named by VELUNDRA_ALSO_SANITIZED "also_sanitized" too; with VELUNDRA_LONG_TESTS off the
-# files named in VELUNDRA_LONG_FILES (every test in them long) are not built.
+# Each suite is one ctest test, but a suite named in VELUNDRA_LONG_SUITES: each of its tests
+# is a ctest test of its own with the label "long". With VELUNDRA_LONG_TESTS off the files
+# named in VELUNDRA_LONG_FILES (every test in them long) are not built.
 function(velundra_tests target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "" "")
     if(arg_RECURSE)
@@ -52,20 +97,13 @@ function(velundra_tests target folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS} velundra_test_support
                           GTest::gtest_main GTest::gmock)
-    # Most of the build is compiling tests, and most of a test file is GoogleTest's headers:
-    # they are compiled once per test program, and tests keep line tables only.
+    velundra_test_code(${target})
+    if(VELUNDRA_UNITY_TESTS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELUNDRA_UNITY_TESTS})
+    endif()
+    # Most of a test file is GoogleTest's headers: they are compiled once per test program.
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
                               <fstream> <functional> <map> <memory> <sstream> <string> <vector>)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -g1)
-    endif()
-    gtest_discover_tests(${target}
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        TEST_LIST ${target}_TESTS
-        DISCOVERY_TIMEOUT 60)
-    # gtest_discover_tests splits a list-valued property into separate arguments, which
-    # leaves all but the first variable unset; a script that runs once the discovered tests
-    # are known sets the environment instead.
     set(environment
         "VELUNDRA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests"
         "VELUNDRA_STANDINS=${PROJECT_SOURCE_DIR}/tests/standins"
@@ -73,26 +111,30 @@ function(velundra_tests target folder)
         "VELUNDRA_MEDIA=${VELUNDRA_MEDIA_DIR}"
         "VELUNDRA_STANDIN_WINDOW=${VELUNDRA_STANDIN_BIN_DIR}/standin_window"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan_suppressions.txt")
-    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
-    set(also "^$")  # matches no test name
-    if(VELUNDRA_ALSO_SANITIZED)
-        set(also "${VELUNDRA_ALSO_SANITIZED}")
-    endif()
-    set(long "^$")
+    set(long "^$")  # matches no suite
     if(VELUNDRA_LONG_SUITES)
         list(JOIN VELUNDRA_LONG_SUITES "|" long)
-        set(long "^([A-Za-z0-9_]+/)?(${long})\\.")
+        set(long "^([A-Za-z0-9_]+/)?(${long})\\.$")
     endif()
-    file(WRITE "${environment_file}"
-        "if(${target}_TESTS)\n"
-        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
-        "  foreach(test IN LISTS ${target}_TESTS)\n"
-        "    if(test MATCHES [==[${also}]==])\n"
-        "      set_tests_properties(\${test} PROPERTIES LABELS \"long;also_sanitized\")\n"
-        "    elseif(test MATCHES [==[${long}]==])\n"
-        "      set_tests_properties(\${test} PROPERTIES LABELS long)\n"
-        "    endif()\n"
-        "  endforeach()\n"
+    # The tests are listed once the program is built (cmake/VelundraTestList.cmake).
+    set(settings "${CMAKE_CURRENT_BINARY_DIR}/${target}_list_settings.cmake")
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
+    file(WRITE "${settings}"
+        "set(TARGET [==[${target}]==])\n"
+        "set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+        "set(ENVIRONMENT [==[${environment}]==])\n"
+        "set(LONG [==[${long}]==])\n")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:${target}>" "-DSETTINGS=${settings}"
+                "-DOUT=${list_file}" -P "${PROJECT_SOURCE_DIR}/cmake/VelundraTestList.cmake"
+        BYPRODUCTS "${list_file}"
+        VERBATIM)
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+    file(WRITE "${include_file}"
+        "if(EXISTS [==[${list_file}]==])\n"
+        "  include([==[${list_file}]==])\n"
+        "else()\n"
+        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
         "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

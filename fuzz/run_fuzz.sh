@@ -28,8 +28,11 @@ fi
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
-CC=clang-16 CXX=clang++-16 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELUNDRA_TESTS=OFF -DVELUNDRA_BENCH=OFF -DVELUNDRA_FUZZ=ON >/dev/null
+# A folder already configured for fuzzing (the test command's build) is built as it is.
+if ! grep -qs '^VELUNDRA_FUZZ:BOOL=ON$' "$dir/CMakeCache.txt"; then
+    CC=clang-16 CXX=clang++-16 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELUNDRA_TESTS=OFF -DVELUNDRA_BENCH=OFF -DVELUNDRA_FUZZ=ON >/dev/null
+fi
 build_targets=()
 for t in "${targets[@]}"; do
     build_targets+=("velundra_${t}_fuzz")

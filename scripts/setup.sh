@@ -19,15 +19,18 @@ packages=(
     ffmpeg dvdauthor libdvdread-dev python3
     # the bitmap resizer's stand-in scales the sub-picture bitmaps
     python3-pil
-    # the IFO reader's fuzz target (fuzz/run_fuzz.sh): clang with libFuzzer; clang 16, as
-    # the code's std::source_location needs a clang newer than Debian's default 14
-    clang-16 libclang-rt-16-dev
+    # the test command's build and the fuzz targets (fuzz/run_fuzz.sh): clang with its
+    # sanitizers and libFuzzer, and its linker; clang 16, as the code's std::source_location
+    # needs a clang newer than Debian's default 14
+    clang-16 libclang-rt-16-dev lld-16
     # our own frame server of the scripts we write reads the streams through libavformat
     libavformat-dev libavcodec-dev libavutil-dev
     # the preview's player converts the decoded pictures to RGB
     libswscale-dev
     # disc images (UDF with ISO 9660) for the volume-label tests
     genisoimage
+    # a file system that clones (XFS with reflink), loop-mounted by the title copy's test
+    xfsprogs
     # the support archive (libzip) and its mail (libcurl); the tests' loopback mail server
     libzip-dev libcurl4-openssl-dev python3-aiosmtpd openssl
     # small Windows executables made at test time for the version-resource reader, and the

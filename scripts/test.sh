@@ -1,56 +1,48 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Velundra and runs the whole test suite twice: a plain
-# build, then one with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz
-# targets briefly.
+# Installs what is needed, builds Velundra and the test suite once with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer (the readers' libraries also with the
+# fuzzer's coverage), runs every test in that build, then each fuzz target of the same build
+# briefly. One build serves all three: the engine is compiled once and every test runs
+# sanitized. scripts/run.sh builds the plain program with the default compiler.
 #
-# Usage: scripts/test.sh [--full]
-# The tests that take a disc through the stand-ins of the outside programs (ctest label
-# "long") spend their time in those stand-ins, not in our code: the sanitizer pass leaves
-# them out but for one whole job (label "also_sanitized"). --full runs every test in both.
+# Usage: scripts/test.sh
+# Each part's time is printed as it ends ("== set-up: 61 s"); scripts/measure_test_time.sh
+# collects them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-full=0
 for option in "$@"; do
-    case "$option" in
-        --full) full=1 ;;
-        *) echo "test.sh: unknown option $option" >&2; exit 2 ;;
-    esac
+    echo "test.sh: unknown option $option" >&2
+    exit 2
 done
+
+started=$SECONDS
+part() {
+    echo "== $1: $((SECONDS - started)) s"
+    started=$SECONDS
+}
 
 scripts/setup.sh
 # The source folders keep to their floors before anything is compiled.
 scripts/check_layers.py
+part set-up
+
 jobs=$(nproc)
-
-build() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" -j "$jobs"
-}
-run_tests() {
-    local dir=$1
-    shift
-    (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 "$@")
-}
-
-build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_tests build/test
+dir=build/test
+CC=clang-16 CXX=clang++-16 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DVELUNDRA_WERROR=ON -DVELUNDRA_SANITIZE=ON -DVELUNDRA_FUZZ=ON
+cmake --build "$dir" -j "$jobs"
+part build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-if [[ $full -eq 1 ]]; then
-    build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVELUNDRA_SANITIZE=ON -DVELUNDRA_LONG_TESTS=ON
-    run_tests build/sanitize
-else
-    build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVELUNDRA_SANITIZE=ON -DVELUNDRA_LONG_TESTS=OFF
-    run_tests build/sanitize -LE long
-    run_tests build/sanitize -L also_sanitized
-fi
+(cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
 unset ASAN_OPTIONS UBSAN_OPTIONS
+part tests
 
 # Every reader of outside files against arbitrary bytes for a few seconds, seeded with the
 # fixtures' files; any crash, leak, time-out or runaway memory fails the run.
-VELUNDRA_DISCS="$PWD/build/test/tests/discs" VELUNDRA_MEDIA="$PWD/build/test/tests/media" \
-    fuzz/run_fuzz.sh 10 build/fuzz
+VELUNDRA_DISCS="$PWD/$dir/tests/discs" VELUNDRA_MEDIA="$PWD/$dir/tests/media" \
+    fuzz/run_fuzz.sh 10 "$dir"
+part fuzz

@@ -46,6 +46,12 @@ int main(int argc, char** argv) {
                            options.DriveList(velundra::platform::DriveListId::SettingsSource));
     window.AttachDriveList(velundra::platform::DriveListId::SettingsDestination,
                            options.DriveList(velundra::platform::DriveListId::SettingsDestination));
+    // The source tree's reloads read the general page's menu size and language as that page
+    // shows them now; the wizard's choices select them there.
+    for (auto text : {velundra::platform::ViewText::SettingsThreshold,
+                      velundra::platform::ViewText::SettingsMenuLanguage}) {
+        window.AttachSettingsList(text, options.SettingsList(text));
+    }
     velundra::ui::RegisterOptionDialogs(options);
     velundra::ui::AvisynthDialog avisynth(&window);
     velundra::ui::RegisterAvisynthDialog(avisynth);
@@ -69,18 +75,6 @@ int main(int argc, char** argv) {
         window.EndSession();
         return velundra::ProgramExitStatus();
     }
-    // The source tree's reloads read the general page's menu size and language as the
-    // main window holds them: they start as that page loaded them.
-    if (velundra::ui::options::SettingsPage* general = options.Page("Default")) {
-        for (const velundra::ui::options::ListControl& list : general->lists) {
-            if (list.name == "Combo1" || list.name == "Combo2") {
-                window.SetText(list.name == "Combo1"
-                                   ? velundra::platform::ViewText::SettingsThreshold
-                                   : velundra::platform::ViewText::SettingsMenuLanguage,
-                               list.Text());
-            }
-        }
-    }
     velundra::ui::RegisterScenaristPause(&window);
     // Made afresh for each showing: it always opens with the default matrices.
     velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix,
@@ -93,12 +87,11 @@ int main(int argc, char** argv) {
         [&window] { velundra::ui::RunSoftEncodeTest(window.Marks()); });
     // The recovery window stays loaded once opened: it shows the last log read.
     velundra::ui::RecoveryDialog recovery(window.Marks(), &window);
+    velundra::ui::AttachRecoveryWindow(recovery, window.Jobs());
     // Jobs of the other windows run as the start button's: the stop and close act on them.
     const auto runStart = [&window](const std::function<void()>& start) {
         window.Jobs().Start(start);
     };
-    recovery.runStart = runStart;
-    velundra::ui::SetRecoveryWindow([&recovery] { recovery.exec(); });
     // The wizard is modeless and has no owner; its list is the lister's wizard drive list.
     velundra::ui::WizardDialog wizard(window.Marks());
     wizard.runStart = runStart;
@@ -112,6 +105,7 @@ int main(int argc, char** argv) {
     velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix, {});
     velundra::ui::SetSoftEncodeTest({});
     velundra::ui::SetRecoveryWindow(nullptr);
+    window.Jobs().SetRecoveryHooks({}, {});
     window.AttachDriveList(velundra::platform::DriveListId::Wizard, nullptr);
     velundra::platform::SetFilePicker(nullptr);
     velundra::platform::SetFolderPicker(nullptr);

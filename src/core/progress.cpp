@@ -82,6 +82,11 @@ void UpdateProgressBars(std::int32_t current, std::int32_t maximum, const std::s
     }
 }
 
+void ShowJobEnd(bool completed) {
+    ProgressBar2.Value(completed ? ProgressBar2.Max() : ProgressBar2.Min());
+    platform::View().SetText(platform::ViewText::Status, completed ? kFinishedStatus : kIdleStatus);
+}
+
 void SetProgressMax() {
     OnErrorEnd(Proc{"GlobalFunctions", "SetProgressMax"}, [] {
         ProgressBar1.Max(100);

@@ -43,6 +43,15 @@ void UpdateProgressBars(std::int32_t current, std::int32_t maximum, const std::s
 void SetProgressMax();
 // Advances the job's progress by 5 or by one progress unit.
 void SetProgress(bool five);
+// The status text of a window with no job ("Waiting....."), and of one whose job ran to
+// its end ("Finished").
+inline constexpr const char* kIdleStatus = "Waiting.....";
+inline constexpr const char* kFinishedStatus = "Finished";
+// The job's bar and the status once a job is over: full and "Finished" for a job that ran to
+// its end, back to nothing and "Waiting....." for one that stopped or failed, never left at
+// the share of the last stage that moved it. (The step bar goes back to nothing with the
+// window's return to idle.)
+void ShowJobEnd(bool completed);
 // The encoding progress: encoded streams counted on disk against the run state's VideoCount.
 void VideoConversionProgress();
 

@@ -308,4 +308,10 @@ inline bool NoReEncoding() {
     return Options().No_ReEncode != 0 || (RunState.Count() > 0 && Run().ManualTransfer);
 }
 
+// Whether jobs rewrite the sub-picture scripts' event times before loading them (the option
+// Default_RewriteSST at 1; any other stored value leaves them as the converter wrote them).
+inline bool RewritesSubpictureScripts() {
+    return Options().Default_RewriteSST == 1;
+}
+
 }  // namespace velundra

@@ -8,6 +8,7 @@
 #include "core/error_numbers.h"
 #include "core/job_state.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -83,13 +84,9 @@ TimeFields ReadTime(std::string_view time) {
             static_cast<double>(Number(Right(time, 2)))};
 }
 
-bool NtscOutput() {
-    const std::int16_t conversion = Options().Conversion;
-    return (VideoStandard == "PAL" && conversion == 1) ||
-           (VideoStandard == "NTSC" && conversion == 0);
-}
+bool NtscOutput() { return !TargetIsPal(); }
 
-bool Converting(std::int16_t converted) { return Options().Conversion == 1 && converted != 0; }
+bool Converting(std::int16_t converted) { return ConvertsStandard() && converted != 0; }
 
 // The two BCD frame digits of a playback time's frame byte (as a bit text), read past the
 // rate code.

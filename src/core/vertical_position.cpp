@@ -6,6 +6,7 @@
 
 #include "core/error_numbers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "platform/tracer.h"
 
@@ -31,7 +32,7 @@ double RoundHalfEven(double value) {
 }  // namespace
 
 std::int16_t ScaleVerticalPosition(std::int16_t position) {
-    if (Options().Conversion != 1) {
+    if (!ConvertsStandard()) {
         return position;
     }
     const double scaled = DiscFrameRate == 25 ? position / kFactor : position * kFactor;

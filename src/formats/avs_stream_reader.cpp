@@ -40,12 +40,6 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 // The part of a line before a comment that is not inside quotes.
 std::string WithoutComment(const std::string& line) {
     bool quoted = false;
@@ -101,7 +95,8 @@ std::optional<Call> ParseCall(const std::string& text) {
     for (const std::string& part : parts) {
         const std::size_t eq = part.find('=');
         if (eq != std::string::npos && part.front() != '"') {
-            call.named.emplace_back(Lower(Trim(part.substr(0, eq))), Trim(part.substr(eq + 1)));
+            call.named.emplace_back(platform::LowerAscii(Trim(part.substr(0, eq))),
+                                    Trim(part.substr(eq + 1)));
         } else {
             call.args.push_back(part);
         }
@@ -273,7 +268,7 @@ std::optional<long> NamedOr(const Call& call, const char* name, std::optional<lo
 }
 
 bool IsScript(const std::string& path) {
-    return Lower(path).ends_with(".avs");
+    return platform::LowerAscii(path).ends_with(".avs");
 }
 
 }  // namespace

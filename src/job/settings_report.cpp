@@ -26,7 +26,7 @@ void LogPreferredSettings() {
     LineWhenOn(o.EnableReBuilder, "ReBuilder Enabled");
     WLOG("Scenarist Compile Option = " + std::to_string(o.Sce_Compile_Option));
     LineWhenOn(o.PreviewVOBS, "Preview VOBs Enabled");
-    if (o.Default_RewriteSST == 1) {
+    if (RewritesSubpictureScripts()) {
         WLOG("Rewriting SSTs Enabled");
         WLOG("Single SUB = " + std::to_string(o.Default_SSTSingle));
         WLOG("Multiple SUBs = " + std::to_string(o.Default_SSTThreshold));

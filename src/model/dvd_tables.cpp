@@ -1,6 +1,7 @@
 #include "model/dvd_tables.h"
 
 #include "model/dvd_reference_tables.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -26,13 +27,7 @@ std::string CLsDVD::priv_LangCodeToLangName(std::string_view LanCode) const {
 }
 
 std::string CLsDVD::LangCodeToLangNameAnyCase(std::string_view LanCode) const {
-    std::string lower(LanCode);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return priv_LangCodeToLangName(lower);
+    return priv_LangCodeToLangName(platform::LowerAscii(LanCode));
 }
 
 std::int16_t CLsDVD::Intra(std::int16_t Code) const { return At(kDefaultIntraMatrix, Code); }

@@ -199,7 +199,9 @@ std::string MenuTypeLink(const Context& c, const std::string& command) {
     const std::int16_t n = GetMenuType(c.v, c.j, menu);
     const std::size_t special = command.find("SPECIAL");
     const std::string s = command.substr(0, special) + "LinkPGCN " + std::to_string(n);
-    return ChainLink(c, s);
+    const std::string result = ChainLink(c, s);
+    // A removed menu jump goes whole, whatever stood before it.
+    return LinkRemovedFlag ? std::string(kTopLink) : result;
 }
 
 std::string ProgramLink(const Context& c, const std::string& command) {

@@ -13,6 +13,7 @@
 #include "core/file_helpers.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "model/model.h"
 #include "platform/tracer.h"
@@ -156,15 +157,10 @@ MenuTable BuildMenuTable(const Bytes& s, std::int64_t p, VTS_Properties& item) {
     return table;
 }
 
-bool PalTarget() {
-    const std::int16_t conversion = Options().Conversion;
-    return (VideoStandard == "NTSC" && conversion == 1) || (VideoStandard == "PAL" && conversion == 0);
-}
-
 void PatchChains(const Bytes& s, MenuTable& table, VTS_Properties& item, std::int16_t vts,
                  const NavArray& cells) {
-    const bool pal = PalTarget();
-    const std::int16_t swap = Options().Conversion != 0 ? 1 : 0;
+    const bool pal = TargetIsPal();
+    const std::int16_t swap = ConvertsStandard() ? 1 : 0;
     for (const MenuTable::Chain& chain : table.chains) {
         const std::int64_t g = chain.source;
         const int n = ReadU8(s, g + 3);

@@ -14,6 +14,7 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "formats/nav_pack.h"
+#include "formats/pack_file.h"
 #include "job/muxman_state.h"
 #include "job/working_folders.h"
 #include "muxman/ifo_correction.h"
@@ -26,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr Proc kProc{"Muxman", "NewUpdateVOBs"};
-constexpr std::int64_t kBlockPacks = 12800;
 constexpr std::size_t kPack = navpack::kPackSize;
 
 struct SpliceFailure : std::runtime_error {
@@ -43,13 +43,6 @@ std::string MenuVobName(std::int16_t i) {
     return name;
 }
 
-// The file's length in packs, rounded to the nearest whole pack, halves to the even.
-std::int64_t PackCount(std::uintmax_t bytes) {
-    const auto whole = static_cast<std::int64_t>(bytes / kPack);
-    const std::uintmax_t rest = bytes % kPack;
-    return rest > kPack / 2 || (rest == kPack / 2 && whole % 2 == 1) ? whole + 1 : whole;
-}
-
 // The splice's state for one DiscVTS item.
 struct ItemSplice {
     std::int16_t item{0};
@@ -60,10 +53,18 @@ struct ItemSplice {
     std::string outPath;
 };
 
-// The highlight's bitmap whose buttons apply to the cell's `count`-th new highlight, per
-// stream in order; 0 when none (the pack keeps Muxman's commands).
-HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, int& count,
+struct VobState {
+    std::int16_t vob{0};
+    int cell{0};
+    int highlights{0};  // packs of the cell that announce new highlight information
+    bool told{false};   // the cell's surplus announcements have been explained
+};
+
+// The highlight's bitmap whose buttons apply to the cell's `v.highlights`-th new highlight,
+// per stream in order; 0 when none (the pack keeps Muxman's commands).
+HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, VobState& v,
                                          std::int64_t packIndex) {
+    int& count = v.highlights;
     for (std::int64_t k = 1; k <= vob.SUB_STREAM().Count(); ++k) {
         CELL_DETAILS& details = vob.SUB_STREAM().Item(k).CELL_DETAILS();
         if (cell > details.Count()) {
@@ -78,6 +79,17 @@ HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, int& 
              ", Bitmap being processed=" + std::to_string(count));
         if (count > count_) {
             WLOG("\tERROR - TOO MANY SUBS WRITTEN - RESETTING THIS BMP COUNT TO MAXIMUM");
+            if (!v.told && count_ > 0) {
+                // Authoring tools may announce the same highlight again in every pack (a
+                // dvdauthor disc does): the reader gave such packs no bitmap of their own.
+                v.told = true;
+                WLOG("\t(Cell " + std::to_string(cell) +
+                     " announces new highlight information in more packs than it has "
+                     "sub-picture bitmaps: those packs get the buttons of its last bitmap, " +
+                     std::to_string(count_) +
+                     ". Expected where the authoring tool repeats the highlight in every pack, "
+                     "as dvdauthor does.)");
+            }
             count = count_;
         }
         if (count_ > 0 && count > 0) {
@@ -127,12 +139,6 @@ void RestoreCommands(std::span<std::uint8_t> block, std::size_t p,
     }
 }
 
-struct VobState {
-    std::int16_t vob{0};
-    int cell{0};
-    int highlights{0};
-};
-
 void PatchNavPack(std::span<std::uint8_t> block, std::size_t p, ItemSplice& item, VobState& v,
                   VOB_ID_Properties& vob) {
     const navpack::WritablePack pack = block.subspan(p, kPack);
@@ -143,6 +149,7 @@ void PatchNavPack(std::span<std::uint8_t> block, std::size_t p, ItemSplice& item
         WLOG("\tNew Cell Found: CELLID=" + std::to_string(cell));
         platform::View().SetText(platform::ViewText::Cell, CreateVOBName(static_cast<std::int16_t>(cell)));
         v.highlights = 0;
+        v.told = false;
         item.cells.push_back(NavRow{item.item, v.vob, cell, s, 0, 0});
         if (item.cells.size() > 2) {
             item.cells[item.cells.size() - 2][kNavLast] = s - 1;
@@ -165,7 +172,7 @@ void PatchNavPack(std::span<std::uint8_t> block, std::size_t p, ItemSplice& item
         WLOG("\t*****New Highlight Found*****, Highlights BMP count=" +
              std::to_string(v.highlights) + ", LBA (of original) =" + std::to_string(index));
     }
-    if (HIGHLIGHT_STREAM_Properties* h = BitmapInUse(vob, cell, v.highlights, index)) {
+    if (HIGHLIGHT_STREAM_Properties* h = BitmapInUse(vob, cell, v, index)) {
         RestoreCommands(block, p, *h);
     }
 }
@@ -177,46 +184,33 @@ void SpliceVob(ItemSplice& item, std::int16_t j, VOB_ID_Properties& vob, const s
         throw SpliceFailure("no Muxman output folder " + folder.string());
     }
     const fs::path file = folder / "VTS_01_1.VOB";
-    std::error_code error;
-    const std::uintmax_t length = fs::exists(file) ? fs::file_size(file, error) : 0;
-    if (error) {
-        throw SpliceFailure("cannot read " + file.string());
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (length > 0 && !in) {
-        throw SpliceFailure("cannot open " + file.string());
-    }
-    VobState v{j, 0, 0};
-    std::int64_t left = PackCount(length);
-    std::vector<std::uint8_t> block;
-    while (left > 0) {
-        const std::int64_t packs = std::min(left, kBlockPacks);
-        left -= packs;
-        if (LoopAbortFlag) {
-            throw Aborted{};
-        }
-        // A trailing part pack reads as zeros beyond the file's end.
-        block.assign(static_cast<std::size_t>(packs) * kPack, 0);
-        in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
-        if (in.bad()) {
-            throw SpliceFailure("cannot read " + file.string());
-        }
-        for (std::size_t p = 0; p < block.size(); p += kPack) {
-            if (navpack::IsNavPack(std::span<const std::uint8_t>(block).subspan(p, kPack))) {
-                PatchNavPack(block, p, item, v, vob);
+    VobState v{j, 0, 0, false};
+    // A missing file in an existing folder is an empty one: nothing to splice.
+    const navpack::PackFileRead read = navpack::ReadPackChunks(
+        file, [] { return LoopAbortFlag; },
+        [&](std::span<std::uint8_t> block, std::int64_t) {
+            for (std::size_t p = 0; p < block.size(); p += kPack) {
+                if (navpack::IsNavPack(std::span<const std::uint8_t>(block).subspan(p, kPack))) {
+                    PatchNavPack(block, p, item, v, vob);
+                }
+                ++item.sector;
             }
-            ++item.sector;
-        }
-        if (!item.out.is_open()) {
-            // Made anew: a longer menu VOB of an earlier job must leave no stale packs behind.
-            item.out.open(item.outPath, std::ios::binary | std::ios::trunc);
-        }
-        item.out.write(reinterpret_cast<const char*>(block.data()),
-                       static_cast<std::streamsize>(block.size()));
-        if (!item.out) {
-            throw SpliceFailure("cannot write " + item.outPath);
-        }
-        WLOG("VOBID " + number + " has been appended to : " + item.outPath);
+            if (!item.out.is_open()) {
+                // Made anew: a longer menu VOB of an earlier job must leave no stale packs.
+                item.out.open(item.outPath, std::ios::binary | std::ios::trunc);
+            }
+            item.out.write(reinterpret_cast<const char*>(block.data()),
+                           static_cast<std::streamsize>(block.size()));
+            if (!item.out) {
+                throw SpliceFailure("cannot write " + item.outPath);
+            }
+            WLOG("VOBID " + number + " has been appended to : " + item.outPath);
+        });
+    if (read.end == navpack::PackFileEnd::Stopped) {
+        throw Aborted{};
+    }
+    if (read.end == navpack::PackFileEnd::Unreadable) {
+        throw SpliceFailure("cannot read " + file.string());
     }
 }
 

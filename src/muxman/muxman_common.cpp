@@ -9,11 +9,6 @@
 
 namespace velundra::muxman {
 
-bool TargetIsPal() {
-    const bool converted = Options().Conversion == 1;
-    return (!converted && VideoStandard == "PAL") || (converted && VideoStandard == "NTSC");
-}
-
 std::int16_t TargetRate() {
     return TargetIsPal() ? 25 : 30;
 }

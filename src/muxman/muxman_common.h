@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/target_standard.h"
+
 // What every writer of a Muxman project shares: the standard of the disc being built, its
 // time codes and the form of the file names a project holds.
 namespace velundra::muxman {
@@ -13,8 +15,6 @@ namespace velundra::muxman {
 // The module name of the writer's procedures in trace notices and error reports.
 inline constexpr const char* kModule = "Muxman";
 
-// The disc being built is PAL when the source is PAL and kept, or NTSC and converted.
-bool TargetIsPal();
 // 25 for a PAL target, 30 for NTSC: the project counts whole frames, never 29.97.
 std::int16_t TargetRate();
 // Frames a still picture or a dummy clip lasts: 12 on a PAL target, 15 on NTSC.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/job_state.h"
+#include "core/progress.h"
 #include "core/set_save.h"
 #include "core/settings.h"
 #include "job/job_input_checks.h"
@@ -83,6 +84,7 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
             RestoreEjectTray();
         }
         ProgramUse(false);
+        ShowJobEnd(outcome.end == JobEnd::Completed && !StopFlag);
         if (StopFlag) {
             ReleaseJobModel();
             StopFlag = false;

@@ -315,7 +315,7 @@ private:
             return JobEnd::Left;
         }
 
-        if (Options().Default_RewriteSST == 1) {
+        if (RewritesSubpictureScripts()) {
             stages_.checkSstFor2SecondBmp(pgcCount, run.StreamCount);
         }
         if (stages_.processSst(pgcCount, run.StreamCount)) {
@@ -625,6 +625,8 @@ private:
         const Settings_Properties& options = Options();
         JobRunning = true;
         const std::string copyProblem = CopyRemainingIfEnabled();
+        // A stop during the copy leaves the folder incomplete: it must not get its sectors,
+        // an image or a hand-over as if it were the disc.
         if (StopFlag) {
             return JobEnd::Left;
         }
@@ -640,6 +642,8 @@ private:
         const bool byCopyMode = authored && (options.SourceCopy == 1 || options.Reverse == 1);
         if (options.ScenaidMode == 0 &&
             (byCopyMode || (ifosCorrected_ && OutputHoldsWholeSource()))) {
+            // IFOs whose sectors do not match their files make a disc that does not play:
+            // no image of it, no hand-over, and the user is told.
             if (!GetVTSSectors(OutputVideoTs())) {
                 WLOG("SECTOR UPDATE FAILED - ABORTING");
                 AbortRun(false);
@@ -654,6 +658,7 @@ private:
         }
         const std::string imageFailure = HandOver();
         if (StopFlag) {
+            // Stopped in the image step's copy: neither complete nor cleaned up.
             return JobEnd::Left;
         }
         if (!imageFailure.empty()) {
@@ -682,6 +687,9 @@ private:
         if (options.EnableReBuilder == 0 && options.ScenaidMode == 0) {
             const ImageOutcome image =
                 options.Reverse == 1 ? NoImageOnReverse() : GenerateImage(working, false);
+            if (StopFlag) {
+                return {};
+            }
             if (!image.failure.empty()) {
                 return image.failure;
             }

@@ -15,8 +15,9 @@ namespace velundra {
 struct DriverStages {
     // Rip, conversion and reading of the title's sub-pictures, inside the VOB analysis.
     SubpictureStages subpictures;
-    // With the option Default_RewriteSST: the title's sub-picture scripts rewritten with
-    // corrected event times (the program chains the rip needed, the run's StreamCount).
+    // The title's sub-picture scripts rewritten with corrected event times (the program
+    // chains the rip needed, the run's StreamCount); run only when the options ask
+    // (RewritesSubpictureScripts).
     std::function<void(std::int16_t pgcCount, std::int16_t streamCount)> checkSstFor2SecondBmp;
     // The title's sub-picture scripts and bitmaps read into the model; true when the stage
     // failed (a bitmap that could not be made, say), which aborts the job.
@@ -29,9 +30,8 @@ struct DriverStages {
     std::function<bool()> generateMuxmanLayout;
 };
 
-// The stages the program runs with. Sub-pictures and Muxman authoring are not there yet:
-// their steps log that and do nothing, and a job that authors with Muxman fails (and is
-// aborted) rather than pass for done.
+// The stages the program runs with: the sub-picture rip, conversion, loading and highlight
+// reading, and the Muxman authoring.
 DriverStages DefaultDriverStages();
 
 // A selected menu VOB as the title loop takes it, by its name in any case: its title-set

@@ -18,8 +18,8 @@ enum class ViewText {
     Go,            // caption of the start button
     Finished,      // caption of the stop / close button ("Stop" while a job runs, else "GoodBye")
     MainCaption,   // the main window's title
-    // The general settings dialog's lists, read as texts. Reading one loads the dialog
-    // (hidden) first when it is not loaded yet.
+    // The general settings page's lists, read as the item they show now; setting one
+    // selects the list's item of that text.
     SettingsThreshold,     // the smallest menu size to preselect, in megabytes
     SettingsMenuLanguage,  // the menu language to preselect: "ALL" or a language name
 };

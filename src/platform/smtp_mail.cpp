@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <stdexcept>
 
 namespace velundra::platform {
@@ -39,33 +38,6 @@ bool IsAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::string Base64(std::string_view bytes) {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
-        out.push_back(kDigits[(n >> 18) & 63]);
-        out.push_back(kDigits[(n >> 12) & 63]);
-        out.push_back(i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=');
-        out.push_back(i + 2 < bytes.size() ? kDigits[n & 63] : '=');
-    }
-    return out;
-}
-
-// Base64 in lines of 76 characters, as MIME wants it.
-std::string Base64Lines(std::string_view bytes) {
-    std::string encoded = Base64(bytes);
-    std::string out;
-    for (std::size_t i = 0; i < encoded.size(); i += 76) {
-        out += encoded.substr(i, 76) + kCrLf;
-    }
-    return out;
-}
-
 // Each 45 bytes as one line of the classic uuencode, then the closing lines.
 std::string UuEncode(const std::string& name, std::string_view bytes) {
     auto digit = [](std::uint32_t v) { return static_cast<char>(v == 0 ? '`' : v + 32); };
@@ -88,9 +60,27 @@ std::string UuEncode(const std::string& name, std::string_view bytes) {
     return out;
 }
 
-// A header text outside ASCII as an encoded word.
+// A header text outside ASCII as an encoded word (RFC 2047, "Q" form): letters, digits and
+// a few marks as they are, a blank as "_", every other byte as "=" and two hex digits.
 std::string HeaderText(const std::string& text) {
-    return IsAscii(text) ? text : "=?UTF-8?B?" + Base64(text) + "?=";
+    if (IsAscii(text)) {
+        return text;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string word = "=?UTF-8?Q?";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || std::strchr("!*+-/", c) != nullptr) {
+            word += c;
+        } else if (c == ' ') {
+            word += '_';
+        } else {
+            word += '=';
+            word += kHex[byte >> 4];
+            word += kHex[byte & 0x0F];
+        }
+    }
+    return word + "?=";
 }
 
 // Header values never carry a line end of their own: a CR or LF would start a header.
@@ -253,6 +243,9 @@ struct CurlDeleter {
 };
 struct SlistDeleter {
     void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* mime) const noexcept { curl_mime_free(mime); }
 };
 
 // Commands whose text may be shown; everything else we send belongs to a login.
@@ -424,7 +417,86 @@ void PopLogin(const MailSettings& s, const MailEvents& events) {
     }
 }
 
-void SmtpSend(const MailSettings& s, const MailEvents& events, const std::string& message) {
+// What a send carries, made before any connection: the header lines and the parts, every
+// attachment read whole (one that cannot be read fails the send before the servers are
+// asked).
+struct Attachment {
+    std::string name;
+    std::string bytes;
+};
+struct MailContent {
+    std::vector<std::string> headers;
+    std::string textType;
+    std::string body;  // CR LF lines, ending with one
+    std::vector<Attachment> attachments;
+};
+
+MailContent PrepareContent(const MailSettings& s, std::time_t date) {
+    MailContent content;
+    content.headers = MailHeaders(s, date);
+    content.textType =
+        std::string(s.htmlBody ? "text/html" : "text/plain") + "; charset=UTF-8";
+    content.body = WithCrLf(s.body);
+    if (!content.body.empty() && !content.body.ends_with(kCrLf)) {
+        content.body += kCrLf;
+    }
+    for (const std::string& path : s.attachments) {
+        content.attachments.push_back({AttachmentName(path), ReadWhole(path)});
+    }
+    return content;
+}
+
+// The uuencoded form is no MIME message: one text whose attachments follow the body as
+// uuencoded blocks.
+std::string UuEncodedMessage(const MailContent& content) {
+    std::string m;
+    for (const std::string& line : content.headers) {
+        m += line + kCrLf;
+    }
+    m += "MIME-Version: 1.0" + std::string(kCrLf);
+    m += "Content-Type: " + content.textType + kCrLf;
+    m += std::string("Content-Transfer-Encoding: ") + (IsAscii(content.body) ? "7bit" : "8bit") +
+         kCrLf + kCrLf;
+    m += content.body;
+    for (const Attachment& attachment : content.attachments) {
+        m += kCrLf + UuEncode(attachment.name, attachment.bytes);
+    }
+    return m;
+}
+
+void Require(CURLcode code, const char* what) {
+    if (code != CURLE_OK) {
+        throw SendError(std::string("The message could not be put together (") + what + "): " +
+                        curl_easy_strerror(code));
+    }
+}
+
+// The MIME form, put together by libcurl: the body as the first part, each attachment a part
+// of its own in base64; libcurl writes the boundaries, the part headers and the encodings.
+std::unique_ptr<curl_mime, MimeDeleter> MimeMessage(CURL* curl, const MailContent& content) {
+    std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(curl));
+    if (!mime) {
+        throw SendError("The mail library could not start");
+    }
+    curl_mimepart* text = curl_mime_addpart(mime.get());
+    Require(curl_mime_data(text, content.body.data(), content.body.size()), "body");
+    Require(curl_mime_type(text, content.textType.c_str()), "body type");
+    Require(curl_mime_encoder(text, IsAscii(content.body) ? "7bit" : "base64"), "body encoding");
+    for (const Attachment& attachment : content.attachments) {
+        const bool zip =
+            Upper(std::filesystem::path(attachment.name).extension().string()) == ".ZIP";
+        curl_mimepart* part = curl_mime_addpart(mime.get());
+        Require(curl_mime_data(part, attachment.bytes.data(), attachment.bytes.size()),
+                "attachment");
+        Require(curl_mime_filename(part, HeaderText(attachment.name).c_str()), "attachment name");
+        Require(curl_mime_type(part, zip ? "application/zip" : "application/octet-stream"),
+                "attachment type");
+        Require(curl_mime_encoder(part, "base64"), "attachment encoding");
+    }
+    return mime;
+}
+
+void SmtpSend(const MailSettings& s, const MailEvents& events, const MailContent& content) {
     std::optional<Endpoint> smtp = ParseServer(s.smtpServer, "smtp", "smtps", 25, 465);
     if (!smtp) {
         throw SendError("The SMTP server \"" + s.smtpServer + "\" is not a server name");
@@ -459,11 +531,28 @@ void SmtpSend(const MailSettings& s, const MailEvents& events, const std::string
         }
     }
     curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, recipients.get());
-    Upload upload{message};
-    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &ReadCallback);
-    curl_easy_setopt(curl.get(), CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    std::unique_ptr<curl_mime, MimeDeleter> mime;
+    std::string message;
+    Upload upload{};
+    if (s.encoding == MailEncoding::Mime) {
+        // The message's own headers; libcurl adds the MIME version and the content type.
+        for (const std::string& line : content.headers) {
+            headers.reset(curl_slist_append(headers.release(), line.c_str()));
+        }
+        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+        mime = MimeMessage(curl.get(), content);
+        curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, mime.get());
+    } else {
+        message = UuEncodedMessage(content);
+        upload.message = message;
+        curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &ReadCallback);
+        curl_easy_setopt(curl.get(), CURLOPT_READDATA, &upload);
+        curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE,
+                         static_cast<curl_off_t>(message.size()));
+    }
     ProgressState progress{&events};
     curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
@@ -511,11 +600,11 @@ std::vector<std::string> MailAddresses(const std::string& list) {
     return addresses;
 }
 
-std::string BuildMailMessage(const MailSettings& s, std::time_t date, const std::string& boundary) {
-    std::string m;
-    auto header = [&m](const std::string& name, const std::string& value) {
+std::vector<std::string> MailHeaders(const MailSettings& s, std::time_t date) {
+    std::vector<std::string> lines;
+    auto header = [&lines](const std::string& name, const std::string& value) {
         if (!value.empty()) {
-            m += name + ": " + value + kCrLf;
+            lines.push_back(name + ": " + value);
         }
     };
     header("Date", RfcDate(date));
@@ -533,49 +622,7 @@ std::string BuildMailMessage(const MailSettings& s, std::time_t date, const std:
         header("Disposition-Notification-To", "<" + MailAddresses(s.from).front() + ">");
         header("Return-Receipt-To", "<" + MailAddresses(s.from).front() + ">");
     }
-    header("MIME-Version", "1.0");
-
-    const std::string textType = std::string(s.htmlBody ? "text/html" : "text/plain") + "; charset=UTF-8";
-    std::string body = WithCrLf(s.body);
-    if (!body.empty() && !body.ends_with(kCrLf)) {
-        body += kCrLf;
-    }
-    const bool plainBody = IsAscii(body);
-
-    if (s.encoding == MailEncoding::UUEncode) {
-        header("Content-Type", textType);
-        header("Content-Transfer-Encoding", plainBody ? "7bit" : "8bit");
-        m += kCrLf;
-        m += body;
-        for (const std::string& path : s.attachments) {
-            m += kCrLf + UuEncode(AttachmentName(path), ReadWhole(path));
-        }
-        return m;
-    }
-
-    header("Content-Type", "multipart/mixed; boundary=\"" + boundary + "\"");
-    m += kCrLf;
-    m += "This is a message in MIME format.";
-    m += kCrLf;
-    m += "--" + boundary + kCrLf;
-    m += "Content-Type: " + textType + kCrLf;
-    if (plainBody) {
-        m += std::string("Content-Transfer-Encoding: 7bit") + kCrLf + kCrLf + body;
-    } else {
-        m += std::string("Content-Transfer-Encoding: base64") + kCrLf + kCrLf + Base64Lines(body);
-    }
-    for (const std::string& path : s.attachments) {
-        const std::string name = AttachmentName(path);
-        const bool zip = Upper(std::filesystem::path(name).extension().string()) == ".ZIP";
-        m += "--" + boundary + kCrLf;
-        m += std::string("Content-Type: ") + (zip ? "application/zip" : "application/octet-stream") +
-             "; name=\"" + HeaderText(name) + "\"" + kCrLf;
-        m += std::string("Content-Transfer-Encoding: base64") + kCrLf;
-        m += "Content-Disposition: attachment; filename=\"" + HeaderText(name) + "\"" + kCrLf + kCrLf;
-        m += Base64Lines(ReadWhole(path));
-    }
-    m += "--" + boundary + "--" + kCrLf;
-    return m;
+    return lines;
 }
 
 void SmtpMail::Send() {
@@ -586,19 +633,16 @@ void SmtpMail::Send() {
             Events.Progress(0);
         }
         Check(s);
-        std::random_device random;
-        const std::string boundary =
-            "=_velundra_" + std::to_string(random()) + "_" + std::to_string(random());
-        std::string message;
+        MailContent content;
         try {
-            message = BuildMailMessage(s, std::time(nullptr), boundary);
+            content = PrepareContent(s, std::time(nullptr));
         } catch (const std::runtime_error& e) {
             throw SendError(e.what());
         }
         if (s.popLogin) {
             PopLogin(s, Events);
         }
-        SmtpSend(s, Events, message);
+        SmtpSend(s, Events, content);
     } catch (const SendError& e) {
         if (Events.SendFailed) {
             Events.SendFailed(e.what());

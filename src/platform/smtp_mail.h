@@ -45,7 +45,8 @@ struct MailEvents {
     std::function<void()> SendSuccesful;
 };
 
-// The mail component: sends one message per Send through libcurl.
+// The mail component: sends one message per Send through libcurl, which also puts the MIME
+// form together (curl_mime).
 //
 // Credentials never travel or show in the clear: with a login, the SMTP connection must be
 // encrypted (STARTTLS, required, or smtps), and the POP3 login before it likewise (STLS or
@@ -63,10 +64,11 @@ public:
     const std::string& SmtpServer() const { return Settings.smtpServer; }
 };
 
-// The message as sent (headers and body, CR LF line ends); exposed for the tests. Throws
-// std::runtime_error naming an attachment that cannot be read.
-std::string BuildMailMessage(const MailSettings& settings, std::time_t date,
-                             const std::string& boundary);
+// The message's own header lines, without line ends: date, addresses, subject, priority and
+// the read receipt. No value carries a line end of its own, and text outside ASCII goes as
+// an encoded word. In the MIME form libcurl adds the MIME version and the content type and
+// writes the parts; the uuencoded form is one text part.
+std::vector<std::string> MailHeaders(const MailSettings& settings, std::time_t date);
 
 // The bare addresses of a list ("A <a@x>; b@y" -> a@x, b@y).
 std::vector<std::string> MailAddresses(const std::string& list);

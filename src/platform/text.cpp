@@ -82,6 +82,20 @@ std::string FirstCharacterOutsideAnsi(std::string_view utf8) {
     return {};
 }
 
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
 std::string UpperCase(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -28,6 +28,13 @@ std::string FromUtf16(std::u16string_view utf16);
 // characters pass unchanged.
 std::string UpperCase(std::string_view utf8);
 
+// The letters A to Z as a to z, every other byte as it is: for file names, tool names and
+// keywords, which the program compares in ASCII.
+std::string LowerAscii(std::string_view text);
+
+// Whether part occurs in text, as it is written (an empty part always does).
+bool Contains(std::string_view text, std::string_view part);
+
 // The lines of a text ended by LF or CR LF, without their ends; the text after the last line
 // end is the last line (empty when the text ends with one).
 std::vector<std::string> SplitLines(std::string_view text);

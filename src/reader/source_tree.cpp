@@ -95,63 +95,42 @@ std::string WithoutTrailingSlash(std::string path) {
     return path;
 }
 
-// The mount point holding the folder: the longest drive name that the folder lies in.
-std::optional<std::string> DriveHolding(const std::string& folder) {
-    std::optional<std::string> best;
-    for (const platform::Drive& d : platform::ListDrives()) {
-        const std::string& name = d.name;
-        bool holds = name == "/" ? folder.starts_with('/')
-                                 : folder == name || folder.starts_with(name + "/");
-        if (holds && (!best || name.size() > best->size())) {
-            best = name;
+// The disc's name for a folder source. Drive letters named discs on Windows; here the disc is
+// the folder that holds VIDEO_TS (the chosen folder's parent when it is a VIDEO_TS folder,
+// else the chosen folder): a disc or disc image mounted there goes by its volume label, any
+// other folder by its own name, in capitals. Empty for the root of the file system.
+std::string DiscNameOfFolder(const std::string& sourceFolder) {
+    std::filesystem::path holder(sourceFolder);
+    if (platform::UpperCase(NameOf(sourceFolder)) == "VIDEO_TS") {
+        holder = holder.parent_path();
+    }
+    if (std::optional<platform::Drive> drive = platform::FindDrive(holder.string());
+        drive && drive->type == platform::DriveType::Optical) {
+        std::string label = platform::ReadVolumeLabel(drive->device);
+        if (!label.empty()) {
+            return label;
         }
     }
-    return best;
+    return platform::UpperCase(holder.filename().string());
 }
 
-// The folder names of the path below its drive, in order.
-std::vector<std::string> PartsBelowDrive(const std::string& folder) {
-    std::optional<std::string> drive = DriveHolding(folder);
-    std::string below = drive ? folder.substr(drive->size()) : folder;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= below.size()) {
-        std::size_t end = below.find('/', start);
-        if (end == std::string::npos) {
-            end = below.size();
-        }
-        parts.push_back(below.substr(start, end - start));
-        start = end + 1;
-    }
-    // Without a known drive the first part stands for it, as a drive letter did.
-    if (!drive && !parts.empty()) {
-        parts.erase(parts.begin());
-    }
-    std::erase(parts, std::string());
-    return parts;
-}
-
-// Names the disc after the first folder below the drive that is not a VIDEO_TS folder and
-// proposes an output folder of that name, unless something of that name exists already.
+// Names the disc after its folder and proposes an output folder of that name, unless
+// something of that name exists already.
 void NameDiscAfterFolder(const std::string& sourceFolder) {
     platform::MainView& view = platform::View();
-    for (const std::string& part : PartsBelowDrive(sourceFolder)) {
-        std::string upper = platform::UpperCase(part);
-        if (upper == "VIDEO_TS") {
-            view.SetText(platform::ViewText::DiscName, "");
-            continue;
-        }
-        view.SetText(platform::ViewText::DiscName, upper);
-        std::string output = Options().Default_OutputDestination == 0
-                                 ? FirstFixedDrive + upper
-                                 : fGetSpecialFolder(kDocumentsFolderId) + "/" + upper;
-        view.SetText(platform::ViewText::OutputFolder, output);
-        ChosenOutputPath = view.Text(platform::ViewText::OutputFolder);
-        if (FileExists(output)) {
-            view.SetText(platform::ViewText::OutputFolder, "");
-            ChosenOutputPath.clear();
-        }
+    const std::string name = DiscNameOfFolder(sourceFolder);
+    view.SetText(platform::ViewText::DiscName, name);
+    if (name.empty()) {
         return;
+    }
+    std::string output = Options().Default_OutputDestination == 0
+                             ? FirstFixedDrive + name
+                             : fGetSpecialFolder(kDocumentsFolderId) + "/" + name;
+    view.SetText(platform::ViewText::OutputFolder, output);
+    ChosenOutputPath = view.Text(platform::ViewText::OutputFolder);
+    if (FileExists(output)) {
+        view.SetText(platform::ViewText::OutputFolder, "");
+        ChosenOutputPath.clear();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "job/working_folders.h"
 #include "model/model.h"
@@ -179,8 +180,7 @@ std::int16_t CreateSCP() {
         WLOG("\tAuthored Found");
 
         const std::string source = DiscFrameRate == 25 ? "PAL" : "NTSC";
-        const std::string other = source == "PAL" ? "NTSC" : "PAL";
-        const std::string target = options.Conversion == 1 ? other : source;
+        const std::string target = PalTarget(source, options.Conversion) ? "PAL" : "NTSC";
         TargetStandard = target;
         FrameSeparator = target == "PAL" ? ";" : ":";
         TargetStandardScope standard(target, source);

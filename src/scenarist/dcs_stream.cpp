@@ -5,6 +5,7 @@
 
 #include "core/error_numbers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "model/model.h"
 #include "platform/tracer.h"
 #include "scenarist/contrast.h"
@@ -54,7 +55,7 @@ void DropType(ScriptFile& script) {
 void GenerateDCSStream(ScriptFile& script, const BMP_Properties& bitmap, std::string_view vobType,
                        std::int16_t cellPause) {
     TraceScope trace(Proc{"Scenarist_Build", "GenerateDCSStream"});
-    const bool converted = Options().Conversion != 0;
+    const bool converted = ConvertsStandard();
     const Rectangle display =
         converted ? Rectangle{bitmap.ConvertedDisplay_Area_X1, bitmap.ConvertedDisplay_Area_Y1,
                               bitmap.ConvertedDisplay_Area_X2, bitmap.ConvertedDisplay_Area_Y2}

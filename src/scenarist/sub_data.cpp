@@ -1,5 +1,6 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "model/model.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"
@@ -32,7 +33,7 @@ void ConversionRule(ScriptFile& script) {
 void WriteAsset(ScriptFile& script, const BMP_Properties& bitmap, const std::string& vobType,
                 std::int16_t cellPause) {
     const bool ntscTarget = TargetStandard == "NTSC";
-    const bool converted = Options().Conversion != 0;
+    const bool converted = ConvertsStandard();
     OpenAsset(script, "Sub-Picture");
     PlaceHolderLine(script, kField);
     script.Line(kField, "Comment=");

@@ -9,6 +9,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "job/demux_files.h"
 #include "job/install_files.h"
@@ -171,7 +172,7 @@ void CopyBmpProperties(const BMP_Properties& source, BMP_Properties& target) {
 bool AddDummySubPictures(std::int16_t /*streams*/) {
     return OnErrorEnd(kDummyProc, [&] {
         VTS_Properties& titleSet = CurrentTitleSet();
-        const bool palTarget = (VideoStandard == "PAL") != (Options().Conversion == 1);
+        const bool palTarget = TargetIsPal();
         const std::string folder = titleSet.OutputDir.empty() ? TitleFolder : titleSet.OutputDir;
         const std::string dummy =
             (std::filesystem::path(workdir::InTitleFolder(folder, workdir::TitleSub::Subtitles)) /

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
+#include "formats/pack_file.h"
 #include "job/demux_files.h"
 #include "job/working_folders.h"
 #include "model/model.h"
@@ -27,7 +27,6 @@ namespace velundra {
 namespace {
 
 constexpr Proc kProc{"NewSUBS", "VobParse"};
-constexpr std::int64_t kChunkSectors = 12800;
 
 // Thrown at a navigation pack when the user asked to stop; ends the read without its end steps.
 struct StopRequested {};
@@ -45,16 +44,6 @@ std::string Bits8(std::uint8_t byte) {
         }
     }
     return bits;
-}
-
-// The file's length in sectors, rounded to the nearest whole sector, halves to the even.
-std::int64_t SectorCount(std::uintmax_t bytes) {
-    const std::int64_t whole = static_cast<std::int64_t>(bytes / navpack::kPackSize);
-    const std::uintmax_t rest = bytes % navpack::kPackSize;
-    if (rest > navpack::kPackSize / 2 || (rest == navpack::kPackSize / 2 && whole % 2 == 1)) {
-        return whole + 1;
-    }
-    return whole;
 }
 
 void SetColourGroup(COLOR_GROUP_Properties& g, const navpack::ColourGroup& c) {
@@ -261,29 +250,20 @@ void VobParse(const std::string& bovPath) {
         state.totalCells += vob.CELL_ID().Count();
     }
 
-    std::ifstream in(bovPath, std::ios::binary);
-    std::error_code error;
-    const std::uintmax_t length = in ? std::filesystem::file_size(bovPath, error) : 0;
-    std::int64_t sectorsLeft = error ? 0 : SectorCount(length);
-    std::int64_t filePosition = 0;
-    std::vector<std::uint8_t> chunk;
+    // A file that cannot be read records nothing, as a missing one.
     try {
-        while (sectorsLeft != 0) {
-            const std::int64_t sectors = std::min(sectorsLeft, kChunkSectors);
-            sectorsLeft -= sectors;
-            if (LoopAbortFlag) {
-                return;
-            }
-            // A counted sector that runs past the end of the file reads as zeros beyond it.
-            chunk.assign(static_cast<std::size_t>(sectors) * navpack::kPackSize, 0);
-            in.clear();
-            in.seekg(filePosition);
-            in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
-            for (std::size_t p = 0; p + navpack::kPackSize <= chunk.size(); p += navpack::kPackSize) {
-                ExaminePack(navpack::Pack(chunk).subspan(p, navpack::kPackSize),
-                            filePosition + static_cast<std::int64_t>(p), state);
-            }
-            filePosition += static_cast<std::int64_t>(chunk.size());
+        const navpack::PackFileRead read = navpack::ReadPackChunks(
+            bovPath, [] { return LoopAbortFlag; },
+            [&](std::span<std::uint8_t> chunk, std::int64_t first) {
+                for (std::size_t at = 0; at < chunk.size(); at += navpack::kPackSize) {
+                    ExaminePack(chunk.subspan(at, navpack::kPackSize),
+                                (first * static_cast<std::int64_t>(navpack::kPackSize)) +
+                                    static_cast<std::int64_t>(at),
+                                state);
+                }
+            });
+        if (read.end == navpack::PackFileEnd::Stopped) {
+            return;
         }
     } catch (const StopRequested&) {
         return;

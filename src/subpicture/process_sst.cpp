@@ -12,6 +12,7 @@
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "job/demux_files.h"
 #include "job/working_folders.h"
@@ -262,7 +263,7 @@ private:
                 throw StageFailure{"the event's times are not times"};
             }
         }
-        if (Options().Conversion == 1) {
+        if (ConvertsStandard()) {
             const std::int16_t sourceHeight = VideoStandard == "PAL" ? 574 : 478;
             const std::string resized = SubtitlesFile(base + ".New.bmp");
             const std::optional<std::int16_t> height =
@@ -360,7 +361,8 @@ private:
                 "event"};
         }
         const bool pal = VideoStandard == "PAL";
-        const bool converting = Options().Conversion != 0;
+        // The bitmaps were resized above only when the job converts.
+        const bool converting = ConvertsStandard();
         r.EndFrame = end;
         r.Data_Duration = SSTDuration(start, end, true);
         r.Stop_Time_To_Video = r.Data_Duration;
@@ -377,7 +379,7 @@ private:
         r.Language = form.language;
         r.Drop = ReadTape(header_.tape);
         r.Width = 720;
-        const bool palOut = pal != converting;
+        const bool palOut = TargetIsPal();
         r.Resolution = palOut ? "PAL" : "NTSC";
         r.Height = palOut ? 574 : 478;
         if (converting) {

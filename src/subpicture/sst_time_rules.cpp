@@ -8,6 +8,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "model/model.h"
 #include "platform/tracer.h"
@@ -23,8 +24,8 @@ constexpr Proc kConvertProc{"NewSUBS", "ConvertFrames"};
 constexpr std::int16_t kOn = -1;
 
 bool PalSource() { return VideoStandard == "PAL"; }
-bool Converting() { return Options().Conversion == 1; }
-bool NtscTarget() { return PalSource() == Converting(); }
+bool Converting() { return ConvertsStandard(); }
+bool NtscTarget() { return !TargetIsPal(); }
 bool SpeedChanges() { return Converting() && Run().ConvertAudio; }
 bool WithMuxman() { return Options().Muxman != 0; }
 

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "formats/nav_pack.h"
+#include "formats/pack_file.h"
 #include "job/demux_files.h"
 #include "job/working_folders.h"
 #include "model/model.h"
@@ -22,16 +23,6 @@ namespace {
 
 constexpr const char* kModule = "AssetProcess";
 constexpr std::int64_t kSector = static_cast<std::int64_t>(navpack::kPackSize);
-
-// Bytes to sectors, to the nearest whole number, halves to the even one.
-std::int64_t RoundedSectors(std::int64_t bytes) {
-    const std::int64_t whole = bytes / kSector;
-    const std::int64_t rest = bytes % kSector;
-    if (rest * 2 > kSector || (rest * 2 == kSector && whole % 2 == 1)) {
-        return whole + 1;
-    }
-    return whole;
-}
 
 // The length of the file at path (found whatever its case); 0 when there is none.
 std::int64_t FileLength(const std::string& path) {
@@ -53,38 +44,19 @@ NavPackScan ScanNavigationPacks(
     if (!file || !std::filesystem::is_regular_file(*file, ec)) {
         return scan;
     }
-    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(*file, ec));
-    std::ifstream in(*file, std::ios::binary);
-    if (ec || !in) {
-        return scan;
-    }
-    scan.opened = true;
-    scan.sectors = RoundedSectors(length);
-    std::vector<std::uint8_t> buffer(
-        static_cast<std::size_t>(std::min(scan.sectors, kScanChunkSectors) * kSector));
-    for (std::int64_t first = 0; first < scan.sectors;) {
-        const std::int64_t count = std::min(kScanChunkSectors, scan.sectors - first);
-        if (stop()) {
-            return scan;
-        }
-        const auto bytes = static_cast<std::size_t>(count * kSector);
-        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(bytes));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got < bytes) {
-            std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got),
-                      buffer.begin() + static_cast<std::ptrdiff_t>(bytes), std::uint8_t{0});
-        }
-        const std::span<const std::uint8_t> chunk(buffer.data(), bytes);
-        for (std::int64_t s = 0; s < count; ++s) {
-            const auto pack =
-                chunk.subspan(static_cast<std::size_t>(s * kSector), navpack::kPackSize);
-            if (navpack::IsNavPack(pack)) {
-                onNavPack(first + s, navpack::VobId(pack), navpack::CellId(pack));
+    const navpack::PackFileRead read = navpack::ReadPackChunks(
+        *file, stop, [&](std::span<std::uint8_t> chunk, std::int64_t first) {
+            for (std::size_t at = 0; at < chunk.size(); at += navpack::kPackSize) {
+                const navpack::Pack pack = chunk.subspan(at, navpack::kPackSize);
+                if (navpack::IsNavPack(pack)) {
+                    onNavPack(first + static_cast<std::int64_t>(at / navpack::kPackSize),
+                              navpack::VobId(pack), navpack::CellId(pack));
+                }
             }
-        }
-        first += count;
-    }
-    scan.complete = true;
+        });
+    scan.opened = read.end != navpack::PackFileEnd::Unreadable;
+    scan.complete = read.end == navpack::PackFileEnd::Read;
+    scan.sectors = read.packs;
     return scan;
 }
 
@@ -123,7 +95,8 @@ bool SUBSCAN() {
         // VOB ids run from 1 without gaps and each VOB starts with a navigation pack of its
         // own, so no VOB id of the file exceeds its sector count: a higher one is damage,
         // and taking it would add that many VOB items to the title set.
-        const std::int64_t fileSectors = RoundedSectors(FileLength(path));
+        const std::int64_t fileSectors =
+            navpack::PacksOfLength(static_cast<std::uint64_t>(FileLength(path)));
         const std::int64_t vobLimit = std::max<std::int64_t>(titleSet.Vob_Id().Count(), fileSectors);
         const auto cellOf = [&](std::int16_t vob, std::int16_t cell) -> CELL_ID_Properties& {
             return titleSet.Vob_Id().Item(vob).CELL_ID().Item(cell);

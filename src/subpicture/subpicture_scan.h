@@ -9,9 +9,6 @@ namespace velundra {
 // The scan of a title set's joined menu VOB (SUBTITLES/VTS_01_0.VOB) that records, for every
 // cell it meets, where the cell lies in the file.
 
-// The file is read in chunks of this many sectors (25 MiB), one buffer at a time.
-inline constexpr std::int64_t kScanChunkSectors = 12800;
-
 struct NavPackScan {
     bool opened{false};       // the file exists and could be read
     bool complete{false};     // every chunk was read: no stop came

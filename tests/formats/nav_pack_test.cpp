@@ -16,9 +16,14 @@
 #include "formats/nav_pack.h"
 #include "oracle/key_values.h"
 #include "platform/tracer.h"
+#include "support/dvdread_handles.h"
 
 namespace velundra {
 namespace {
+
+using testing::DvdClose;
+using testing::FileClose;
+using testing::QuietDvdLog;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -150,17 +155,9 @@ TEST(NavPackFields, TheSplicesWritesLandInBothCopiesAndTheirPlaces) {
     EXPECT_THROW(navpack::SetNavPackLbn(shortPack, 1), VError);
 }
 
-void Quiet(void*, dvd_logger_level_t, const char*, va_list) {}
-struct DvdClose {
-    void operator()(dvd_reader_t* dvd) const { DVDClose(dvd); }
-};
-struct FileClose {
-    void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
-};
-
 // Every navigation pack of the discs' menus, read by both readers.
 TEST(NavPackFields, EveryFieldOfTheTestDiscsPacksIsWhatLibdvdreadReads) {
-    static const dvd_logger_cb logger{Quiet};
+    static const dvd_logger_cb logger{QuietDvdLog};
     int packs = 0;
     int highlights = 0;
     for (const char* name : {"ntsc", "menus_pal", "menus_ntsc"}) {

@@ -123,5 +123,21 @@ TEST_F(SettingsReportTest, OnlyAOneSwitchesALineOnAndLoggingOffWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "main.log"));
 }
 
+// The run driver rewrites the sub-picture scripts by the same rule the report states.
+TEST_F(SettingsReportTest, TheScriptRewriteIsOnForOneAloneAndTheReportSaysSo) {
+    struct Case {
+        std::int16_t value;
+        bool on;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.value);
+        std::filesystem::remove(dir / "main.log");
+        Options().Default_RewriteSST = c.value;
+        EXPECT_EQ(RewritesSubpictureScripts(), c.on);
+        LogPreferredSettings();
+        EXPECT_EQ(MainLogText().find("Rewriting SSTs Enabled") != std::string::npos, c.on);
+    }
+}
+
 }  // namespace
 }  // namespace velundra

@@ -36,9 +36,10 @@ void AddTitle(std::int64_t titleSet, int number, const std::vector<std::vector<i
 // chain of two programs. Title set 1: one chain. Title set 2 (DiscVTS 3): VOB ID 1 of three
 // cells, VOB ID 2 a stripped menu, VOB ID 3 stripped but no menu, VOB ID 4; its English
 // chains: 1 the root menu, 2 the sub-picture menu, 3 of five cells in three programs
-// (1/1 1/2 | 2/1 | 1/3 4/1), 4 of four cells, 5 wholly in the stripped menu, 6 partly, 7 in
-// the stripped VOB that is no menu. Titles: 1 and 2 in title set 1, 3 to 5 in title set 2,
-// whose first title's chain has chapters 1 to 4 (a jump reaches chapter 4).
+// (1/1 1/2 | 2/1 | 1/3 4/1), 4 of four cells, 5 (the audio menu) wholly in the stripped
+// menu, 6 partly, 7 in the stripped VOB that is no menu. Titles: 1 and 2 in title set 1,
+// 3 to 5 in title set 2, whose first title's chain has chapters 1 to 4 (a jump reaches
+// chapter 4).
 class CommandTranslationTest : public MuxmanTest {
 protected:
     void SetUp() override {
@@ -53,7 +54,7 @@ protected:
         VTS_Properties& two =
             AddItem({{"Video", 3}, {"Video", 1, true}, {"Video", 1, true}, {"Video", 1}});
         two.Vob_Id().Item(2).IsMenu = true;
-        AddUnit(two, "en", {131, 132, 0, 0, 0, 0, 0});
+        AddUnit(two, "en", {131, 132, 0, 0, 133, 0, 0});
         AddProgram(3, 1, 3, {{1, 1}, {1, 2}});
         AddProgram(3, 1, 3, {{2, 1}});
         AddProgram(3, 1, 3, {{1, 3}, {4, 1}});
@@ -110,12 +111,18 @@ TEST_F(CommandTranslationTest, EveryRuleGivesTheItemNamesTheProjectDeclares) {
         {"title menu's program", 1, 1, false, 0, 0, "LinkPGN 2, button=1",
          "LinkPGN EnglishTitleMenuPG2, button=1", 0},
         {"no such program", 3, 3, false, 0, 0, "LinkPGN 4, button=1", "Nop", 0},
+        // A button's link to a program its chain lacks is dead, as a missing cell is: a
+        // name that no item bears would fail the project.
+        {"button to no such program", 3, 3, true, 1, 1, "LinkPGN 4, button=1", "Nop", 0},
         // Cells counted across the chain's programs.
         {"cell", 3, 3, false, 0, 0, "LinkCN 5, button=0", "LinkCN VTS002EnglishPGC3C005, button=0",
          0},
         {"no such cell", 3, 4, false, 0, 0, "LinkCN 5, button=0", "Nop", 0},
         // Titles and parts of titles.
         {"title of the set", 3, 3, false, 0, 0, "JumpVTS_TT 2", "JumpVTS_TT VTS2T2", 0},
+        // The set holds three titles: a fourth is no item of the project.
+        {"title the set lacks", 3, 3, false, 0, 0, "JumpVTS_TT 4", "Nop", 0},
+        {"button to a title the set lacks", 3, 3, true, 0, 0, "JumpVTS_TT 4", "Nop", 0},
         {"title of the disc", 3, 3, false, 0, 0, "JumpTT 3", "JumpTT VTS2T1", 0},
         {"no such title", 3, 3, false, 0, 0, "JumpTT 9", "Nop", 0},
         {"chapter", 3, 3, false, 0, 0, "JumpVTS_PTT ptt_4 @ vts_ttn_1", "JumpVTS_PTT VTS2T1PGC1PG4",
@@ -164,6 +171,16 @@ TEST_F(CommandTranslationTest, EveryRuleGivesTheItemNamesTheProjectDeclares) {
          "{ Mov GPRM1, 2 ; LinkTopC, button=1 }", 1},
         {"removed menu type", 3, 3, true, 1, 0, "SPECIAL_MENU_Root Menu",
          "LinkPGCN VTS002EnglishPGC1", 0},
+        // A jump to a menu type whose chain was stripped is replaced whole, its condition
+        // and anything else before it with it.
+        {"stripped menu type", 3, 3, true, 1, 0, "SPECIAL_MENU_Audio Menu", "LinkTopC, button=1",
+         1},
+        {"stripped menu type, condition dropped", 3, 3, true, 1, 0,
+         "if ( GPRM1 == 2 ) SPECIAL_MENU_Audio Menu", "LinkTopC, button=1", 1},
+        {"stripped menu type, prefix dropped", 3, 3, true, 1, 0,
+         "SetSTN audio=1 ; SPECIAL_MENU_Audio Menu", "LinkTopC, button=1", 1},
+        {"chain command keeps its menu jump", 3, 3, false, 1, 0, "SPECIAL_MENU_Audio Menu",
+         "LinkPGCN VTS002EnglishPGC5", 0},
         // Relative links of buttons (RemoveButton or RemoveLink), from cell 1/2 of chain 3.
         {"next cell stripped", 3, 3, true, 0, 1, "LinkNextC, button=1", "LinkTopC, button=1", 1},
         {"previous cell kept", 3, 3, true, 0, 1, "LinkPrevC, button=1", "LinkPrevC, button=1", -1},

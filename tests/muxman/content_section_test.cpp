@@ -16,15 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using muxman::GenerateContent;
 
-std::string L(int depth, const std::string& text) {
-    return std::string(static_cast<std::size_t>(depth), '\t') + text;
-}
-
-void MakeFile(const fs::path& file, std::size_t size) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << std::string(size, 'x');
-}
-
 class ContentSectionTest : public MuxmanTest {
 protected:
     fs::path Folder(std::int16_t v, const std::string& sub) const {

@@ -3,6 +3,8 @@
 // IFO correction, and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -190,6 +192,79 @@ TEST_F(MenuSpliceTest, HighlightPacksGetTheSourcesCommandsOfTheirBitmap) {
         EXPECT_EQ(command(pack, 2, 2, 0), d);
     }
     EXPECT_NE(MainLogText().find("ERROR - TOO MANY SUBS WRITTEN"), std::string::npos);
+}
+
+// dvdauthor announces its one highlight again in every navigation pack of a menu: each
+// pack counts as a new highlight, more than the cell has bitmaps. Every pack still gets the
+// cell's bitmap, and the main log explains the error lines once for the cell.
+TEST_F(MenuSpliceTest, PacksThatRepeatTheHighlightTakeTheLastBitmapAndTheLogSaysWhy) {
+    AddItem({{"Video", 1}});
+    AddHighlight(1, 1, 1, 1, {"a"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000011";
+    AddHighlight(1, 1, 1, 2, {"b"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000012";
+    WriteMuxmanVob(1, 1, {Nav(1, 1), Nav(1, 1), Nav(1, 1), Nav(2, 1), Nav(2, 1), Nav(2, 1)});
+    EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
+
+    const std::string vob = MenuVob("VIDEO_TS.VOB");
+    for (std::size_t s = 0; s < 6; ++s) {
+        const Bytes pack = PackAt(vob, s);
+        const std::size_t at = navpack::ButtonCommandOffset(1, 1, 0);
+        EXPECT_EQ(pack[at + 7], s < 3 ? 0x11 : 0x12) << "pack " << s;
+    }
+    const std::vector<std::string> lines = testing::LinesOf(MainLogText());
+    const auto count = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(start) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("ERROR - TOO MANY SUBS WRITTEN"), 4) << "the line stays, pack by pack";
+    EXPECT_EQ(count("announces new highlight information in more packs than it has"), 2)
+        << "one explanation per cell";
+    EXPECT_EQ(count("(Cell 1 announces"), 1);
+    EXPECT_EQ(count("(Cell 2 announces"), 1);
+}
+
+// A button read from a pack of no button group has no area: its command goes to its own
+// entry alone. The entries of groups 2 and 3 would be other buttons' (a dead one's among
+// them), and past the table they would be the pack's recording and search data.
+TEST_F(MenuSpliceTest, AButtonWithoutAnAreaHasItsCommandInItsOwnEntryOnly) {
+    AddItem({{"Video", 1}});
+    std::vector<std::string> names(36, "x");
+    HIGHLIGHT_STREAM_Properties& h = AddHighlight(1, 1, 1, 1, names);
+    for (std::int64_t n = 1; n <= 36; ++n) {
+        BUTTON_DETAILS_Properties& button = h.BUTTON_DETAILS().Item(n);
+        button.HIGH_LIGHT_AREA().Clear();
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "30020000000000%02X", static_cast<int>(n));
+        button.Button_Action_String = hex;
+    }
+    h.BUTTON_DETAILS().Item(13).Dummy = true;
+    // Muxman's pack: one group, every byte from the button table on its own.
+    Bytes muxman = Nav(1, 1, 1);
+    for (std::size_t at = navpack::kButtonTable; at < kPack; ++at) {
+        if (at != navpack::kVobId && at != navpack::kVobId + 1 && at != navpack::kCellId) {
+            muxman[at] = 0xEE;
+        }
+    }
+    WriteMuxmanVob(1, 1, {muxman});
+    EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
+
+    Bytes expected = muxman;
+    std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(navpack::kDsiLbn), 4, 0);
+    for (int n = 1; n <= 36; ++n) {
+        if (n == 13) {
+            continue;  // dead: Muxman's command stays
+        }
+        const std::size_t at = navpack::ButtonCommandOffset(1, 1, n - 1);
+        const Bytes command{0x30, 0x02, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(n)};
+        std::copy(command.begin(), command.end(),
+                  expected.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    const Bytes got = PackAt(MenuVob("VIDEO_TS.VOB"), 0);
+    for (std::size_t at = 0; at < kPack; ++at) {
+        ASSERT_EQ(got[at], expected[at]) << "byte 0x" << std::hex << at;
+    }
 }
 
 TEST_F(MenuSpliceTest, ButtonsBeyondTheTableAndBadCommandsAreLoggedNotWritten) {

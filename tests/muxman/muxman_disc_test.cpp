@@ -26,10 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string L(int depth, const std::string& text) {
-    return std::string(static_cast<std::size_t>(depth), '\t') + text;
-}
-
 // A navigation pack's fields the runs and the splice care about.
 struct NavPack {
     std::uint16_t vobId;

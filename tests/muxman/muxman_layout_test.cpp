@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 using muxman::GenerateMUXMANLayout;
 using muxman::RunMuxman;
 
-void MakeFile(const fs::path& file, std::size_t size) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << std::string(size, 'x');
-}
-
 class MuxmanLayoutTest : public MuxmanTest {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,6 +233,17 @@ inline std::string ProjectFaults(const std::filesystem::path& project, const std
     std::string text = ReadFile(output);
     std::filesystem::remove(output);
     return status == 0 ? "" : text.empty() ? "checker failed" : text;
+}
+
+// A line of a project at this depth of tabs.
+inline std::string L(int depth, const std::string& text) {
+    return std::string(static_cast<std::size_t>(depth), '\t') + text;
+}
+
+// A file of `size` bytes whose contents do not matter, with its folders.
+inline void MakeFile(const std::filesystem::path& file, std::size_t size) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(size, 'x');
 }
 
 }  // namespace velundra::testing

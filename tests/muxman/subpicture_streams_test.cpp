@@ -11,10 +11,6 @@ namespace {
 
 using namespace muxman;
 
-std::string L(int depth, const std::string& text) {
-    return std::string(static_cast<std::size_t>(depth), '\t') + text;
-}
-
 class SubPictureStreamsTest : public MuxmanTest {
 protected:
     // The video manager's VOB ID 1 of the type, two cells that carry sub-pictures, the

@@ -12,10 +12,6 @@ namespace {
 using muxman::GenerateDummyTitle;
 using muxman::GenerateTitles;
 
-std::string L(int depth, const std::string& text) {
-    return std::string(static_cast<std::size_t>(depth), '\t') + text;
-}
-
 class TitleBlocksTest : public MuxmanTest {
 protected:
     // Title `title` of title set `titleSet` in TitleVTS with chains of these program counts,

@@ -56,6 +56,19 @@ public:
         return keys;
     }
 
+    // The keys that start with `prefix` with their values, leaving out those that end with
+    // `skipSuffix` (when not empty).
+    std::map<std::string, std::string> Under(const std::string& prefix,
+                                             const std::string& skipSuffix = "") const {
+        std::map<std::string, std::string> values;
+        for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.starts_with(prefix); ++it) {
+            if (skipSuffix.empty() || !it->first.ends_with(skipSuffix)) {
+                values.insert(*it);
+            }
+        }
+        return values;
+    }
+
     // The values of key[1], key[2], ... up to the first one missing.
     std::vector<std::string> List(const std::string& key) const {
         std::vector<std::string> items;

@@ -9,8 +9,9 @@ Listens on 127.0.0.1 only, on ports the system picks, and writes them to FOLDER/
 plain text too unless --starttls, so a client that logs in without encryption is seen),
 STARTTLS with --starttls, implicit TLS with --smtps. Each AUTH attempt is a line of
 FOLDER/auth.log ("<mechanism> <login> tls=<yes|no> ok=<yes|no>"). Each message received is
-FOLDER/message-N.eml, its envelope FOLDER/message-N.json, and the attachments it carries
-(MIME parts, or uuencoded blocks of the body) are decoded into FOLDER/message-N/.
+FOLDER/message-N.eml, its envelope with the decoded subject and body text
+FOLDER/message-N.json, and the attachments it carries (MIME parts, or uuencoded blocks of
+the body) are decoded into FOLDER/message-N/.
 POP3 logs every command verb to FOLDER/pop.log with tls=<yes|no>; PASS is checked.
 Ends when FOLDER/stop exists, or after 300 seconds.
 """
@@ -60,9 +61,11 @@ class Saver:
                 uu_name = None
             elif uu_name is not None and line not in ("`", ""):
                 uu_data += binascii.a2b_uu(line)
-        with open(base + ".json", "w") as out:
+        with open(base + ".json", "w", encoding="utf-8") as out:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
-                       "tls": tls_of(server), "authenticated": bool(session.authenticated)}, out)
+                       "tls": tls_of(server), "authenticated": bool(session.authenticated),
+                       "subject": str(message["subject"]),
+                       "body": text.replace("\r\n", "\n")}, out, ensure_ascii=False)
         return "250 OK"
 
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,35 @@ TEST_F(SmtpMailTest, PlainSendsCarryHeadersBodyAndTheAttachmentInBothEncodings) 
     }
 }
 
+// Text outside ASCII in the subject and the body arrives as it was written, in both forms,
+// with the attachment whole: the server's mail parser decodes what the message declares.
+TEST_F(SmtpMailTest, TextOutsideAsciiArrivesAsWritten) {
+    MailServer server({});
+    ASSERT_TRUE(server.ready);
+    mail.Settings.smtpServer = server.Smtp();
+    const std::string subject = "Velundra St\xC3\xB6rung \xE2\x80\x93 Men\xC3\xBC _=?";
+    mail.Settings.subject = subject;
+    mail.Settings.body = "Gr\xC3\xBC\xC3\x9F" "e\n.dot line\nEnde";
+    int n = 0;
+    for (const MailEncoding encoding : {MailEncoding::Mime, MailEncoding::UUEncode}) {
+        ++n;
+        SCOPED_TRACE(n);
+        mail.Settings.encoding = encoding;
+        const Outcome outcome = SendWith(mail);
+        ASSERT_EQ(outcome.successes, 1) << (outcome.failures.empty() ? "" : outcome.failures[0]);
+        const fs::path base = server.folder / ("message-" + std::to_string(n));
+        const std::string envelope = ReadFile(base.string() + ".json");
+        EXPECT_NE(envelope.find("\"subject\": \"" + subject + "\""), std::string::npos) << envelope;
+        EXPECT_NE(envelope.find("Gr\xC3\xBC\xC3\x9F" "e\\n.dot line\\nEnde"), std::string::npos)
+            << envelope;
+        const std::string raw = ReadFile(base.string() + ".eml");
+        EXPECT_EQ(raw.find("St\xC3\xB6rung"), std::string::npos) << "the subject is encoded";
+        EXPECT_EQ(ReadFile(base / (encoding == MailEncoding::Mime ? "Velundra_Files.zip"
+                                                                  : "uu-Velundra_Files.zip")),
+                  archiveBytes);
+    }
+}
+
 TEST_F(SmtpMailTest, LoginGoesOnlyOverAnEncryptedConnection) {
     struct Case {
         const char* what;
@@ -280,9 +310,13 @@ TEST(MailText, AddressesAndHeadersCarryNoCommandOrHeaderOfTheirOwn) {
     s.from = "u@x.org";
     s.to = "s@x.org";
     s.subject = "Velundra\r\nBcc: evil@z.org";
-    const std::string message = platform::BuildMailMessage(s, 0, "b");
-    EXPECT_NE(message.find("Subject: Velundra  Bcc: evil@z.org\r\n"), std::string::npos) << message;
-    EXPECT_EQ(message.find("\r\nBcc:"), std::string::npos);
+    const std::vector<std::string> headers = platform::MailHeaders(s, 0);
+    EXPECT_NE(std::find(headers.begin(), headers.end(), "Subject: Velundra  Bcc: evil@z.org"),
+              headers.end());
+    for (const std::string& line : headers) {
+        EXPECT_FALSE(line.starts_with("Bcc:")) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

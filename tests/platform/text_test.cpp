@@ -1,4 +1,5 @@
-// Text from Windows files and resources: UTF-16 into the program's UTF-8.
+// Text from Windows files and resources: UTF-16 into the program's UTF-8; the ASCII case
+// folding and search that names and keywords are compared with.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,31 @@ TEST(FirstCharacterOutsideAnsi, NamesTheFirstCharacterWindows1252CannotHold) {
     for (const Case& c : cases) {
         EXPECT_EQ(platform::FirstCharacterOutsideAnsi(c.text), c.first) << c.text;
     }
+}
+
+// Only A to Z change: UTF-8 bytes of other letters must pass whole, or a name would be
+// broken rather than folded.
+TEST(LowerAscii, FoldsTheAsciiLettersAndLeavesEveryOtherByte) {
+    struct Case {
+        const char* in;
+        const char* out;
+        const char* part;  // what the folded text must contain
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\EclPro.EXE", "c:\\program files\\eclpro.exe", "eclpro"},
+        {"HCbatch_015A.exe", "hcbatch_015a.exe", "hcbatch"},
+        {"\xC3\x84rger \xC3\x96L", "\xC3\x84rger \xC3\x96l", "rger"},
+        {"@[`{ AZaz", "@[`{ azaz", "azaz"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const std::string folded = platform::LowerAscii(c.in);
+        EXPECT_EQ(folded, c.out);
+        EXPECT_TRUE(platform::Contains(folded, c.part));
+    }
+    EXPECT_FALSE(platform::Contains("rejig", "Rejig")) << "the search itself keeps case";
+    EXPECT_FALSE(platform::Contains("", "a"));
 }
 
 }  // namespace

@@ -16,14 +16,14 @@
 namespace velundra {
 namespace {
 
-using Bytes = std::array<std::uint8_t, 8>;
+using CommandBytes = std::array<std::uint8_t, 8>;
 
 struct Golden {
-    Bytes bytes;
+    CommandBytes bytes;
     const char* text;
 };
 
-std::string Show(const Bytes& bytes) {
+std::string Show(const CommandBytes& bytes) {
     std::string shown;
     for (const std::string& hex : HexTexts(bytes)) {
         shown += hex + " ";
@@ -45,7 +45,7 @@ class CommandText : public ::testing::Test {
         Options().SingleMXP = singleMxp;
     }
 
-    static std::string Decode(const Bytes& bytes) { return Hex2Command(HexTexts(bytes)); }
+    static std::string Decode(const CommandBytes& bytes) { return Hex2Command(HexTexts(bytes)); }
 
     static void ExpectTable(const std::vector<Golden>& table) {
         for (const Golden& row : table) {
@@ -56,7 +56,7 @@ class CommandText : public ::testing::Test {
 };
 
 TEST(HexTextsTest, TwoUpperCaseDigitsPerByteWithLeadingZero) {
-    const Bytes bytes = {0x00, 0x0A, 0xE5, 0xFF, 0x10, 0x7B, 0x01, 0xC0};
+    const CommandBytes bytes = {0x00, 0x0A, 0xE5, 0xFF, 0x10, 0x7B, 0x01, 0xC0};
     const std::array<std::string, 8> expected = {"00", "0A", "E5", "FF", "10", "7B", "01", "C0"};
     EXPECT_EQ(HexTexts(bytes), expected);
 }
@@ -220,7 +220,7 @@ TEST_F(CommandText, JumpAndCallGroup) {
 // A jump to a menu of title set 0 stays a jump only when the whole disc is authored as
 // one Muxman project.
 TEST_F(CommandText, TitleSetZeroMenuJumpFollowsMuxmanSettings) {
-    const Bytes jump = {0x30, 0x06, 0x00, 0x02, 0x00, 0x83, 0x00, 0x00};
+    const CommandBytes jump = {0x30, 0x06, 0x00, 0x02, 0x00, 0x83, 0x00, 0x00};
     struct Case {
         std::int16_t muxman;
         std::int16_t singleMxp;
@@ -356,7 +356,7 @@ TEST_F(CommandText, SetGeneralRegisterEachOperation) {
                                                "Div", "Mod", "Rnd", "And", "Or",  "Xor",
                                                "",    "",    "",    ""};
     for (std::uint8_t op = 0; op < 16; ++op) {
-        const Bytes bytes = {
+        const CommandBytes bytes = {
             static_cast<std::uint8_t>(0x70 | op), 0x00, 0x00, 0x01, 0x00, 0x07, 0x00, 0x00};
         SCOPED_TRACE(Show(bytes));
         EXPECT_EQ(Decode(bytes), std::string(names[op]) + " GPRM1, 7");
@@ -412,7 +412,7 @@ TEST_F(CommandText, UnknownFirstByteGivesEmptyText) {
                                                   0x40, 0x45, 0x47, 0x4F, 0x50, 0x55, 0x57, 0x5F,
                                                   0xE0, 0xE1, 0xEF, 0xF0, 0xF1, 0xFF};
     for (std::uint8_t b0 : unknown) {
-        const Bytes bytes = {b0, 0x01, 0x00, 0x01, 0x00, 0x01, 0x04, 0x01};
+        const CommandBytes bytes = {b0, 0x01, 0x00, 0x01, 0x00, 0x01, 0x04, 0x01};
         SCOPED_TRACE(Show(bytes));
         EXPECT_EQ(Decode(bytes), "");
     }
@@ -447,7 +447,7 @@ TEST_F(CommandText, FieldOperationsOnTexts) {
     EXPECT_EQ(GetKaraoke("03", 1), "ACH1");
     EXPECT_EQ(GetKaraoke("1C", 1), "ACH1(4:ON,3:ON,2:ON)");
 
-    const Bytes command = {0x00, 0xA1, 0x00, 0x01, 0x00, 0x03, 0x00, 0x05};
+    const CommandBytes command = {0x00, 0xA1, 0x00, 0x01, 0x00, 0x03, 0x00, 0x05};
     EXPECT_EQ(Compare_Codes(HexTexts(command), 1), "if ( GPRM1 == 3 ) ");
     EXPECT_EQ(Compare_Codes(HexTexts(command), 2), "if ( GPRM0 == GPRM5 ) ");
     EXPECT_EQ(Compare_Codes(HexTexts(command), 3), "if ( GPRM0 == 5 ) ");
@@ -457,7 +457,7 @@ TEST_F(CommandText, FieldOperationsOnTexts) {
 TEST_F(CommandText, TextThatIsNoHexByteEndsTheProgram) {
     testing::FakeView view;
     testing::CatchProgramEnd catchEnd;
-    std::array<std::string, 8> hex = HexTexts(Bytes{0x00, 0x01, 0, 0, 0, 0, 0, 0x05});
+    std::array<std::string, 8> hex = HexTexts(CommandBytes{0x00, 0x01, 0, 0, 0, 0, 0, 0x05});
     hex[3] = "G0";
     EXPECT_THROW(Hex2Command(hex), ProgramEnded);
     EXPECT_EQ(view.errors.size(), 1u);

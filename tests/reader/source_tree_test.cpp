@@ -217,8 +217,8 @@ TEST(PathBeforeSize, CutsAtTheSizeMarkOnly) {
     }
 }
 
-// A folder source names the disc and the output folder after the first folder below its
-// drive that is not a VIDEO_TS folder.
+// A folder source names the disc and the output folder after the folder that holds VIDEO_TS
+// (the chosen folder itself when it is no VIDEO_TS folder); the folders above it do not count.
 TEST_F(SourceTree, FolderSourceProposesAnOutputFolder) {
     testing::ScopedEnv home("HOME", (dir / "home").string());
     testing::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
@@ -229,19 +229,22 @@ TEST_F(SourceTree, FolderSourceProposesAnOutputFolder) {
         bool outputExists;
         std::string label, output;
     } cases[] = {
-        {"below folders", dir / "DVDs" / "MOVIE" / "VIDEO_TS", 0, false, "DVDS",
-         (dir / "out" / "DVDS").string()},
-        {"output exists", dir / "DVDs" / "MOVIE" / "VIDEO_TS", 0, true, "DVDS", ""},
-        {"documents", dir / "DVDs" / "MOVIE" / "VIDEO_TS", 1, false, "DVDS",
-         (dir / "home" / "Documents" / "DVDS").string()},
-        {"only video_ts", dir / "Video_TS", 0, false, "", "earlier"},
+        {"below folders", dir / "tmp" / "DVDs" / "Movie" / "VIDEO_TS", 0, false, "MOVIE",
+         (dir / "out" / "MOVIE").string()},
+        {"output exists", dir / "tmp" / "DVDs" / "Movie" / "VIDEO_TS", 0, true, "MOVIE", ""},
+        {"documents", dir / "tmp" / "DVDs" / "Movie" / "VIDEO_TS", 1, false, "MOVIE",
+         (dir / "home" / "Documents" / "MOVIE").string()},
+        {"lower-case video_ts", dir / "Second" / "video_ts", 0, false, "SECOND",
+         (dir / "out" / "SECOND").string()},
+        {"no VIDEO_TS folder", dir / "DVDs" / "Loose Files", 0, false, "LOOSE FILES",
+         (dir / "out" / "LOOSE FILES").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HandMadeDisc disc(c.folder);
         disc.Ifo("VIDEO_TS.IFO", {});
         if (c.outputExists) {
-            fs::create_directories(dir / "out" / "DVDS");
+            fs::create_directories(dir / "out" / c.label);
         }
         Options().Default_OutputDestination = c.destination;
         view.texts[ViewText::OutputFolder] = "earlier";
@@ -252,7 +255,7 @@ TEST_F(SourceTree, FolderSourceProposesAnOutputFolder) {
         EXPECT_EQ(view.Text(ViewText::OutputFolder), c.output);
         EXPECT_EQ(ChosenOutputPath, c.output);
         EXPECT_EQ(Tree().Text("chk"), disc.path());
-        fs::remove_all(dir / "out" / "DVDS");
+        fs::remove_all(dir / "out" / c.label);
     }
 }
 
@@ -313,6 +316,25 @@ TEST_F(DriveSource, TheAutomationDriveWinsOverTheUsersChoice) {
     EXPECT_EQ(Tree().Text("chk"), second + "/VIDEO_TS");
     EXPECT_EQ(view.SelectedDrive(platform::DriveListId::Source), second);
     EXPECT_EQ(view.Text(ViewText::DiscName), "SECOND");
+}
+
+// A folder picked on a mounted disc (or disc image) is that disc: it goes by its volume
+// label; a mounted disc without one goes by its folder's name.
+TEST_F(DriveSource, AFolderOnAMountedDiscGoesByTheDiscsLabel) {
+    struct Case {
+        const char* mount;
+        const char* label;
+        std::string name;
+    } cases[] = {{"cdrom", "MY DISC", "MY DISC"}, {"cdrom1", "", "CDROM1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mount);
+        const std::string drive = AddDisc(c.mount, c.label);
+        HandMadeDisc disc(fs::path(drive) / "VIDEO_TS");
+        disc.Ifo("VIDEO_TS.IFO", {});
+        ReLoadMenus(disc.path());
+        EXPECT_EQ(view.Text(ViewText::DiscName), c.name);
+        EXPECT_EQ(ChosenOutputPath, (dir / "out" / c.name).string());
+    }
 }
 
 }  // namespace

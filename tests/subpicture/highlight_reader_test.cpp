@@ -168,6 +168,25 @@ TEST_F(HighlightRecordTest, AutoActionBitsOtherThanOneLeaveTheFlag) {
     }
 }
 
+// A neighbour's number is bits 5-0 of its byte; bits 7-6 are reserved. Read as whole bytes,
+// a pack with them set would name buttons no menu has (65 and more), and the project written
+// from the record would point a button at nothing.
+TEST_F(HighlightRecordTest, NeighboursTakeTheirNumberFromBitsFiveToZero) {
+    Bytes pack = HighlightPack(1, 2);
+    const std::size_t entry = navpack::ButtonEntryOffset(0);
+    const std::uint8_t neighbours[] = {0xC2, 0x82, 0x42, 0xFF};
+    for (std::size_t n = 0; n < 4; ++n) {
+        pack[entry + 6 + n] = neighbours[n];
+    }
+    HIGHLIGHT_STREAM_Properties h;
+    ReadHighlight(pack, h, 0, "pack");
+    const BUTTON_DETAILS_Properties& button = h.BUTTON_DETAILS().Item(1);
+    EXPECT_EQ(button.Up, 2);
+    EXPECT_EQ(button.Down, 2);
+    EXPECT_EQ(button.Left, 2);
+    EXPECT_EQ(button.Right, 63);
+}
+
 // Every new highlight of the test discs' menus, as libdvdread reads it, makes the record the
 // reader makes of the same pack.
 TEST_F(HighlightRecordTest, RecordsAgreeWithLibdvdreadOnTheTestDiscs) {

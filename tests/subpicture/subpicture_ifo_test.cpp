@@ -15,9 +15,14 @@
 #include "core/timecode.h"
 #include "subpicture/subpicture_ifo.h"
 #include "support/test_env.h"
+#include "support/dvdread_handles.h"
 
 namespace velundra {
 namespace {
+
+using testing::DvdClose;
+using testing::IfoClose;
+using testing::QuietDvdLog;
 
 // Cells of consecutive VOBs, each with values of its own.
 std::vector<SubpictureCellRow> Rows(const std::vector<int>& cellsPerVob) {
@@ -48,15 +53,6 @@ std::uint16_t At16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
 
-void Quiet(void*, dvd_logger_level_t, const char*, va_list) {}
-
-struct DvdClose {
-    void operator()(dvd_reader_t* dvd) const { DVDClose(dvd); }
-};
-struct IfoClose {
-    void operator()(ifo_handle_t* ifo) const { ifoClose(ifo); }
-};
-
 class SubpictureIfoTest : public ::testing::Test {
 protected:
     void TearDown() override { VideoStandard.clear(); }
@@ -69,7 +65,7 @@ protected:
             out.write(reinterpret_cast<const char*>(image.data()),
                       static_cast<std::streamsize>(image.size()));
         }
-        static const dvd_logger_cb logger{Quiet};
+        static const dvd_logger_cb logger{QuietDvdLog};
         dvd_.reset(DVDOpen2(nullptr, &logger, dir.path().c_str()));
         EXPECT_TRUE(dvd_);
         std::unique_ptr<ifo_handle_t, IfoClose> ifo(ifoOpenVTSI(dvd_.get(), 1));

@@ -16,12 +16,18 @@
 #include <utility>
 #include <vector>
 
+#include "formats/pack_file.h"
 #include "oracle/key_values.h"
 #include "subpicture/subpicture_scan.h"
 #include "subpicture/subpicture_test_support.h"
+#include "support/dvdread_handles.h"
 
 namespace velundra {
 namespace {
+
+using testing::DvdClose;
+using testing::FileClose;
+using testing::QuietDvdLog;
 
 namespace fs = std::filesystem;
 constexpr std::size_t kPack = 2048;
@@ -173,8 +179,8 @@ TEST_F(SubpictureScanTest, AStopBeforeTheFirstChunkRecordsNothingAndNoVobRecords
 
 TEST_F(SubpictureScanTest, ChunksAreReadOneAfterTheOtherAndTheStopIsAskedBeforeEach) {
     const fs::path file = dir / "chunks.vob";
-    const int sectors = static_cast<int>(kScanChunkSectors) + 3;
-    WriteVob(file, sectors, {{0, 1, 1}, {static_cast<int>(kScanChunkSectors) + 1, 1, 2}});
+    const int sectors = static_cast<int>(navpack::kChunkPacks) + 3;
+    WriteVob(file, sectors, {{0, 1, 1}, {static_cast<int>(navpack::kChunkPacks) + 1, 1, 2}});
     std::vector<std::pair<std::int64_t, int>> seen;
     int asked = 0;
     const auto record = [&](std::int64_t sector, std::uint16_t, std::uint8_t cell) {
@@ -185,7 +191,7 @@ TEST_F(SubpictureScanTest, ChunksAreReadOneAfterTheOtherAndTheStopIsAskedBeforeE
     EXPECT_EQ(scan.sectors, sectors);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(seen,
-              (std::vector<std::pair<std::int64_t, int>>{{0, 1}, {kScanChunkSectors + 1, 2}}));
+              (std::vector<std::pair<std::int64_t, int>>{{0, 1}, {navpack::kChunkPacks + 1, 2}}));
 
     seen.clear();
     scan = ScanNavigationPacks(file.string(), record, [&] { return !seen.empty(); });
@@ -193,20 +199,12 @@ TEST_F(SubpictureScanTest, ChunksAreReadOneAfterTheOtherAndTheStopIsAskedBeforeE
     EXPECT_EQ(seen.size(), 1u);
 }
 
-void Quiet(void*, dvd_logger_level_t, const char*, va_list) {}
-struct DvdClose {
-    void operator()(dvd_reader_t* dvd) const { DVDClose(dvd); }
-};
-struct FileClose {
-    void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
-};
-
 // Where each cell of a menu VOB lies, from libdvdread's reading of the DSI packets: a cell
 // begins at a navigation pack whose ids differ from the one before and ends where the next
 // begins (the last at the end of the file).
 std::map<std::pair<int, int>, std::pair<int, int>> DsiCells(const fs::path& disc, int domain,
                                                             std::int64_t& sectors) {
-    static const dvd_logger_cb logger{Quiet};
+    static const dvd_logger_cb logger{QuietDvdLog};
     std::unique_ptr<dvd_reader_t, DvdClose> dvd(DVDOpen2(nullptr, &logger, disc.c_str()));
     std::unique_ptr<dvd_file_t, FileClose> vob(DVDOpenFile(dvd.get(), domain, DVD_READ_MENU_VOBS));
     std::map<std::pair<int, int>, std::pair<int, int>> cells;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace velundra::testing {
@@ -11,9 +10,18 @@ namespace velundra::testing {
 // Whole files as bytes, and the big-endian numbers of disc structures in them.
 using Bytes = std::vector<std::uint8_t>;
 
+// In one read: byte by byte, a disc's VOBs take seconds in the sanitizers' build.
 inline Bytes LoadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0) {
+        return {};
+    }
+    Bytes bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 inline void SaveBytes(const std::filesystem::path& file, const Bytes& bytes) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "reader/commands.h"
+#include "support/dvdread_handles.h"
 
 namespace velundra::testing {
 namespace {
@@ -19,11 +20,6 @@ constexpr int kSectorSize = 2048;
 struct ReaderClose {
     void operator()(dvd_reader_t* dvd) const { DVDClose(dvd); }
 };
-struct FileClose {
-    void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
-};
-
-void Quiet(void*, dvd_logger_level_t, const char*, va_list) {}
 
 // A navigation pack: pack header, system header, the PCI packet (private stream 2, sub-stream
 // 0) and the DSI packet (sub-stream 1), each where the pack layout puts it.
@@ -87,7 +83,7 @@ std::int16_t Nibble(std::uint32_t word, int n) {
 }  // namespace
 
 std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc, std::int16_t v) {
-    static const dvd_logger_cb logger{Quiet};
+    static const dvd_logger_cb logger{QuietDvdLog};
     std::unique_ptr<dvd_reader_t, ReaderClose> dvd(DVDOpen2(nullptr, &logger, disc.c_str()));
     if (!dvd) {
         throw std::runtime_error("libdvdread cannot open " + disc.string());

@@ -110,6 +110,35 @@ inline bool AllEndWithin(const std::vector<pid_t>& pids, std::chrono::millisecon
     return all;
 }
 
+// Runs a program found on PATH and waits for it. Its standard output, and with errorsToo its
+// errors, are appended to `output`; with no output file both go where the test's go. Its
+// exit status, or -1 when it did not start or did not end by itself.
+inline int RunTool(std::vector<std::string> args, const std::filesystem::path& output = {},
+                   bool errorsToo = false) {
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (errorsToo) {
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
+    }
+    pid_t pid = -1;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
 // A process the test starts itself, outside the runner; ended and reaped at the end.
 class OutsideProcess {
   public:

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,28 +24,16 @@ struct Probe {
 // scratch: a folder for ffprobe's output.
 inline Probe ProbeStream(const std::filesystem::path& file, const std::filesystem::path& scratch) {
     const std::string out = (scratch / "probe.txt").string();
-    std::vector<std::string> args = {
+    const std::vector<std::string> args = {
         "ffprobe",       "-v",
         "error",         "-count_frames",
         "-select_streams", "0",
         "-show_entries", "stream=codec_name,nb_read_frames,channels,sample_rate,r_frame_rate,display_aspect_ratio:format=duration",
         "-of",           "default=nw=1",
         file.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, "ffprobe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    std::filesystem::remove(out);
     Probe probe;
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (RunTool(args, out) != 0) {
         return probe;
     }
     for (const std::string& line : ReadLines(out)) {

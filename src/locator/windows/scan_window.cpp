@@ -9,7 +9,9 @@ ScanWindow::ScanWindow() {
     setObjectName(QStringLiteral("Scan"));
     setWindowTitle(QStringLiteral("Scanning"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Scanning Directory:"), this));
+    auto* caption = new QLabel(QStringLiteral("Scanning Directory:"), this);
+    caption->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(caption);
     scanDir_ = new QLabel(this);
     scanDir_->setObjectName(QStringLiteral("ScanDir"));
     scanDir_->setWordWrap(true);

@@ -1,6 +1,5 @@
 #include "pipeline/analysis/subpicture_steps.h"
 
-#include "core/settings.h"
 #include "subpicture/display_mode_check.h"
 #include "subpicture/highlight_reader.h"
 #include "subpicture/process_sst.h"
@@ -16,10 +15,7 @@ SubpictureStages JobSubpictureStages() {
 }
 
 void JobCheckSstFor2SecondBmp(std::int16_t pgcCount, std::int16_t streamCount) {
-    // Only when the user asked for it.
-    if (Options().Default_RewriteSST == 1) {
-        CheckSSTFor2SecondBMP(pgcCount, streamCount);
-    }
+    CheckSSTFor2SecondBMP(pgcCount, streamCount);
 }
 
 bool JobProcessSst(std::int16_t pgcCount, std::int16_t streamCount) {

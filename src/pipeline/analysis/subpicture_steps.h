@@ -12,7 +12,7 @@ namespace velundra {
 SubpictureStages JobSubpictureStages();
 
 // The run driver's sub-picture steps of a title set, after the analysis: the script
-// rewrite (CheckSSTFor2SecondBMP, when the option Default_RewriteSST is 1), the loading
+// rewrite (CheckSSTFor2SecondBMP; the driver runs it only when the option asks), the loading
 // (ProcessSST; true when the stage failed) and the display-mode check (CheckDisplayMode).
 void JobCheckSstFor2SecondBmp(std::int16_t pgcCount, std::int16_t streamCount);
 bool JobProcessSst(std::int16_t pgcCount, std::int16_t streamCount);

@@ -14,6 +14,7 @@
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/registry.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "job/job_messages.h"
@@ -21,6 +22,7 @@
 #include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/main_view.h"
+#include "platform/piece_copy.h"
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
@@ -61,44 +63,54 @@ bool IsSelected(const std::string& ifoName) {
     return false;
 }
 
-// Copies through a temporary file beside the target, so that a copy cut short (a full
-// disk) never leaves a truncated file that a later run would take for a complete one.
-void CopyNew(const fs::path& source, const fs::path& target) {
-    const fs::path partial = target.string() + ".partial";
-    try {
-        fs::copy_file(source, partial, fs::copy_options::overwrite_existing);
-        fs::rename(partial, target);
-    } catch (const fs::filesystem_error& e) {
-        std::error_code ec;
-        fs::remove(partial, ec);
-        // A copy cut short by a full disk can come back as an input/output error.
-        const std::uintmax_t size = fs::file_size(source, ec);
-        const std::optional<std::uint64_t> free = FreeBytesAt(target.parent_path().string());
-        if (!IsNoSpaceError(e.code().value()) && !ec && free && *free < size) {
-            throw fs::filesystem_error("cannot copy file", source, target,
-                                       std::make_error_code(std::errc::no_space_on_device));
-        }
-        throw;
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(partial, ec);
-        throw;
-    }
-}
+// The step bar while one title set's files are copied: it follows the bytes copied of those
+// the output lacked, so that a large title set does not leave it standing.
+class TitleSetBytes {
+public:
+    TitleSetBytes(std::uint64_t total, bool follow) : total_(total), follow_(follow) {}
 
-// What the copy step says of the failure being handled: a full disk by name.
-std::string CopyFailure(const std::string& out) {
-    try {
-        throw;
-    } catch (const fs::filesystem_error& e) {
-        const std::string file = e.path1().filename().string();
-        if (IsNoSpaceError(e.code().value())) {
-            return "there is no space left on the disk of " + out + " for " + file;
+    void Show(std::uint64_t copied) {
+        if (total_ == 0) {
+            return;
         }
-        return file + " could not be copied: " + e.code().message();
-    } catch (...) {
-        return CurrentError().description;
+        const auto permille = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(done_ + copied, total_) * kScale / total_);
+        if (permille != shown_) {
+            shown_ = permille;
+            UpdateProgressBars(permille, kScale, "Copying Files", false, follow_);
+        }
     }
+    void Copied(std::uint64_t bytes) { done_ += bytes; }
+
+private:
+    static constexpr std::int32_t kScale = 1000;
+    std::uint64_t total_;
+    bool follow_;
+    std::uint64_t done_{0};
+    std::int32_t shown_{-1};
+};
+
+// Left CopyFiles when the user's stop ended a copy: nothing half-written stays, and the
+// rest of the title set is not started.
+struct CopyStopped {};
+
+// Copies through a temporary file beside the target, so that a copy cut short (a full
+// disk, a stop) never leaves a truncated file that a later run would take for a complete
+// one; the window's events run between pieces. False when a stop ended it.
+bool CopyNew(const fs::path& source, const fs::path& target, OnStop onStop = OnStop::Abandon,
+             TitleSetBytes* bytes = nullptr) {
+    if (!CopyLettingEventsRun(source, target, onStop, [bytes](std::uint64_t copied, std::uint64_t) {
+            if (bytes != nullptr) {
+                bytes->Show(copied);
+            }
+        })) {
+        return false;
+    }
+    if (bytes != nullptr) {
+        std::error_code ec;
+        bytes->Copied(fs::file_size(target, ec));
+    }
+    return true;
 }
 
 // A file copied from a disc keeps the disc's read-only mode; the output's must be writable.
@@ -119,7 +131,8 @@ void MoveFile(const fs::path& from, const fs::path& to) {
     if (ec != std::errc::cross_device_link) {
         throw fs::filesystem_error("move", from, to, ec);
     }
-    CopyNew(from, to);
+    // Not stopped halfway: the caller puts back what it moved only on a failure.
+    CopyNew(from, to, OnStop::Finish);
     fs::remove(from);
 }
 
@@ -163,6 +176,45 @@ void RenameMenuVobs(const std::string& s6) {
     };
     rename("VIDEO_TS_MENU_1.VOB", "VIDEO_TS.VOB");
     rename(s6 + "_MENU_1.VOB", s6 + "_0.VOB");
+}
+
+// The bytes of the IFO's title set that the copy will bring: the source's files of the set
+// that the output lacks, its title VOBs only when titles are copied.
+std::uint64_t PlannedBytes(const std::string& sourceFolder, const std::string& ifoName,
+                           bool titles) {
+    const std::string b = StripExtension(platform::UpperCase(ifoName));
+    const std::string set = b == "VIDEO_TS" ? b : b.substr(0, 7);
+    const std::string out = OutFolder();
+    std::uint64_t total = 0;
+    for (const platform::FolderEntry& entry : platform::ListFolder(sourceFolder, "*.*")) {
+        const std::string name = platform::UpperCase(entry.name);
+        if (entry.isFolder || !name.starts_with(set) || Find(out, name)) {
+            continue;
+        }
+        const bool menuFile = name.starts_with(b + ".");
+        if (menuFile || titles) {
+            total += entry.size;
+        }
+    }
+    return total;
+}
+
+std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifoName,
+                         bool titlePass, bool forceTitles, bool titlesOnly, TitleSetBytes* bytes);
+
+// What the copy step says of the failure being handled: a full disk by name.
+std::string CopyFailure(const std::string& out) {
+    try {
+        throw;
+    } catch (const platform::CopyFailed& e) {
+        if (IsNoSpaceError(e.Error())) {
+            return std::string("there is no space left on the disk of ") + out + " (" + e.what() +
+                   ")";
+        }
+        return e.what();
+    } catch (...) {
+        return CurrentError().description;
+    }
 }
 
 }  // namespace
@@ -218,13 +270,15 @@ std::string CopyRemainingFiles(bool fullCopy) {
         // A file that could not be copied leaves the disc incomplete: the step ends there
         // and says why, rather than going on to a disc that passes for done.
         try {
+            TitleSetBytes bytes(
+                PlannedBytes(source, name, fullCopy || options.SourceCopy == 1), outputCreated);
             const bool selected = run.Files_Encoded && IsSelected(name);
             if (!selected) {
                 if (fullCopy) {
-                    count += CopyFiles(source, name, false, true, false);
+                    count += CopyFilesOf(source, name, false, true, false, &bytes);
                 } else {
-                    count += CopyFiles(source, name, false, false, false);
-                    count += CopyFiles(source, name, true, false, false);
+                    count += CopyFilesOf(source, name, false, false, false, &bytes);
+                    count += CopyFilesOf(source, name, true, false, false, &bytes);
                 }
             } else {
                 ++count;
@@ -233,9 +287,9 @@ std::string CopyRemainingFiles(bool fullCopy) {
                         BackupBupAndVob(source, name);
                     }
                 } else if (fullCopy) {
-                    CopyFiles(source, name, false, true, false);
+                    CopyFilesOf(source, name, false, true, false, &bytes);
                 } else {
-                    CopyFiles(source, name, true, false, true);
+                    CopyFilesOf(source, name, true, false, true, &bytes);
                 }
             }
             if (count < last) {
@@ -247,6 +301,11 @@ std::string CopyRemainingFiles(bool fullCopy) {
             problem = CopyFailure(OutFolder());
             WLOG("Copy of the remaining files stopped: " + problem);
         }
+        if (StopFlag) {
+            // The run driver's next stop test leaves the job; nothing half-copied is left.
+            WLOG("File copy stopped by the user");
+            break;
+        }
     }
     OnErrorResumeNext(p, [] { LogWindow("", false); });
     return problem;
@@ -254,99 +313,121 @@ std::string CopyRemainingFiles(bool fullCopy) {
 
 std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
                        bool forceTitles, bool titlesOnly) {
-    // Its errors go to the copy step, which ends there and says what could not be copied.
-    TraceScope scope(Proc{kModule, "CopyFiles"});
-    return [&]() -> std::int16_t {
-        const Settings_Properties& options = Options();
-        const bool demuxerMode = options.UseDVD == 1 && !Run().Pgcdemux;
-        const std::string out = OutFolder();
-        // The output keeps the disc standard's names, whatever the case of the source's.
-        const std::string n = platform::UpperCase(ifoName);
-        const std::string b = StripExtension(n);
-        const std::string s6 = b.substr(0, 6);
-        const std::string s7 = b.substr(0, 7);
-        const bool videoManager = n == "VIDEO_TS.IFO";
-        std::string ifoList;
-        std::string bupList;
-        std::string vobList;
-        std::string wild;
-
-        auto outHas = [&](const std::string& name) { return Find(out, name).has_value(); };
-        auto copyIfMissing = [&](const std::string& from, const std::string& to) {
-            std::optional<fs::path> source = Find(sourceFolder, from);
-            if (source && !outHas(to)) {
-                CopyNew(*source, fs::path(out) / to);
-            }
-        };
-
-        if (!titlePass) {
-            const bool copying = options.SourceCopy == 0 && !demuxerMode;
-            if (!outHas(n)) {
-                if (copying) {
-                    CopyNew(Find(sourceFolder, n).value_or(sourceFolder + ifoName), out + "/" + n);
-                    ClearAttributes(out + "/" + n);
-                    WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + n);
-                }
-                ifoList = n + " ";
-            }
-            if (!outHas(b + ".BUP")) {
-                if (copying) {
-                    // The IFO's copy serves as the backup.
-                    CopyNew(Find(sourceFolder, n).value_or(sourceFolder + ifoName),
-                            out + "/" + b + ".BUP");
-                    ClearAttributes(out + "/" + b + ".BUP");
-                    WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + b +
-                         ".BUP");
-                }
-                bupList = b + ".BUP ";
-            }
-            std::optional<fs::path> menuVob = Find(sourceFolder, b + ".VOB");
-            if (menuVob && !outHas(b + ".VOB")) {
-                if (copying) {
-                    CopyNew(*menuVob, out + "/" + b + ".VOB");
-                    ClearAttributes(out + "/" + b + ".VOB");
-                    WLOG("Copying " + b + ".VOB");
-                }
-                vobList = b + ".VOB ";
-            }
-            if (demuxerMode) {
-                // Nothing to fetch: DVD Decrypter is not started on an empty list.
-                if (!(ifoList + bupList + vobList).empty()) {
-                    RunDemuxer(sourceFolder, ifoList + bupList + vobList);
-                }
-                RenameMenuVobs(s6);
-            }
-        }
-
-        const bool titles = (options.SourceCopy == 1 && titlePass) || forceTitles;
-        if (!videoManager && titles) {
-            // With the menu files still to fetch the whole title set comes; else every file
-            // but its menu VOB, IFO and BUP.
-            wild = ifoList.empty() ? s6 + "* -*0.VOB -*.IFO -*.BUP" : s6 + "*";
-        }
-        if (titles) {
-            if (!demuxerMode) {
-                if (!titlesOnly) {
-                    copyIfMissing(n, n);
-                    copyIfMissing(n, b + ".BUP");
-                    copyIfMissing(b + ".VOB", b + ".VOB");
-                }
-                if (!videoManager) {
-                    for (int k = 1; k <= 9; ++k) {
-                        const std::string vob = s7 + std::to_string(k) + ".VOB";
-                        copyIfMissing(vob, vob);
-                    }
-                }
-            } else {
-                if (!ifoList.empty() || !bupList.empty() || !vobList.empty() || !wild.empty()) {
-                    RunDemuxer(sourceFolder, ifoList + bupList + vobList + wild);
-                }
-                RenameMenuVobs(s6);
-            }
-        }
-        return 1;
-    }();
+    return CopyFilesOf(sourceFolder, ifoName, titlePass, forceTitles, titlesOnly, nullptr);
 }
+
+namespace {
+
+// The work of CopyFiles; a copy that a stop ended throws CopyStopped.
+void CopyFilesWork(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
+                   bool forceTitles, bool titlesOnly, TitleSetBytes* bytes) {
+    const Settings_Properties& options = Options();
+    const bool demuxerMode = options.UseDVD == 1 && !Run().Pgcdemux;
+    const std::string out = OutFolder();
+    // The output keeps the disc standard's names, whatever the case of the source's.
+    const std::string n = platform::UpperCase(ifoName);
+    const std::string b = StripExtension(n);
+    const std::string s6 = b.substr(0, 6);
+    const std::string s7 = b.substr(0, 7);
+    const bool videoManager = n == "VIDEO_TS.IFO";
+    std::string ifoList;
+    std::string bupList;
+    std::string vobList;
+    std::string wild;
+
+    auto copy = [&](const fs::path& from, const fs::path& to) {
+        if (!CopyNew(from, to, OnStop::Abandon, bytes)) {
+            throw CopyStopped{};
+        }
+    };
+    auto outHas = [&](const std::string& name) { return Find(out, name).has_value(); };
+    auto copyIfMissing = [&](const std::string& from, const std::string& to) {
+        std::optional<fs::path> source = Find(sourceFolder, from);
+        if (source && !outHas(to)) {
+            copy(*source, fs::path(out) / to);
+        }
+    };
+
+    if (!titlePass) {
+        const bool copying = options.SourceCopy == 0 && !demuxerMode;
+        if (!outHas(n)) {
+            if (copying) {
+                copy(Find(sourceFolder, n).value_or(sourceFolder + ifoName), out + "/" + n);
+                ClearAttributes(out + "/" + n);
+                WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + n);
+            }
+            ifoList = n + " ";
+        }
+        if (!outHas(b + ".BUP")) {
+            if (copying) {
+                // The IFO's copy serves as the backup.
+                copy(Find(sourceFolder, n).value_or(sourceFolder + ifoName),
+                        out + "/" + b + ".BUP");
+                ClearAttributes(out + "/" + b + ".BUP");
+                WLOG("Original: " + sourceFolder + ifoName + " Destination: " + out + "/" + b +
+                     ".BUP");
+            }
+            bupList = b + ".BUP ";
+        }
+        std::optional<fs::path> menuVob = Find(sourceFolder, b + ".VOB");
+        if (menuVob && !outHas(b + ".VOB")) {
+            if (copying) {
+                copy(*menuVob, out + "/" + b + ".VOB");
+                ClearAttributes(out + "/" + b + ".VOB");
+                WLOG("Copying " + b + ".VOB");
+            }
+            vobList = b + ".VOB ";
+        }
+        if (demuxerMode) {
+            // Nothing to fetch: DVD Decrypter is not started on an empty list.
+            if (!(ifoList + bupList + vobList).empty()) {
+                RunDemuxer(sourceFolder, ifoList + bupList + vobList);
+            }
+            RenameMenuVobs(s6);
+        }
+    }
+
+    const bool titles = (options.SourceCopy == 1 && titlePass) || forceTitles;
+    if (!videoManager && titles) {
+        // With the menu files still to fetch the whole title set comes; else every file
+        // but its menu VOB, IFO and BUP.
+        wild = ifoList.empty() ? s6 + "* -*0.VOB -*.IFO -*.BUP" : s6 + "*";
+    }
+    if (titles) {
+        if (!demuxerMode) {
+            if (!titlesOnly) {
+                copyIfMissing(n, n);
+                copyIfMissing(n, b + ".BUP");
+                copyIfMissing(b + ".VOB", b + ".VOB");
+            }
+            if (!videoManager) {
+                for (int k = 1; k <= 9; ++k) {
+                    const std::string vob = s7 + std::to_string(k) + ".VOB";
+                    copyIfMissing(vob, vob);
+                }
+            }
+        } else {
+            if (!ifoList.empty() || !bupList.empty() || !vobList.empty() || !wild.empty()) {
+                RunDemuxer(sourceFolder, ifoList + bupList + vobList + wild);
+            }
+            RenameMenuVobs(s6);
+        }
+    }
+}
+
+std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifoName,
+                         bool titlePass, bool forceTitles, bool titlesOnly, TitleSetBytes* bytes) {
+    // Its failures go to the copy step, which ends there and says what could not be copied.
+    TraceScope scope(Proc{kModule, "CopyFiles"});
+    try {
+        CopyFilesWork(sourceFolder, ifoName, titlePass, forceTitles, titlesOnly, bytes);
+    } catch (const CopyStopped&) {
+        WLOG("Copy of " + ifoName + "'s title set stopped by the user");
+    }
+    return 1;
+}
+
+}  // namespace
 
 void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName) {
     const Proc p{kModule, "BackupBupAndVob"};
@@ -377,7 +458,8 @@ void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName
         }
         for (std::size_t k = 0; k < names.size(); ++k) {
             if (std::optional<fs::path> rebuilt = Find(out, names[k])) {
-                CopyNew(*rebuilt, sourcePaths[k]);
+                // The source's own files are moved away already: not left halfway.
+                CopyNew(*rebuilt, sourcePaths[k], OnStop::Finish);
             }
         }
     } catch (const ProgramEnded&) {

@@ -81,16 +81,6 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& file) {
     return lines;
 }
 
-std::string LowerStart(const std::string& line) {
-    std::string start = line.substr(0, 6);
-    for (char& c : start) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return start;
-}
-
 }  // namespace
 
 void PointReBuilderSettings(const fs::path& ini, const std::string& sourceFolder,
@@ -118,7 +108,7 @@ void PointReBuilderSettings(const fs::path& ini, const std::string& sourceFolder
         }
         std::string text;
         for (const std::string& line : *lines) {
-            const std::string start = LowerStart(line);
+            const std::string start = platform::LowerAscii(std::string_view(line).substr(0, 6));
             if (start == "source") {
                 text += platform::ToAnsi("Source=" + platform::ToolPath(sourceFolder) + "\\");
             } else if (start == "workin") {

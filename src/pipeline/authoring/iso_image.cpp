@@ -164,7 +164,12 @@ ImageOutcome GenerateImage(const std::string& folder, bool complete) {
             return ImageFailed(std::string(kImageTool) + " is not installed");
         }
         if (!complete) {
-            if (const std::string problem = CopyRemainingFiles(true); !problem.empty()) {
+            const std::string problem = CopyRemainingFiles(true);
+            if (StopFlag) {
+                // Stopped during the copy: the folder is not the whole disc.
+                return ImageFailed("the copy of the remaining files was stopped");
+            }
+            if (!problem.empty()) {
                 return ImageFailed("the disc could not be completed: " + problem);
             }
             if (!GetVTSSectors(folder)) {

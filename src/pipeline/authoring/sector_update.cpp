@@ -18,6 +18,7 @@
 #include "pipeline/authoring/ifo_correction.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
+#include "platform/main_view.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
 #include "reader/ifo_image.h"
@@ -217,8 +218,12 @@ bool Update(const std::string& folder) {
     }
     for (const Rewrite& r : rewrites) {
         const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+        // Each write waits for the disk (its flush takes whatever else the file system has
+        // on its way): the window's events run between them.
         platform::WriteFileAtomically(r.ifo, bytes);
+        platform::View().ProcessPendingEvents();
         platform::WriteFileAtomically(r.backup, bytes);
+        platform::View().ProcessPendingEvents();
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/timecode.h"
 #include "job/demux_files.h"
@@ -81,7 +82,8 @@ void KeepSource(const AssetStages& stages, workdir::TitleSub from, const std::st
     }
     if (Options().ProcessAssets == 0) {
         const std::string source = Sub(from) + "/" + sourceName;
-        std::filesystem::copy_file(platform::FindIgnoringCase(source).value_or(source), target);
+        // A stop leaves no stream behind; the run driver's stop test follows the stage.
+        CopyLettingEventsRun(platform::FindIgnoringCase(source).value_or(source), target);
     } else {
         stages.updateMpv(ShortSub(from) + "/" + sourceName,
                          ShortSub(workdir::TitleSub::NewM2v) + "/" + targetName, fileName,

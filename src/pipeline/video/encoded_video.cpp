@@ -12,16 +12,11 @@
 #include "job/working_folders.h"
 #include "model/model.h"
 #include "platform/file_search.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The VOB id (from 1) that the entry's first three characters name; 0 when they name none.
 std::int64_t VobNumber(const std::string& entry) {
@@ -54,7 +49,7 @@ void MoveVideo(const std::string& subfolder, std::int16_t vtsIndex) {
         const std::vector<std::string> entries = FileList;
         for (std::size_t k = 1; k < entries.size(); ++k) {
             const std::string& entry = entries[k];
-            if (entry.empty() || Lower(entry).find(".pt.") != std::string::npos ||
+            if (entry.empty() || platform::LowerAscii(entry).find(".pt.") != std::string::npos ||
                 entry.rfind("Dummy", 0) == 0) {
                 continue;
             }
@@ -66,7 +61,7 @@ void MoveVideo(const std::string& subfolder, std::int16_t vtsIndex) {
             if (vob <= titleSet.Vob_Id().Count() && titleSet.Vob_Id().Item(vob).Dummy) {
                 continue;
             }
-            if (RejigFlag && Lower(entry).find("mpv") == std::string::npos) {
+            if (RejigFlag && platform::LowerAscii(entry).find("mpv") == std::string::npos) {
                 continue;
             }
             const std::string source = folder + subfolder + entry;

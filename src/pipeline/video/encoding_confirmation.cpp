@@ -11,6 +11,7 @@
 #include "core/file_helpers.h"
 #include "core/file_lists.h"
 #include "core/log_writers.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "job/encoder_choice.h"
@@ -20,6 +21,7 @@
 #include "pipeline/video/encoder_dispatch.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
+#include "platform/piece_copy.h"
 #include "platform/process_runner.h"
 #include "platform/tracer.h"
 
@@ -257,12 +259,15 @@ void ConfirmEncoding() {
             WLOG("\tNo output name planned for " + asset.name);
             return;
         }
-        std::error_code ec;
         const std::optional<std::filesystem::path> source = platform::FindIgnoringCase(asset.source);
-        if (!source || !std::filesystem::copy_file(*source, asset.output,
-                                                   std::filesystem::copy_options::overwrite_existing,
-                                                   ec)) {
+        if (!source) {
             WLOG("\tNo source stream to stand in: " + asset.source);
+            return;
+        }
+        try {
+            CopyLettingEventsRun(*source, asset.output);
+        } catch (const platform::CopyFailed& failed) {
+            WLOG("\tNo source stream to stand in: " + std::string(failed.what()));
         }
     });
     if (missing && JobEncoder == VideoEncoder::CCE) {

@@ -10,8 +10,10 @@
 #include "core/file_helpers.h"
 #include "core/job_state.h"
 #include "core/log_writers.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "job/encoder_choice.h"
 #include "job/working_folders.h"
@@ -28,16 +30,8 @@ namespace {
 constexpr std::int32_t kHidden = 0;
 constexpr Proc kUpdateMpv{"ExecuteProgram", "UpdateMPV"};
 
-bool NtscOutput() {
-    const std::int16_t conversion = Options().Conversion;
-    return (VideoStandard == "PAL" && conversion == 1) ||
-           (VideoStandard == "NTSC" && conversion == 0);
-}
-bool PalOutput() {
-    const std::int16_t conversion = Options().Conversion;
-    return (VideoStandard == "NTSC" && conversion == 1) ||
-           (VideoStandard == "PAL" && conversion == 0);
-}
+bool NtscOutput() { return !TargetIsPal(); }
+bool PalOutput() { return TargetIsPal(); }
 
 // The encoders that write film at 23.976 for revpulldown to flag: CCE through EclCCE,
 // ProCoder and HC. Read from the job's encoder decision, the one that encoded the streams.
@@ -262,8 +256,7 @@ void UpdateOne(const std::string& source, const std::string& destination, const 
     // The kept stream is the asset's only video: without the update it goes in as it is.
     if (!NonEmptyFile(destination) && NonEmptyFile(source)) {
         WLOG("\tREVPULLDOWN failed - source copied without new flags: " + source);
-        std::filesystem::copy_file(platform::ActualPath(source), destination,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyLettingEventsRun(platform::ActualPath(source), destination);
     }
 }
 

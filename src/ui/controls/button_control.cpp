@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QPixmap>
+#include <algorithm>
 
 #include "ui/controls/option_group.h"
 
@@ -36,6 +37,8 @@ lvButtons_H::lvButtons_H(QWidget* parent, const QString& name) : QWidget(parent)
     setObjectName(name);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // As the toolkit's own push buttons: as tall as their caption, as wide as the layout likes.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     hoverTimer_.setInterval(50);
     connect(&hoverTimer_, &QTimer::timeout, this, &lvButtons_H::lv_TimerCallBack);
     probe_ = [] { return QApplication::widgetAt(QCursor::pos()); };
@@ -383,18 +386,33 @@ int lvButtons_H::ContainerBackColor() const {
 }
 
 QSize lvButtons_H::sizeHint() const {
+    const int picture = picture_ ? (pictureSizeCode_ == 0 ? 16 : std::min(pictureSizeCode_, 32)) : 0;
+    if (caption_.isEmpty()) {
+        // A picture button: the picture with the face's frame around it.
+        return {std::max(picture + 12, 25), std::max(picture + 10, 25)};
+    }
     const QFontMetrics metrics(font());
     const QRect text = metrics.boundingRect(QRect(0, 0, 4096, 4096),
                                             Qt::TextShowMnemonic | Qt::AlignLeft,
                                             CaptionText(caption_));
     int width = text.width() + 24;
-    if (picture_ && pictureSizeCode_ < 33 && pictureAlign_ < 4) {
-        width += pictureSizeCode_ + 4;
+    int height = text.height() + 12;
+    if (picture > 0 && pictureSizeCode_ < 33) {
+        if (pictureAlign_ < 4) {
+            width += picture + 4;
+        } else {
+            width = std::max(width, picture + 12);
+            height += picture + 4;
+        }
     }
-    return {width, std::max(text.height() + 12, 25)};
+    return {width, std::max(height, 25)};
 }
 
-QSize lvButtons_H::minimumSizeHint() const { return {16, 16}; }
+// Never squeezed below its caption or picture: a layout short of room grows the window.
+QSize lvButtons_H::minimumSizeHint() const {
+    const QSize wanted = sizeHint();
+    return {wanted.width() - 8, wanted.height() - 4};
+}
 
 lvButtons_H* MakeCommandButton(const QString& caption, QWidget* parent, int buttonStyle) {
     auto* button = new lvButtons_H(parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMimeData>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -19,6 +20,17 @@ namespace velundra::ui {
 
 class ButtonPropertyBag;
 class OptionGroup;
+
+// Drag-and-drop effects, as the drag-and-drop events count them (Qt's drop actions have the
+// same numbers): none 0, copy 1, move 2, link 4; a mask of them where several are allowed.
+inline constexpr int kDropEffectNone = 0;
+inline constexpr int kDropEffectCopy = 1;
+inline constexpr int kDropEffectMove = 2;
+inline constexpr int kDropEffectLink = 4;
+// The state of a drag over the button in OLEDragOver.
+inline constexpr int kDragEnter = 0;
+inline constexpr int kDragLeave = 1;
+inline constexpr int kDragOver = 2;
 
 // The owner-drawn button of the system's windows: a command button, check box or option
 // button with eight face styles, nine shapes, a picture, hover colours and option groups
@@ -114,6 +126,11 @@ public:
 
     void SetPointerProbe(PointerProbe probe);
 
+    // Starts a drag from the button: OLEStartDrag lets the host fill or promise the data and
+    // choose the effects it allows, OLEGiveFeedback follows the drag, OLESetData asks for
+    // promised data when a target reads it, and OLECompleteDrag tells the effect it had.
+    void OLEDrag();
+
     // What the face is drawn from.
     int StateFlags() const { return state_; }
     bool PressedLook() const { return (state_ & (kPressed | kPointerOver)) == (kPressed | kPointerOver); }
@@ -143,6 +160,20 @@ signals:
     void MouseOnButton(bool onButton);
     void Click();
     void DoubleClick(int button);
+    // Drag and drop, passed on from the toolkit's notifications; the effect arguments are the
+    // host's to change. A drop target: once the host listens to OLEDragOver or OLEDragDrop the
+    // button takes drops, and a drag is accepted with the effect the host leaves (the effects
+    // the source allows at first; none refuses it). x and y are pixels of the button.
+    void OLEDragOver(const QMimeData* data, int& effect, int button, int shift, float x, float y,
+                     int state);
+    void OLEDragDrop(const QMimeData* data, int& effect, int button, int shift, float x, float y);
+    // A drag source (OLEDrag): the data to fill, and the effects allowed (copy and move at
+    // first); data set empty under a format is a promise kept in OLESetData.
+    void OLEStartDrag(QMimeData* data, int& allowedEffects);
+    void OLEGiveFeedback(int& effect, bool& defaultCursors);
+    // The format is the data's MIME type, as the toolkit names data formats.
+    void OLESetData(QMimeData* data, const QString& format);
+    void OLECompleteDrag(int& effect);
     // A saved property changed; the key it is saved under.
     void PropertyChanged(const QString& key);
 
@@ -158,6 +189,11 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     friend class OptionGroup;
@@ -204,6 +240,9 @@ private:
     void PaintStyle5(PainterLists& lists);
     void PaintStyle6(PainterLists& lists);
     void PaintStyle7(PainterLists& lists);
+
+    // Drag and drop (button_drag_drop.cpp).
+    void PassDragOver(QDropEvent* event, int state);
 
     // Input (button_input.cpp).
     void MousePressHandling(int button, int shift, QPointF at);
@@ -281,6 +320,9 @@ private:
     QPointer<OptionGroup> group_;
     QMetaObject::Connection focusWatch_;
     int accessShortcut_ = 0;
+    // The drag over the button, for its leave (which carries neither data nor position).
+    const QMimeData* dragData_ = nullptr;
+    QPointF dragAt_;
     std::array<int, 3> hostShortcuts_{};  // Return, Enter, Escape
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/controls/button_control.h"
+#include "ui/controls/button_input_codes.h"
 #include "ui/controls/option_group.h"
 
 namespace velundra::ui {
@@ -83,12 +84,6 @@ int ArrowScanCode(int keyCode) {
 
 bool IsArrow(int keyCode) { return keyCode >= kKeyLeft && keyCode <= kKeyDown; }
 
-int ShiftOf(Qt::KeyboardModifiers modifiers) {
-    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) +
-           (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) +
-           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
-}
-
 int ButtonNumber(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton: return 1;
@@ -96,11 +91,6 @@ int ButtonNumber(Qt::MouseButton button) {
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
-}
-
-int ButtonsHeld(Qt::MouseButtons buttons) {
-    return (buttons.testFlag(Qt::LeftButton) ? 1 : 0) + (buttons.testFlag(Qt::RightButton) ? 2 : 0) +
-           (buttons.testFlag(Qt::MiddleButton) ? 4 : 0);
 }
 
 bool IsCommandButton(const QWidget* widget) {
@@ -111,6 +101,17 @@ bool IsCommandButton(const QWidget* widget) {
 }
 
 }  // namespace
+
+int ShiftOf(Qt::KeyboardModifiers modifiers) {
+    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) +
+           (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) +
+           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+int ButtonsHeld(Qt::MouseButtons buttons) {
+    return (buttons.testFlag(Qt::LeftButton) ? 1 : 0) + (buttons.testFlag(Qt::RightButton) ? 2 : 0) +
+           (buttons.testFlag(Qt::MiddleButton) ? 4 : 0);
+}
 
 bool lvButtons_H::event(QEvent* event) {
     switch (event->type()) {

@@ -88,16 +88,32 @@ SupportDialog::SupportDialog(QWidget* parent) : QDialog(parent) {
     progressBar1_->setValue(0);
 
     auto* fields = new QGridLayout();
-    const std::vector<std::pair<const char*, QWidget*>> rows = {
-        {"SMTP Server", txtServer_},   {nullptr, txtPopServer_},     {"Sender Email", txtFrom_},
-        {"Recipient Email", txtTo_},   {"Cc: Email", txtCc_},        {"Bcc: Email", txtBcc_},
-        {"Subject", txtSubject_},      {"Message", txtMsg_},         {"Working Dir", workingDirText_},
-        {"Attachment", txtAttach_},    {"Status", lstStatus_},       {"", progressBar1_}};
+    // Each box beside its label; the language file reaches the labels by their names.
+    const struct {
+        const char* name;
+        const char* caption;
+        QWidget* field;
+    } rows[] = {{"lblServer", "SMTP Server", txtServer_},
+                {nullptr, nullptr, txtPopServer_},
+                {"lblFrom", "Sender Email", txtFrom_},
+                {"lblTo", "Recipient Email", txtTo_},
+                {"lblCC", "Cc: Email", txtCc_},
+                {"lblBcc", "Bcc: Email", txtBcc_},
+                {"lblSubject", "Subject", txtSubject_},
+                {"lblMsg", "Message", txtMsg_},
+                {"WorkingDir", "Working Dir", workingDirText_},
+                {"lblAttach", "Attachment", txtAttach_},
+                {"lblStatus", "Status", lstStatus_},
+                {nullptr, "", progressBar1_}};
     int row = 0;
-    for (const auto& [caption, field] : rows) {
-        QLabel* label = caption == nullptr ? lblPopServer_ : new QLabel(QString::fromLatin1(caption));
-        fields->addWidget(label, row, 0, Qt::AlignTop);
-        fields->addWidget(field, row, 1);
+    for (const auto& entry : rows) {
+        if (entry.caption == nullptr) {
+            fields->addWidget(lblPopServer_, row, 0, Qt::AlignTop);
+        } else if (*entry.caption != '\0') {
+            fields->addWidget(Named<QLabel>(entry.name, QString::fromLatin1(entry.caption)), row, 0,
+                              Qt::AlignTop);
+        }
+        fields->addWidget(entry.field, row, 1);
         ++row;
     }
 

@@ -41,73 +41,90 @@ AutomationRead ReadAutomation(
     return ParseAutomationFile(*text);
 }
 
+// The start-up work of the first activation; false when the automation could not be read.
+bool FirstActivation(std::string& commandLine, JobControl& jobs,
+                     const std::function<std::optional<std::string>(const std::string&)>& readFile) {
+    // Set first: a message box below lets events run, and another activation then finds
+    // the work done. The program may also end inside such a box (the user closed it):
+    // every step after one tests that before it touches the run state again.
+    Run().Activate = true;
+    WLOG("Activating MainForm");
+    // The load reads the control file itself when the stored encoder text is CCE.
+    CheckEclFileAtActivation(Options().Encode_Setting == "CCE");
+    if (ShutdownFlag) {
+        return true;
+    }
+    platform::MainView& view = platform::View();
+    if (!commandLine.empty()) {
+        const bool fromFile = commandLine.find("INIFILE") != std::string::npos;
+        const AutomationRead read = ReadAutomation(commandLine, readFile);
+        Run().FrontEndCommand = commandLine;
+        commandLine.clear();
+        if (!read.error.empty()) {
+            // Nothing of a half-read request is applied, and no job starts.
+            Refuse(read.error);
+            if (!ShutdownFlag) {
+                sListAllDrives(false, false);
+            }
+            return false;
+        }
+        // The saved minimise option is left as it is: the automation's own MINI switch
+        // decides this run's window.
+        Run().Control = true;
+        ApplyAutomation(read.automation, fromFile);
+        sListAllDrives(true, false);
+        if (ShutdownFlag) {
+            return true;
+        }
+        ReLoadMenus("");
+        if (ShutdownFlag) {
+            return true;
+        }
+        // The disc's name is the automation's drive's label, whatever the drive list holds.
+        if (!AutomationSourceDrive.empty()) {
+            volumename(AutomationSourceDrive);
+            view.SetText(platform::ViewText::DiscName, VolumeLabel);
+        }
+        const std::string folder = read.automation.workingFolder.value_or("");
+        view.SetText(platform::ViewText::OutputFolder, folder);
+        ChosenOutputPath = folder;
+        view.ShowMainWindow(Run().Minimize ? platform::WindowShow::Minimised
+                                           : platform::WindowShow::Normal);
+        if (read.automation.start) {
+            FrontEndStart = true;
+            jobs.Go(true);
+        }
+        return true;
+    }
+    sListAllDrives(false, false);
+    // Read once: reading it again at each activation would drop the user's marks.
+    if (!ShutdownFlag && Run().FolderString) {
+        ReLoadMenus(GetShortPath(Run().FolderOnly));
+        if (!ShutdownFlag) {
+            Run().Pgcdemux = true;
+        }
+    } else if (!ShutdownFlag && !view.SelectedDrive(platform::DriveListId::Source).empty()) {
+        ReLoadMenus("");
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ActivateMainWindow(std::string& commandLine, JobControl& jobs,
                         const std::function<std::optional<std::string>(const std::string&)>&
                             readFile) {
     return OnErrorEnd(Proc{"MainForm", "Form_Activate"}, [&] {
-        // Set first: a message box below lets events run, and another activation then finds
-        // the work done. The program may also end inside such a box (the user closed it):
-        // every step after one tests that before it touches the run state again.
         if (Run().Activate) {
             return true;
         }
-        Run().Activate = true;
-        WLOG("Activating MainForm");
-        // The load reads the control file itself when the stored encoder text is CCE.
-        CheckEclFileAtActivation(Options().Encode_Setting == "CCE");
-        if (ShutdownFlag) {
-            return true;
+        const bool read = FirstActivation(commandLine, jobs, readFile);
+        // A support log shows that the start-up work came to its end (after an automated
+        // job, which runs inside it), unless the program ended there.
+        if (!ShutdownFlag) {
+            WLOG("Mainform Activated");
         }
-        platform::MainView& view = platform::View();
-        if (!commandLine.empty()) {
-            const bool fromFile = commandLine.find("INIFILE") != std::string::npos;
-            const AutomationRead read = ReadAutomation(commandLine, readFile);
-            Run().FrontEndCommand = commandLine;
-            commandLine.clear();
-            if (!read.error.empty()) {
-                // Nothing of a half-read request is applied, and no job starts.
-                Refuse(read.error);
-                if (!ShutdownFlag) {
-                    sListAllDrives(false, false);
-                }
-                return false;
-            }
-            // The saved minimise option is left as it is: the automation's own MINI switch
-            // decides this run's window.
-            Run().Control = true;
-            ApplyAutomation(read.automation, fromFile);
-            sListAllDrives(true, false);
-            if (ShutdownFlag) {
-                return true;
-            }
-            ReLoadMenus("");
-            if (ShutdownFlag) {
-                return true;
-            }
-            const std::string folder = read.automation.workingFolder.value_or("");
-            view.SetText(platform::ViewText::OutputFolder, folder);
-            ChosenOutputPath = folder;
-            view.ShowMainWindow(Run().Minimize ? platform::WindowShow::Minimised
-                                               : platform::WindowShow::Normal);
-            if (read.automation.start) {
-                FrontEndStart = true;
-                jobs.Go(true);
-            }
-            return true;
-        }
-        sListAllDrives(false, false);
-        // Read once: reading it again at each activation would drop the user's marks.
-        if (!ShutdownFlag && Run().FolderString) {
-            ReLoadMenus(GetShortPath(Run().FolderOnly));
-            if (!ShutdownFlag) {
-                Run().Pgcdemux = true;
-            }
-        } else if (!ShutdownFlag && !view.SelectedDrive(platform::DriveListId::Source).empty()) {
-            ReLoadMenus("");
-        }
-        return true;
+        return read;
     });
 }
 

@@ -108,11 +108,13 @@ const DialogCaptionRow kPreviewM2v[] = {
     {26, "Help"},
 };
 
+// "Matrices" is the Matrix window's own caption. "Intra DC Prec." keeps its English text.
 const DialogCaptionRow kQuality[] = {
     {0, ""},        {1, "Frame2"},        {2, "Option4"},  {3, "Option3"},
     {4, "Option2"}, {5, "Option1"},       {6, "lvButtons_H3"}, {7, "Detailed_Settings"},
     {8, "Frame1"},  {9, "Label5"},        {10, "Label4"},  {11, "Label3"},
     {12, "Label1"}, {13, "Help"},
+    {0, "lvButtons_H1", T::Caption, {}, CaptionWindow::Matrix},
 };
 
 // The Cancel button keeps its English caption.
@@ -155,8 +157,9 @@ std::span<const DialogCaptionRow> DialogCaptionRows(CaptionWindow window) {
 std::vector<DialogCaption> DialogCaptions(CaptionWindow window) {
     std::vector<DialogCaption> captions;
     for (const DialogCaptionRow& row : DialogCaptionRows(window)) {
-        std::string text = row.entry == kRecoveryCaptionEntry ? WizardTexts.RecoveryCaption
-                                                              : LanguageCaptions.Entry(window, row.entry);
+        std::string text = row.entry == kRecoveryCaptionEntry
+                               ? WizardTexts.RecoveryCaption
+                               : LanguageCaptions.Entry(row.from.value_or(window), row.entry);
         captions.push_back({std::string(row.control), row.target, std::move(text),
                             std::string(row.onlyOver)});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,12 +22,15 @@ inline constexpr std::size_t kRecoveryCaptionEntry = 1000;
 
 // One entry of a dialog's caption array and the control that shows it. An empty control
 // is the window itself. A row with onlyOver applies only while the control shows that
-// design text: a button whose caption the window switches itself keeps the other one.
+// design text: a button whose caption the window switches itself keeps the other one. A
+// row with from takes its entry from that window's array (a button named after the window
+// it opens).
 struct DialogCaptionRow {
     std::size_t entry;
     std::string_view control;
     CaptionTarget target{CaptionTarget::Caption};
     std::string_view onlyOver{};
+    std::optional<CaptionWindow> from{};
 };
 
 // The rows of a dialog's caption array, in the order they are applied. Entries the table

@@ -1,7 +1,7 @@
+#include "platform/text.h"
 #include "ui/main/encoder_choice.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -78,13 +78,6 @@ constexpr std::array<EncoderPicker, 4> kPickers = {{
      "HCbatch_015A|HCbatch_015A.exe|All Files|*.exe", "hcbatch", &S::HCPath, "UseHC"},
 }};
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 void Tell(int entry) {
     platform::View().ShowMessage(
         {MessageText(entry), "", platform::MessageButtons::Ok, platform::MessageIcon::None});
@@ -104,7 +97,7 @@ void PickEncoder(MenuMarks& marks, const EncoderPicker& picker) {
     if (path.empty()) {
         return;
     }
-    const std::string lower = Lower(path);
+    const std::string lower = platform::LowerAscii(path);
     if (lower.find(picker.fragment) == std::string::npos) {
         if (picker.item == "ProcoderPath" && lower.find("procoder") != std::string::npos) {
             Tell(kProcoderPicked);
@@ -124,7 +117,8 @@ void PickEncoder(MenuMarks& marks, const EncoderPicker& picker) {
 void RebuilderPath_Click(MenuMarks& marks) {
     const std::string path = platform::PickFile(
         {"Select ReBuilder Executable", "ReBuilder|ReBuilder.exe|All Files|*.exe", ""});
-    // A cancelled pick keeps the known program and the hand-over as they were.
+    // A cancelled pick keeps the known program and the hand-over as they were: a switch
+    // disabled while the hand-over stays on could no longer be turned off.
     if (path.empty()) {
         return;
     }

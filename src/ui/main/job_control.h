@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "ui/main/job_start.h"
 
@@ -36,6 +37,12 @@ public:
 
     // The session's end: as a confirmed close, without the question.
     void EndSession();
+
+    // The recovery window's chosen step and its hide, for a start from "Begin Recovery".
+    void SetRecoveryHooks(std::function<std::string()> choice, std::function<void()> hide) {
+        hooks_.recoveryChoice = std::move(choice);
+        hooks_.hideRecovery = std::move(hide);
+    }
 
     bool InJob() const { return inJob_; }
     bool Stopping() const { return stopping_; }

@@ -175,11 +175,8 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
             return Refused();
         }
         if (ChosenOutputPath.empty()) {
-            // Silent in the window, as ever; an automated start must leave a word of it.
-            if (Run().Control) {
-                WLOG("No output folder was given: no job started");
-                LogWindow("No output folder was given: no job started", false);
-            }
+            // Said, not silent: a start that does nothing looks like a broken button.
+            Tell(kNoOutputFolderMessage, "No Working Directory", platform::MessageIcon::Exclamation);
             return Refused();
         }
         if (!CheckEncoder()) {

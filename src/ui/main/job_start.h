@@ -26,6 +26,11 @@ struct JobStartHooks {
     std::function<JobOutcome()> runJob;
 };
 
+// Why a start without an output folder did nothing.
+inline constexpr const char* kNoOutputFolderMessage =
+    "No job was started: there is no Working Directory. Choose one with \"Working Dir.\" or "
+    "with the Default Output options, then press Start again.";
+
 // The demuxer's version is one this program drives: 3.5 with a build and revision above
 // 3.5.0.0 (3.5.0.1 and 3.5.1.0 are, 3.5.0.0, 3.4.x, 3.6.x, 3.50.x and "" are not).
 bool DemuxerVersionAccepted(std::string_view version);
@@ -44,9 +49,9 @@ void LoadData(std::string_view choice);
 // Starts a job from the window (the start button, the automated start, the recovery
 // window): a recovery armed when the start button reads "Begin Recovery", then the checks
 // (an authoring tool, the ReBuilder copy setting, the demuxer's version, an output folder,
-// the encoder), each refusal told (an empty output folder silently), then the job by the job
-// protocol. Returns the job's outcome, or none when a check refused the start. The window
-// is idle again on return, unless the program ended.
+// the encoder), each refusal told, then the job by the job protocol. Returns the job's
+// outcome, or none when a check refused the start. The window is idle again on return,
+// unless the program ended.
 std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks);
 
 }  // namespace velundra::ui

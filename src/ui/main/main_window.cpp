@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "core/log.h"
+#include "core/progress.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "job/job_services.h"
@@ -38,10 +39,9 @@
 #include "ui/main/source_output.h"
 #include "ui/main/source_tree_widget.h"
 #include "ui/main/tray_icon.h"
-#include "ui/main/window_hooks.h"
 #include "ui/main/widget_captions.h"
-#include "ui/main/window_load.h"
 #include "ui/main/window_hooks.h"
+#include "ui/main/window_load.h"
 #include "ui/preview/preview_window.h"
 
 namespace velundra::ui {
@@ -86,25 +86,42 @@ MainWindow::MainWindow()
     layout->addWidget(BuildSourceArea(central), 1);
     layout->addWidget(BuildOutputArea(central));
 
-    log_ = Named<QListWidget>(central, "List1");
-    layout->addWidget(log_, 1);
+    auto* logFrame = new QGroupBox(QStringLiteral("LOG"), central);
+    logFrame->setObjectName(QStringLiteral("Frame3"));
+    auto* logLayout = new QVBoxLayout(logFrame);
+    log_ = Named<QListWidget>(logFrame, "List1");
+    logLayout->addWidget(log_);
+    layout->addWidget(logFrame, 1);
 
+    // Where the job is: the title set, VOB ID and cell on the disc, each after its caption.
     auto* positionRow = new QHBoxLayout();
-    auto* titleSetLabel = Named<QLabel>(central, "Label2");
-    titleSetLabel->setText(QStringLiteral("Current VTS"));
-    positionRow->addWidget(titleSetLabel);
-    titleSet_ = Named<QLabel>(central, "CurrentVTS");
-    vob_ = Named<QLabel>(central, "CurrentVOB");
-    cell_ = Named<QLabel>(central, "CurrentCell");
-    positionRow->addWidget(titleSet_);
-    positionRow->addWidget(vob_);
-    positionRow->addWidget(cell_);
+    const struct {
+        const char* caption;
+        const char* text;
+        QLabel* MainWindow::* value;
+        const char* valueName;
+    } positions[] = {{"Label2", "Current VTS", &MainWindow::titleSet_, "VTS_TEXT"},
+                     {"Label3", "VOB ID", &MainWindow::vob_, "VOB_TEXT"},
+                     {"Label4", "CELL ID", &MainWindow::cell_, "CELL_TEXT"}};
+    for (const auto& position : positions) {
+        auto* caption = Named<QLabel>(central, position.caption);
+        caption->setText(QString::fromLatin1(position.text));
+        this->*position.value = Named<QLabel>(central, position.valueName);
+        // Room for a title-set name or a three-digit number without the row moving.
+        (this->*position.value)->setMinimumWidth(caption->fontMetrics().horizontalAdvance(QStringLiteral("VIDEO_TS")) + 8);
+        positionRow->addWidget(caption);
+        positionRow->addWidget(this->*position.value);
+    }
+    positionRow->addStretch(1);
     layout->addLayout(positionRow);
 
     stepBar_ = Named<QProgressBar>(central, "ProgressBar1");
     jobBar_ = Named<QProgressBar>(central, "ProgressBar2");
     auto* jobBarLabel = Named<QLabel>(central, "Label6");
     jobBarLabel->setText(QStringLiteral("Overall Progress"));
+    status_ = Named<QLabel>(central, "Label5");
+    status_->setText(QString::fromLatin1(kIdleStatus));
+    layout->addWidget(status_);
     for (QProgressBar* bar : {stepBar_, jobBar_}) {
         bar->setRange(0, kBarSteps);
         bar->setValue(0);
@@ -113,12 +130,11 @@ MainWindow::MainWindow()
         }
         layout->addWidget(bar);
     }
-    status_ = Named<QLabel>(central, "Status");
-    layout->addWidget(status_);
 
     auto* buttons = new QHBoxLayout();
-    // A test run is for this run of the program only; the box has no caption of its own.
+    // A test run is for this run of the program only.
     testRun_ = Named<QCheckBox>(central, "Check1");
+    testRun_->setText(QStringLiteral("Test run (no indexing, no encoding)"));
     testRun_->setToolTip(QStringLiteral("Test run: no indexing and no encoding (this run only)"));
     connect(testRun_, &QCheckBox::clicked, this, [this](bool ticked) {
         OnErrorEnd(Proc{"MainForm", "Check1_Click"}, [&] {
@@ -128,6 +144,13 @@ MainWindow::MainWindow()
     });
     go_ = MakeButton(central, "go", QStringLiteral("Start"));
     finished_ = MakeButton(central, "finished", QStringLiteral("GoodBye"));
+    // The two big buttons' own font, or the desktop's nearest match to it.
+    for (lvButtons_H* button : {go_, finished_}) {
+        QFont font = button->font();
+        font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
+        font.setStyleHint(QFont::Fantasy);
+        button->setFont(font);
+    }
     buttons->addWidget(testRun_);
     buttons->addStretch(1);
     buttons->addWidget(go_);
@@ -139,6 +162,9 @@ MainWindow::MainWindow()
     setCentralWidget(central);
     driveLists_[platform::DriveListId::Source] = sourceDrives_;
     BuildMenuBar();
+    FitMenuBar();
+    // A language file's captions change the menus' widths.
+    menuBar()->installEventFilter(this);
     for (std::string_view name : kWindowMarks) {
         ShowMark(std::string(name));
     }
@@ -169,32 +195,37 @@ bool MainWindow::SetControlCaption(const std::string& name, const std::string& t
 }
 
 QWidget* MainWindow::BuildSourceArea(QWidget* parent) {
-    auto* frame = new QGroupBox(QStringLiteral("Menu and Language Selection"), parent);
-    frame->setObjectName(QStringLiteral("Frame2"));
-    auto* layout = new QVBoxLayout(frame);
+    auto* menus = new QGroupBox(QStringLiteral("Menues"), parent);
+    menus->setObjectName(QStringLiteral("Frame1"));
+    auto* outer = new QVBoxLayout(menus);
     auto* sourceRow = new QHBoxLayout();
-    sourceDrives_ = Named<QComboBox>(frame, "Combo1");
+    sourceDrives_ = Named<QComboBox>(menus, "Combo1");
     sourceDrives_->setToolTip(QStringLiteral("Select DVD Source Drive"));
-    openFolder_ = MakeButton(frame, "lvButtons_H1", QStringLiteral("Folder..."),
-                             QStringLiteral("Open DVD Folder for processing"));
-    reload_ = MakeButton(frame, "ReLoad", QStringLiteral("ReLoad"),
-                         QStringLiteral("ReLoad Image Source Drive"));
-    sourceFolder_ = Named<QLineEdit>(frame, "SourceFolder");
+    sourceDrives_->setMinimumContentsLength(14);
+    openFolder_ = MakePictureButton(menus, "lvButtons_H1", StandardPicture::OpenFolder,
+                                    QStringLiteral("Open DVD Folder for processing"));
+    reload_ = MakePictureButton(menus, "ReLoad", StandardPicture::Reload,
+                                QStringLiteral("ReLoad Image Source Drive"));
+    sourceFolder_ = Named<QLineEdit>(menus, "Text1");
     sourceFolder_->setReadOnly(true);
-    discName_ = Named<QLabel>(frame, "DiscName");
+    discName_ = Named<QLabel>(menus, "Label1");
     sourceRow->addWidget(sourceDrives_);
     sourceRow->addWidget(openFolder_);
     sourceRow->addWidget(reload_);
     sourceRow->addWidget(sourceFolder_, 1);
     sourceRow->addWidget(discName_);
-    layout->addLayout(sourceRow);
+    outer->addLayout(sourceRow);
+    auto* frame = new QGroupBox(QStringLiteral("Menu and Language Selection"), menus);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    auto* layout = new QVBoxLayout(frame);
     tree_ = new SourceTreeWidget(frame);
     layout->addWidget(tree_, 1);
+    outer->addWidget(frame, 1);
     // Only the user's choice reads a drive: the lists filled at the activation are not.
     connect(sourceDrives_, &QComboBox::activated, this, [] { combo1_Click(); });
     connect(openFolder_, &lvButtons_H::Click, this, [] { OpenSourceFolder(); });
     connect(reload_, &lvButtons_H::Click, this, [] { ReLoad_Press(); });
-    return frame;
+    return menus;
 }
 
 QWidget* MainWindow::BuildOutputArea(QWidget* parent) {
@@ -269,6 +300,18 @@ void MainWindow::BuildMenuBar() {
             ShowMark(name);
         }
     }
+}
+
+void MainWindow::FitMenuBar() {
+    // Every menu of the bar in sight: none behind the bar's overflow arrow.
+    setMinimumWidth(menuBar()->sizeHint().width() + 2);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar() && event->type() == QEvent::ActionChanged) {
+        QTimer::singleShot(0, this, [this] { FitMenuBar(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::ShowMark(const std::string& name) {
@@ -361,9 +404,23 @@ void MainWindow::SetText(ViewText which, const std::string& text) {
             return;
         case ViewText::SettingsThreshold:
         case ViewText::SettingsMenuLanguage:
-            otherTexts_[which] = text;
+            // The list's own item of that text; one it does not hold changes nothing.
+            if (QComboBox* box = SettingsList(which)) {
+                if (const int index = box->findText(Q(text), Qt::MatchExactly); index >= 0) {
+                    box->setCurrentIndex(index);
+                }
+            }
             return;
     }
+}
+
+void MainWindow::AttachSettingsList(platform::ViewText which, QComboBox* box) {
+    settingsLists_[which] = box;
+}
+
+QComboBox* MainWindow::SettingsList(platform::ViewText which) const {
+    const auto it = settingsLists_.find(which);
+    return it == settingsLists_.end() ? nullptr : it->second.data();
 }
 
 std::string MainWindow::Text(ViewText which) const {
@@ -392,8 +449,8 @@ std::string MainWindow::Text(ViewText which) const {
         case ViewText::SettingsMenuLanguage:
             break;
     }
-    const auto it = otherTexts_.find(which);
-    return it == otherTexts_.end() ? std::string() : it->second;
+    QComboBox* box = SettingsList(which);
+    return box == nullptr ? std::string() : box->currentText().toStdString();
 }
 
 void MainWindow::ShowProgress(platform::ProgressBarId bar, double min, double max, double value) {

@@ -70,6 +70,10 @@ public:
     void ShowProgress(platform::ProgressBarId bar, double min, double max, double value) override;
     // Puts another window's drive list under the drive lister (the general settings page's).
     void AttachDriveList(platform::DriveListId list, QComboBox* box) { driveLists_[list] = box; }
+    // Puts the general settings page's menu threshold or menu language list behind that
+    // text: the source tree reads what the list shows now, and the wizard's choice selects
+    // its item there. Without one the text reads empty and is not kept.
+    void AttachSettingsList(platform::ViewText which, QComboBox* box);
     void ClearDrives(platform::DriveListId list) override;
     void AddDrive(platform::DriveListId list, const std::string& name) override;
     int DriveCount(platform::DriveListId list) const override;
@@ -90,11 +94,14 @@ public:
     void UnloadAllWindows() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QComboBox* SettingsList(platform::ViewText which) const;
     void BuildMenuBar();
+    void FitMenuBar();
     QWidget* BuildSourceArea(QWidget* parent);
     QWidget* BuildOutputArea(QWidget* parent);
     void ShowMark(const std::string& name);
@@ -131,7 +138,7 @@ private:
     QCheckBox* testRun_;
     // The lists of windows not built yet keep their entries here.
     std::map<platform::DriveListId, QComboBox*> driveLists_;
-    std::map<platform::ViewText, std::string> otherTexts_;
+    std::map<platform::ViewText, QPointer<QComboBox>> settingsLists_;
     bool shownOnce_ = false;
     QPointer<SysTray> tray_;
     std::function<bool()> trayAvailable_;

@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/saved_settings.h"
 #include "core/settings.h"
+#include "platform/text.h"
 #include "ui/main/authoring_choice.h"
 #include "ui/main/ecl_file.h"
 #include "ui/main/menu_bar.h"
@@ -100,13 +101,6 @@ void MirrorAll(MenuMarks& marks, std::span<const Mirrored> rows) {
     for (const Mirrored& row : rows) {
         Mirror(marks, row.item, Options().*row.field);
     }
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 }  // namespace
@@ -291,7 +285,7 @@ void CommonMenuState(MenuMarks& marks) {
     } else if (o.Encode_Setting == "REJIG") {
         const std::string answer =
             BrowseForDirectory("Select the Rejig Executable", "", "", true, true);
-        if (!answer.empty() && Lower(answer).find("rejig") != std::string::npos) {
+        if (!answer.empty() && platform::LowerAscii(answer).find("rejig") != std::string::npos) {
             o.RejigPath = answer;
             marks.Check("UseRejig");
             marks.SetEnabled("UseRejig", true);

@@ -13,6 +13,7 @@
 #include "job/output_folder_checks.h"
 #include "job/pipeline_state.h"
 #include "platform/drives.h"
+#include "platform/file_search.h"
 #include "platform/folder_picker.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
@@ -76,6 +77,16 @@ std::string DocumentsFolderFor(const std::string& name) {
 }
 
 }  // namespace
+
+std::optional<std::string> DiscFolderOf(const std::string& folder) {
+    if (platform::FindIgnoringCase(folder, "VIDEO_TS.IFO")) {
+        return folder;
+    }
+    if (auto inside = platform::FindIgnoringCase(folder, "VIDEO_TS/VIDEO_TS.IFO")) {
+        return inside->parent_path().string();
+    }
+    return std::nullopt;
+}
 
 std::string FolderNameFromLabel(std::string_view label) {
     std::string name;
@@ -153,14 +164,24 @@ void OpenSourceFolder() {
         }
         platform::FolderPickRequest request;
         request.title = "Select your VIDEO_TS folder for processing";
-        const std::string folder = platform::PickFolder(request);
+        const std::string picked = platform::PickFolder(request);
         // A cancel keeps the source as it is, the way it is read included: the tree still
         // shows the folder picked before.
-        if (folder.empty()) {
+        if (picked.empty()) {
+            return;
+        }
+        const std::optional<std::string> folder = DiscFolderOf(picked);
+        if (!folder) {
+            // A folder that holds no disc changes nothing, and says what it lacks.
+            platform::View().ShowMessage(
+                {"There is no VIDEO_TS.IFO in " + picked + " nor in a VIDEO_TS folder inside it." +
+                     "\r\nSelect the VIDEO_TS folder of a disc, or the folder that holds it.",
+                 "Error opening folder", platform::MessageButtons::Ok,
+                 platform::MessageIcon::Exclamation});
             return;
         }
         Choose("");
-        ReLoadMenus(GetShortPath(folder));
+        ReLoadMenus(GetShortPath(*folder));
         Run().Pgcdemux = true;
     });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace velundra::ui {
 // source folder button, the reload button, the output folder button and the pair of
 // default-output options. They read and write the source tree, the output box and the
 // chosen output folder through the engine's view.
+
+// The folder a picked source folder stands for: itself when it holds VIDEO_TS.IFO, the
+// VIDEO_TS folder inside it when that holds one (the folder that holds VIDEO_TS was picked),
+// none when neither does. Names compare whatever their case.
+std::optional<std::string> DiscFolderOf(const std::string& folder);
 
 // A volume label as a folder name: blanks become "_", colons are dropped.
 std::string FolderNameFromLabel(std::string_view label);

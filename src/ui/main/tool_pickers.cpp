@@ -1,7 +1,6 @@
 #include "ui/main/tool_pickers.h"
 
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -24,21 +23,12 @@
 namespace velundra::ui {
 namespace {
 
+using platform::Contains;
+using platform::LowerAscii;
 
 constexpr int kEclPicked = 16;
 constexpr int kSoftEncodeNotFound = 24;
 constexpr int kRegistryFixQuestion = 42;
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
 
 void FallBackToBeSweet(MenuMarks& marks) {
     marks.Check("AudioBesweet");
@@ -99,7 +89,7 @@ void CCEPath_Click(MenuMarks& marks) {
         return;
     }
     if (!IsCceProgramName(path) || !FileExists(path)) {
-        if (Contains(Lower(std::filesystem::path(path).filename().string()), "ecl")) {
+        if (Contains(LowerAscii(std::filesystem::path(path).filename().string()), "ecl")) {
             platform::View().ShowMessage({MessageText(kEclPicked), "", platform::MessageButtons::Ok,
                                           platform::MessageIcon::None});
         }
@@ -128,7 +118,7 @@ std::string IdentifyCce(const std::string& path) {
 }
 
 bool IsCceProgramName(const std::string& path) {
-    const std::string name = Lower(std::filesystem::path(path).filename().string());
+    const std::string name = LowerAscii(std::filesystem::path(path).filename().string());
     return (Contains(name, "cce") || Contains(name, "cct") || Contains(name, "ccspt")) &&
            !Contains(name, "ecl");
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "core/vertical_position.h"
 #include "model/model.h"
@@ -29,10 +30,7 @@ std::int16_t ScaleToWindow(std::int16_t value, bool horizontal, const OverlayFra
     if (horizontal) {
         return Nearest(static_cast<double>(value) * frame.width / 720.0);
     }
-    const Settings_Properties& options = Options();
-    const bool pal = (VideoStandard == "NTSC" && options.Conversion == 1) ||
-                     (VideoStandard == "PAL" && options.Conversion == 0);
-    const double base = pal ? 576.0 : 480.0;
+    const double base = TargetIsPal() ? 576.0 : 480.0;
     return ScaleVerticalPosition(Nearest(static_cast<double>(value) * frame.height / base));
 }
 

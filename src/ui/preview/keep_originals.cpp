@@ -4,6 +4,7 @@
 
 #include "core/bits.h"
 #include "core/file_helpers.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "model/model.h"
 #include "pipeline/video/pulldown_update.h"
@@ -34,7 +35,7 @@ void Transfer(const std::string& source, const std::string& destination, const s
         throw std::runtime_error("missing demuxed stream " + source);
     }
     if (Options().ProcessAssets == 0) {
-        fs::copy_file(*found, destination);
+        CopyLettingEventsRun(*found, destination);
         return;
     }
     // The pulldown tool is handed the folder as the file system spells it.

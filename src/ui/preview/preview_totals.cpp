@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "muxman/vob_size_estimate.h"
 
@@ -124,10 +125,7 @@ TotalsTexts ShowTotals(const PreviewTotals& totals) {
 }
 
 std::int32_t PreviewFrameRate() {
-    const Settings_Properties& options = Options();
-    const bool pal = (options.Conversion == 1 && VideoStandard == "NTSC") ||
-                     (options.Conversion == 0 && VideoStandard == "PAL");
-    return pal ? 25 : 30;
+    return TargetIsPal() ? 25 : 30;
 }
 
 std::int32_t SubPictureEndFrame(std::string_view start, std::string_view duration) {

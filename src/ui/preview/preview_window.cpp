@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/log_writers.h"
@@ -25,12 +26,14 @@
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 #include "ui/controls/button_control.h"
+#include "ui/controls/standard_pictures.h"
 #include "ui/main/button_factory.h"
 #include "ui/main/help_pages.h"
 #include "ui/preview/button_overlay.h"
 #include "ui/preview/ecl_correction.h"
 #include "ui/preview/keep_originals.h"
 #include "ui/preview/overlay_layer.h"
+#include "ui/preview/tree_pictures.h"
 
 namespace velundra::ui {
 namespace {
@@ -49,24 +52,48 @@ constexpr std::int32_t kLinkOffColour = 0xFFFFFF;
 
 // The pictures of the command and link switches (ActionList): off and on of each.
 ButtonPicture ActionPicture(int index) {
-    static const QColor colours[] = {Qt::gray, Qt::darkGreen, Qt::gray, Qt::darkBlue};
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(3, 3, 10, 10, colours[index - 1]);
-    if (index == 2 || index == 4) {
-        painter.fillRect(6, 6, 4, 4, Qt::yellow);
-    }
-    return ButtonPicture::Bitmap(image);
+    static const StandardPicture pictures[] = {StandardPicture::CommandsOff, StandardPicture::CommandsOn,
+                                               StandardPicture::LinksOff, StandardPicture::LinksOn};
+    return StandardButtonPicture(pictures[std::clamp(index, 1, 4) - 1]);
 }
 
 namespace {
 
-QLineEdit* SizeBox(QWidget* parent, const char* name) {
+// A box wide enough for the largest value it shows: a byte count of a whole disc, or a size
+// with its unit.
+QLineEdit* SizeBox(QWidget* parent, const char* name, const char* widest) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(true);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) + 16);
     return box;
+}
+
+QLabel* Caption(QWidget* parent, const char* name, const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// A legend row: a small picture and its caption.
+QHBoxLayout* Legend(QWidget* parent, const QPixmap& picture, const char* name, const char* text) {
+    auto* row = new QHBoxLayout;
+    auto* shown = new QLabel(parent);
+    shown->setPixmap(picture);
+    row->addWidget(shown);
+    row->addWidget(Caption(parent, name, text));
+    row->addStretch(1);
+    return row;
+}
+
+QPixmap ColourSquare(std::uint32_t colorref) {
+    QPixmap square(12, 12);
+    // Windows colour values: red in the low byte.
+    square.fill(QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF));
+    QPainter frame(&square);
+    frame.setPen(Qt::black);
+    frame.drawRect(0, 0, 11, 11);
+    return square;
 }
 
 }  // namespace
@@ -83,15 +110,15 @@ PreviewWindow::~PreviewWindow() = default;
 void PreviewWindow::BuildControls() {
     auto* layout = new QGridLayout(this);
     auto* menuBar = new QMenuBar(this);
-    QMenu* help = menuBar->addMenu(QStringLiteral("Help"));
+    QMenu* help = menuBar->addMenu(QStringLiteral("How Do I ...?"));
     help->setObjectName("Help");
     const struct {
         const char* name;
         const char* caption;
         int topic;
-    } helpItems[] = {{"HelpMenu", "How Do I ...?", 10},
-                     {"HelpButton", "Menu Stripping", 11},
-                     {"AVSScript", "Button Stripping", 12}};
+    } helpItems[] = {{"HelpMenu", "Menu Stripping", 10},
+                     {"HelpButton", "Button Stripping", 11},
+                     {"AVSScript", "AVS Script Editor", 12}};
     for (const auto& item : helpItems) {
         QAction* action = help->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(item.name);
@@ -103,7 +130,17 @@ void PreviewWindow::BuildControls() {
     previewTree_ = new QTreeWidget(this);
     previewTree_->setObjectName("PreviewTree");
     previewTree_->setHeaderHidden(true);
-    layout->addWidget(previewTree_, 0, 0, 3, 1);
+    auto* treeSide = new QVBoxLayout;
+    treeSide->addWidget(previewTree_, 1);
+    const struct {
+        int picture;
+        const char* name;
+        const char* text;
+    } treeLegend[] = {{1, "Label19", "Intro"}, {2, "Label20", "Menu"}, {3, "Label21", "Locked"}};
+    for (const auto& entry : treeLegend) {
+        treeSide->addLayout(Legend(this, TreePicture(entry.picture).pixmap(16, 16), entry.name, entry.text));
+    }
+    layout->addLayout(treeSide, 0, 0, 3, 1);
     connect(previewTree_, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item, int) { NodeChanged(item); });
     connect(previewTree_, &QTreeWidget::itemClicked, this, [this] { NodeClicked(); });
@@ -119,20 +156,21 @@ void PreviewWindow::BuildControls() {
     auto* player = new QHBoxLayout;
     slideAsset_ = new QSlider(Qt::Horizontal, this);
     slideAsset_->setObjectName("SlideAsset");
-    player->addWidget(slideAsset_);
+    player->addWidget(slideAsset_, 1);
     const struct {
         const char* name;
         const char* tip;
-    } playerButtons[] = {{"PlayAsset", "Play current selected VOB"},
-                         {"PauseAsset", "Pause current playing VOB"},
-                         {"StopAsset", "Stop playback"},
-                         {"NextSUB", "Next SubPicture of THIS Cell"},
-                         {"PreviousSUB", "Previous SubPicture of THIS Cell"},
-                         {"NextCELL", "Next Cell that has Buttons"},
-                         {"PreviousCELL", "Previous Cell that has Buttons"}};
+        StandardPicture picture;
+    } playerButtons[] = {{"PlayAsset", "Play current selected VOB", StandardPicture::Play},
+                         {"PauseAsset", "Pause current playing VOB", StandardPicture::Pause},
+                         {"StopAsset", "Stop playback", StandardPicture::Stop},
+                         {"NextSUB", "Next SubPicture of THIS Cell", StandardPicture::SeekForward},
+                         {"PreviousSUB", "Previous SubPicture of THIS Cell", StandardPicture::SeekBackward},
+                         {"NextCELL", "Next Cell that has Buttons", StandardPicture::SkipForward},
+                         {"PreviousCELL", "Previous Cell that has Buttons", StandardPicture::SkipBackward}};
     for (int i = 0; i < 7; ++i) {
-        lvButtons_H* button = MakeButton(this, playerButtons[i].name, QString(),
-                                         QString::fromUtf8(playerButtons[i].tip));
+        lvButtons_H* button = MakePictureButton(this, playerButtons[i].name, playerButtons[i].picture,
+                                                QString::fromUtf8(playerButtons[i].tip));
         player->addWidget(button);
         if (i >= 3) {
             connect(button, &lvButtons_H::MouseDown, this,
@@ -150,14 +188,18 @@ void PreviewWindow::BuildControls() {
         const char* tip;
         std::int32_t colour;
         bool PreviewWindow::* flag;
-    } linkButtons[] = {{"LinkUP", "Show Button UP Links", 0x808080, &PreviewWindow::linkUpOn_},
-                       {"LinkDN", "Show Button Down Links", 0x00FFFF, &PreviewWindow::linkDownOn_},
-                       {"LinkLT", "Show Button LEFT Links", 0xFFFF00, &PreviewWindow::linkLeftOn_},
-                       {"LinkRT", "Show Button RIGHT Links", 0xC000C0,
-                        &PreviewWindow::linkRightOn_}};
+        StandardPicture picture;
+    } linkButtons[] = {{"LinkUP", "Show Button UP Links", 0x808080, &PreviewWindow::linkUpOn_,
+                        StandardPicture::ArrowUp},
+                       {"LinkDN", "Show Button Down Links", 0x00FFFF, &PreviewWindow::linkDownOn_,
+                        StandardPicture::ArrowDown},
+                       {"LinkLT", "Show Button LEFT Links", 0xFFFF00, &PreviewWindow::linkLeftOn_,
+                        StandardPicture::ArrowLeft},
+                       {"LinkRT", "Show Button RIGHT Links", 0xC000C0, &PreviewWindow::linkRightOn_,
+                        StandardPicture::ArrowRight}};
     for (int i = 0; i < 4; ++i) {
-        lvButtons_H* button =
-            MakeButton(this, linkButtons[i].name, QString(), QString::fromUtf8(linkButtons[i].tip));
+        lvButtons_H* button = MakePictureButton(this, linkButtons[i].name, linkButtons[i].picture,
+                                                QString::fromUtf8(linkButtons[i].tip));
         button->SetBackColor(linkButtons[i].colour);
         linkButtons_[i] = button;
         links->addWidget(button);
@@ -166,13 +208,28 @@ void PreviewWindow::BuildControls() {
                     ToggleLink(button, this->*flag, colour);
                 });
     }
-    showLinks_ = MakeButton(this, "ShowLinks", QString(), QStringLiteral("Show Button Links"));
-    displayCommand_ =
-        MakeButton(this, "DisplayCommand", QString(), QStringLiteral("Display Actual Button Command"));
+    showLinks_ = MakePictureButton(this, "ShowLinks", StandardPicture::LinksOff,
+                                   QStringLiteral("Show Button Links"));
+    displayCommand_ = MakePictureButton(this, "DisplayCommand", StandardPicture::CommandsOff,
+                                        QStringLiteral("Display Actual Button Command"));
     connect(displayCommand_, &lvButtons_H::MouseDown, this, [this] { ToggleDisplayCommand(); });
     links->addWidget(showLinks_);
     links->addWidget(displayCommand_);
-    links->addWidget(MakeButton(this, "RestoreMenus", QString(), QStringLiteral("Reset Button State")));
+    links->addWidget(MakePictureButton(this, "RestoreMenus", StandardPicture::Undo,
+                                       QStringLiteral("Reset Button State")));
+    links->addSpacing(12);
+    // The colours the overlay draws buttons in.
+    const struct {
+        std::uint32_t colour;
+        const char* name;
+        const char* text;
+    } colourLegend[] = {{0x0000FF, "Label13", "Active Button"},
+                        {0x00FF00, "Label14", "Removed Button"},
+                        {0xFF00FF, "Label15", "Auto Action Button"}};
+    for (const auto& entry : colourLegend) {
+        links->addLayout(Legend(this, ColourSquare(entry.colour), entry.name, entry.text));
+    }
+    links->addStretch(1);
     layout->addLayout(links, 2, 1);
 
     auto* sizes = new QGridLayout;
@@ -183,50 +240,54 @@ void PreviewWindow::BuildControls() {
     }
     connect(combo1_, &QComboBox::activated, this, [this] { BitrateChosen(); });
     int row = 0;
-    sizes->addWidget(new QLabel(QStringLiteral("Average Bitrate (Global)"), this), row, 0);
+    sizes->addWidget(Caption(this, "Label5", "Average Bitrate (Global)"), row, 0);
     sizes->addWidget(combo1_, row++, 1);
-    sizes->addWidget(new QLabel(QStringLiteral("Current Asset (Not Stills)"), this), row++, 0);
-    originalVideo_ = SizeBox(this, "OriginalVideo");
-    newVideo_ = SizeBox(this, "NewVideo");
-    sizes->addWidget(new QLabel(QStringLiteral("Original Video"), this), row, 0);
+    sizes->addWidget(Caption(this, "Label6", "Current Asset (Not Stills)"), row++, 0);
+    constexpr const char* kWidestBytes = "99999999999";
+    constexpr const char* kWidestUnit = "99999.99 MB";
+    originalVideo_ = SizeBox(this, "OriginalVideo", kWidestBytes);
+    newVideo_ = SizeBox(this, "NewVideo", kWidestBytes);
+    sizes->addWidget(Caption(this, "Label8", "Original Video"), row, 0);
     sizes->addWidget(originalVideo_, row++, 1);
-    sizes->addWidget(new QLabel(QStringLiteral("New Video"), this), row, 0);
+    sizes->addWidget(Caption(this, "Label9", "New Video"), row, 0);
     sizes->addWidget(newVideo_, row++, 1);
-    sizes->addWidget(new QLabel(QStringLiteral("New Processed Menu Sizes"), this), row++, 0);
-    audioText_ = SizeBox(this, "AudioText");
-    videoText_ = SizeBox(this, "VideoText");
-    totalText_ = SizeBox(this, "TotalText");
-    totalMB_ = SizeBox(this, "TotalMB");
-    original_ = SizeBox(this, "Original");
-    originalMB_ = SizeBox(this, "OriginalMB");
-    totalDVD_ = SizeBox(this, "TotalDVD");
-    totalDVDMB_ = SizeBox(this, "TotalDVDMB");
-    totalOriginalDVD_ = SizeBox(this, "TotalOriginalDVD");
-    totalOriginalDVDMB_ = SizeBox(this, "TotalOriginalDVDMB");
+    sizes->addWidget(Caption(this, "Label10", "New Processed Menu Sizes"), row++, 0);
+    audioText_ = SizeBox(this, "AudioText", kWidestBytes);
+    videoText_ = SizeBox(this, "VideoText", kWidestBytes);
+    totalText_ = SizeBox(this, "TotalText", kWidestBytes);
+    totalMB_ = SizeBox(this, "TotalMB", kWidestUnit);
+    original_ = SizeBox(this, "Original", kWidestBytes);
+    originalMB_ = SizeBox(this, "OriginalMB", kWidestUnit);
+    totalDVD_ = SizeBox(this, "TotalDVD", kWidestBytes);
+    totalDVDMB_ = SizeBox(this, "TotalDVDMB", kWidestUnit);
+    totalOriginalDVD_ = SizeBox(this, "TotalOriginalDVD", kWidestBytes);
+    totalOriginalDVDMB_ = SizeBox(this, "TotalOriginalDVDMB", kWidestUnit);
     const struct {
+        const char* name;
         const char* label;
         QLineEdit* bytes;
         QLineEdit* unit;
-    } rows[] = {{"Total Audio Size", audioText_, nullptr},
-                {"Total Video Size", videoText_, nullptr},
-                {"Total Menu Size (Re-encoding)", totalText_, totalMB_},
-                {"Total Menu Size (No Re-encoding)", original_, originalMB_},
-                {"Total DVD Size (Inc Titles) Re-encoded", totalDVD_, totalDVDMB_},
-                {"Total DVD Size (Inc Titles) No Re-encoding", totalOriginalDVD_,
+    } rows[] = {{"Label2", "Total Audio Size", audioText_, nullptr},
+                {"Label3", "Total Video Size", videoText_, nullptr},
+                {"Label4", "Total Menu Size (Re-encoding)", totalText_, totalMB_},
+                {"Label16", "Total Menu Size (No Re-encoding)", original_, originalMB_},
+                {"Label18", "Total DVD Size (Inc Titles) Re-encoded", totalDVD_, totalDVDMB_},
+                {"Label7", "Total DVD Size (Inc Titles) No Re-encoding", totalOriginalDVD_,
                  totalOriginalDVDMB_}};
     for (const auto& r : rows) {
-        sizes->addWidget(new QLabel(QString::fromUtf8(r.label), this), row, 0);
+        sizes->addWidget(Caption(this, r.name, r.label), row, 0);
         sizes->addWidget(r.bytes, row, 1);
         if (r.unit != nullptr) {
             sizes->addWidget(r.unit, row, 2);
         }
         ++row;
     }
-    sizes->addWidget(new QLabel(QStringLiteral("Button Stripping only works if MUXMAN is used!!"), this),
+    sizes->addWidget(Caption(this, "Label17", "Button Stripping only works if MUXMAN is used!!"),
                      row++, 0, 1, 3);
     changed_ = MakeButton(this, "Changed", QString::fromUtf8(kKeepOriginalsCaption));
     connect(changed_, &lvButtons_H::MouseDown, this, [this] { ToggleChanged(); });
     sizes->addWidget(changed_, row++, 0, 1, 3);
+    sizes->setRowStretch(row, 1);
     layout->addLayout(sizes, 3, 0);
 
     frame1_ = new QGroupBox(QStringLiteral("AVS Script Editor (Add/Remove Filters as required)"), this);
@@ -235,13 +296,15 @@ void PreviewWindow::BuildControls() {
     text1_ = new QPlainTextEdit(frame1_);
     text1_->setObjectName("Text1");
     editor->addWidget(text1_);
-    editor->addWidget(MakeButton(frame1_, "SaveNewAvs", QStringLiteral("Replace Actual AVS")));
-    editor->addWidget(MakeButton(frame1_, "Temp", QStringLiteral("Test Temporary Script")));
+    auto* editorButtons = new QHBoxLayout;
+    editorButtons->addWidget(MakeButton(frame1_, "SaveNewAvs", QStringLiteral("Replace Actual AVS")));
+    editorButtons->addWidget(MakeButton(frame1_, "Temp", QStringLiteral("Test Temporary Script")));
+    editor->addLayout(editorButtons);
     layout->addWidget(frame1_, 3, 1);
 
     lvButtons_H* finish = MakeButton(this, "Finish", QStringLiteral("Close VOB Preview"));
     connect(finish, &lvButtons_H::MouseDown, this, [this] { close(); });
-    layout->addWidget(finish, 4, 1);
+    layout->addWidget(finish, 4, 1, Qt::AlignRight);
 
     auto* popMenu = new QMenu(this);
     popMenu->setObjectName("PopMenu");
@@ -329,6 +392,7 @@ void PreviewWindow::FillTree() {
         item->setText(0, QString::fromStdString(node.text));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, node.checked ? Qt::Checked : Qt::Unchecked);
+        item->setIcon(0, TreePicture(node.picture, node.selectedPicture));
         if (node.parentKey.empty()) {
             previewTree_->addTopLevelItem(item);
             item->setExpanded(true);
@@ -357,6 +421,7 @@ void PreviewWindow::SyncItem(const AssetNode& node) {
     fillingTree_ = true;
     item->setText(0, QString::fromStdString(node.text));
     item->setCheckState(0, node.checked ? Qt::Checked : Qt::Unchecked);
+    item->setIcon(0, TreePicture(node.picture, node.selectedPicture));
     fillingTree_ = false;
 }
 

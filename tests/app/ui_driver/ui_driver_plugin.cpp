@@ -12,6 +12,11 @@
 //   replace WINDOW BOX OLD NEW   the user changes every OLD to NEW in that text box
 //   press WINDOW NAME   the user clicks that button (left button, pressed and released)
 //   texts WINDOW FILE   writes each text box of that window as "box text", line ends as \n
+//   start WINDOW NAME   presses that button from the event loop, so that what it starts (a
+//                 job) runs while the script goes on
+//   until WINDOW NAME TEXT   waits until that label or progress bar shows TEXT (a bar: at
+//                 least TEXT percent)
+//   grab WINDOW FILE    saves a picture of that window, as it is on screen, to FILE (PNG)
 // Every message box that opens, before the window shows too, is answered with its escape
 // button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES;
 // with VELUNDRA_UI_HOLD_BOXES set, its text is appended and it is left open, as a user away
@@ -25,7 +30,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -153,6 +160,26 @@ void WriteTexts(const QString& window, const QString& file) {
     text << "end\n";
 }
 
+// Whether a label or progress bar of the window shows the text (a bar: that percentage).
+bool Shows(const QString& window, const QString& name, const QString& text) {
+    QWidget* top = TopLevel(window);
+    QWidget* control = top != nullptr ? top->findChild<QWidget*>(name) : nullptr;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        return label->text().contains(text);
+    }
+    if (auto* bar = qobject_cast<QProgressBar*>(control)) {
+        const int span = bar->maximum() - bar->minimum();
+        return span > 0 && (bar->value() - bar->minimum()) * 100 >= text.toInt() * span;
+    }
+    return false;
+}
+
+void Grab(const QString& window, const QString& file) {
+    if (QWidget* top = TopLevel(window)) {
+        top->grab().save(file, "PNG");
+    }
+}
+
 class UiDriver : public QObject {
 public:
     UiDriver() {
@@ -196,9 +223,14 @@ private:
             next_ >= commands_.size()) {
             return;
         }
-        const QString command = commands_[next_++].trimmed();
+        const QString command = commands_[next_].trimmed();
         const QString word = command.section(' ', 0, 0);
         const QString rest = command.section(' ', 1);
+        if (word == QLatin1String("until") &&
+            !Shows(rest.section(' ', 0, 0), rest.section(' ', 1, 1), rest.section(' ', 2))) {
+            return;
+        }
+        ++next_;
         if (word == QLatin1String("marks")) {
             WriteMarks(window, rest);
         } else if (word == QLatin1String("click")) {
@@ -219,6 +251,12 @@ private:
             }
         } else if (word == QLatin1String("press")) {
             Press(rest.section(' ', 0, 0), rest.section(' ', 1, 1));
+        } else if (word == QLatin1String("start")) {
+            QTimer::singleShot(0, this, [window = rest.section(' ', 0, 0), name = rest.section(' ', 1, 1)] {
+                Press(window, name);
+            });
+        } else if (word == QLatin1String("grab")) {
+            Grab(rest.section(' ', 0, 0), rest.section(' ', 1));
         } else if (word == QLatin1String("texts")) {
             WriteTexts(rest.section(' ', 0, 0), rest.section(' ', 1));
         } else if (word == QLatin1String("close")) {

@@ -1,5 +1,6 @@
 #include "dvd_dump.h"
 
+#include <cstring>
 #include <dvdread/dvd_reader.h>
 #include <dvdread/dvd_udf.h>
 #include <dvdread/ifo_read.h>
@@ -353,7 +354,9 @@ void Dump::NavPack(const std::string& prefix, dvd_file_t* vobs, std::uint32_t se
     Put(nk + ".nsl_btn_ns", gi.nsl_btn_ns);
     Put(nk + ".fosl_btnn", gi.fosl_btnn);
     Put(nk + ".foac_btnn", gi.foac_btnn);
-    const auto& coli = pci.hli.btn_colit.btn_coli;
+    // libdvdread's packed structure leaves the table unaligned: copy it out before reading.
+    std::uint32_t coli[3][2];
+    std::memcpy(coli, &pci.hli.btn_colit.btn_coli, sizeof coli);
     Put(nk + ".btn_colit", HexWord(coli[0][0], 8) + " " + HexWord(coli[0][1], 8) + " " + HexWord(coli[1][0], 8) + " " +
                                HexWord(coli[1][1], 8) + " " + HexWord(coli[2][0], 8) + " " + HexWord(coli[2][1], 8));
     if (gi.hli_ss == 0 || gi.btngr_ns == 0) return;

@@ -30,28 +30,25 @@
 #include "pipeline/demux/demux_decrypter.h"
 #include "pipeline/demux/demux_pgcdemux.h"
 #include "pipeline/demux/demux_test_support.h"
+#include "support/dvdread_handles.h"
 
 namespace velundra {
 namespace {
 
+using testing::DvdClose;
+using testing::FileClose;
+using testing::QuietDvdLog;
+
 namespace fs = std::filesystem;
 using testing::KeyValues;
 using testing::TestDisc;
-
-void Quiet(void*, dvd_logger_level_t, const char*, va_list) {}
-struct DvdClose {
-    void operator()(dvd_reader_t* dvd) const { DVDClose(dvd); }
-};
-struct FileClose {
-    void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
-};
 
 // (VOB id, cell id, sub-picture stream) -> the time stamps of the units that begin there, in
 // file order: a unit begins with the packet that carries a time stamp; its place is that of
 // the navigation pack before it.
 using UnitStamps = std::map<std::tuple<int, int, int>, std::vector<std::int32_t>>;
 UnitStamps SubpictureStamps(const fs::path& disc, int domain) {
-    static const dvd_logger_cb logger{Quiet};
+    static const dvd_logger_cb logger{QuietDvdLog};
     std::unique_ptr<dvd_reader_t, DvdClose> dvd(DVDOpen2(nullptr, &logger, disc.c_str()));
     std::unique_ptr<dvd_file_t, FileClose> vob(DVDOpenFile(dvd.get(), domain, DVD_READ_MENU_VOBS));
     UnitStamps stamps;
@@ -265,7 +262,10 @@ protected:
     bool LoadSubpictures(std::int16_t chains) {
         EnableScenes();
         const std::int16_t streams = velundra::Run().StreamCount;
-        JobCheckSstFor2SecondBmp(chains, streams);
+        // As the run driver runs them.
+        if (RewritesSubpictureScripts()) {
+            JobCheckSstFor2SecondBmp(chains, streams);
+        }
         const bool failed = JobProcessSst(chains, streams);
         JobCheckDisplayMode();
         return failed;

@@ -33,17 +33,6 @@ using testing::KeyValues;
 using testing::Standin;
 using testing::TestDisc;
 
-std::map<std::string, std::string> Under(const KeyValues& kv, const std::string& prefix,
-                                         const std::string& skipSuffix = "") {
-    std::map<std::string, std::string> values;
-    for (const std::string& key : kv.KeysStartingWith(prefix)) {
-        if (skipSuffix.empty() || !key.ends_with(skipSuffix)) {
-            values[key] = kv.Get(key);
-        }
-    }
-    return values;
-}
-
 class AuthoringImageDiscTest : public testing::PipelineTest {
 protected:
     void TearDown() override {
@@ -93,19 +82,19 @@ TEST_F(AuthoringImageDiscTest, TheImageIsTheSourcesTitlesWithTheAuthoredMenus) {
     const KeyValues auth = TestDisc("authored").Oracle();
 
     EXPECT_EQ(read.Get("title_sets"), src.Get("title_sets"));
-    EXPECT_EQ(Under(read, "vmg.tt_srpt.", ".vts_sector"),
-              Under(src, "vmg.tt_srpt.", ".vts_sector"));
+    EXPECT_EQ(read.Under("vmg.tt_srpt.", ".vts_sector"),
+              src.Under("vmg.tt_srpt.", ".vts_sector"));
     for (const std::string ifo : {"vmg", "vts[1]", "vts[2]"}) {
         SCOPED_TRACE(ifo);
         // The menus as authored (their colours apart: the source's come back where known).
-        EXPECT_EQ(Under(read, ifo + ".menu.lu", ".palette"),
-                  Under(auth, ifo + ".menu.lu", ".palette"));
-        EXPECT_FALSE(Under(read, ifo + ".menu.lu").empty());
+        EXPECT_EQ(read.Under(ifo + ".menu.lu", ".palette"),
+                  auth.Under(ifo + ".menu.lu", ".palette"));
+        EXPECT_FALSE(read.Under(ifo + ".menu.lu").empty());
     }
     for (const std::string vts : {"vts[1]", "vts[2]"}) {
         SCOPED_TRACE(vts);
-        EXPECT_EQ(Under(read, vts + ".ptt."), Under(src, vts + ".ptt."));
-        EXPECT_EQ(Under(read, vts + ".title."), Under(src, vts + ".title."));
+        EXPECT_EQ(read.Under(vts + ".ptt."), src.Under(vts + ".ptt."));
+        EXPECT_EQ(read.Under(vts + ".title."), src.Under(vts + ".title."));
     }
 
     // Where libdvdread finds each file in the image, the IFOs say it is.

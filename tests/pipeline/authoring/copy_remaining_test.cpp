@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "core/file_lists.h"
+#include "core/progress.h"
 #include "core/registry.h"
 #include "pipeline/authoring/copy_cleanup.h"
 #include "pipeline/pipeline_fixture.h"
+#include "platform/piece_copy.h"
 #include "platform/process_runner.h"
 #include "support/processes.h"
 
@@ -243,6 +246,98 @@ TEST_F(CopyRemainingTest, WithoutASourceFolderNothingIsListedOrCopied) {
         EXPECT_TRUE(fs::is_empty(out));
         EXPECT_EQ(FileList, (std::vector<std::string>{"", ""}));
     }
+}
+
+// A title set whose title VOB is several copy pieces long (the test disc's are small).
+class LargeTitleCopyTest : public CopyRemainingTest {
+protected:
+    void SetUp() override {
+        CopyRemainingTest::SetUp();
+        std::string bytes(kSize, '\0');
+        for (std::size_t k = 0; k < kSize; ++k) {
+            bytes[k] = static_cast<char>(k % 249);
+        }
+        std::ofstream(source / "VTS_01_1.VOB", std::ios::binary | std::ios::trunc) << bytes;
+        velundra::Run().Files_Encoded = false;
+    }
+
+    // The size of the title VOB's partial copy; -1 while there is none.
+    std::intmax_t Partial() const {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(out / "VTS_01_1.VOB.partial", ec);
+        return ec ? -1 : static_cast<std::intmax_t>(size);
+    }
+
+    static constexpr std::size_t kSize = 3 * platform::kCopyPieceBytes + 1000;
+    fs::path big{source / "VTS_01_1.VOB"};
+};
+
+TEST_F(LargeTitleCopyTest, AStopDuringATitleCopyLeavesNoHalfWrittenFileAndStartsNoOther) {
+    view.onEvents = [&] {
+        if (Partial() >= static_cast<std::intmax_t>(platform::kCopyPieceBytes)) {
+            StopFlag = true;
+        }
+    };
+    CopyRemainingFiles(true);
+    std::map<std::string, std::uintmax_t> output = Output();
+    // The video manager and the title set's IFO came before the stop; nothing after it.
+    EXPECT_EQ(output.count("VIDEO_TS.IFO"), 1u);
+    EXPECT_EQ(output.count("VTS_01_0.IFO"), 1u);
+    for (const auto& [name, size] : output) {
+        EXPECT_FALSE(name.starts_with("VTS_01_1") || name.starts_with("VTS_02") ||
+                     name.starts_with("VTS_03"))
+            << name;
+    }
+    EXPECT_NE(MainLogText().find("File copy stopped by the user"), std::string::npos);
+}
+
+// The step bar moves with the title VOB's bytes, and still shows the copy's own values at
+// each title set's end: the file list's count over its last index less 1 (the list starts
+// with an empty entry), a quarter after the video manager, then a half, three quarters, all.
+TEST_F(LargeTitleCopyTest, TheStepBarFollowsTheBytesWithinATitleSet) {
+    std::map<std::intmax_t, double> during;  // the bar as it stood last at each partial size
+    std::vector<double> shown;
+    view.onEvents = [&] {
+        const double value = view.progress[platform::ProgressBarId::Step].value;
+        if (Partial() > 0) {
+            during[Partial()] = value;
+        }
+        if (shown.empty() || shown.back() != value) {
+            shown.push_back(value);
+        }
+    };
+    CopyRemainingFiles(true);
+    ASSERT_GE(during.size(), 2u);
+    for (auto it = std::next(during.begin()); it != during.end(); ++it) {
+        EXPECT_GT(it->second, std::prev(it)->second) << "at " << it->first << " bytes";
+    }
+    EXPECT_GT(during.begin()->second, 0.0);
+    EXPECT_LT(during.rbegin()->second, 100.0);
+    // In that order, whatever the bar showed between them.
+    std::size_t next = 0;
+    const std::vector<double> ends = {25.0, 50.0, 75.0, 100.0};
+    for (const double value : shown) {
+        if (next < ends.size() && std::abs(value - ends[next]) < 0.01) {
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, ends.size()) << "the value at the end of title set " << next << " is missing";
+    EXPECT_EQ(ReadFile(out / "VTS_01_1.VOB"), ReadFile(big));
+}
+
+TEST_F(LargeTitleCopyTest, ASourceThatShrinksDuringTheCopyIsAFailureThatNamesIt) {
+    view.onEvents = [&] {
+        if (Partial() >= static_cast<std::intmax_t>(platform::kCopyPieceBytes)) {
+            fs::resize_file(big, platform::kCopyPieceBytes + 10);
+        }
+    };
+    // The step ends with the failure named; the job fails on it rather than the program.
+    const std::string problem = CopyRemainingFiles(true);
+    EXPECT_NE(problem.find(big.string() + ": shrank while it was copied"), std::string::npos)
+        << problem;
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_FALSE(fs::exists(out / "VTS_01_1.VOB"));
+    EXPECT_EQ(Partial(), -1);
 }
 
 // DVD Decrypter's file mode, recorded by a stand-in, named by its registry entry in wine's

@@ -49,18 +49,11 @@ Read ReadDisc(const fs::path& disc, const fs::path& scratch) {
     return read;
 }
 
-std::map<std::string, std::string> Under(const KeyValues& kv, const std::string& prefix) {
-    std::map<std::string, std::string> values;
-    for (const std::string& key : kv.KeysStartingWith(prefix))
-        values[key] = kv.Get(key);
-    return values;
-}
-
 // The keys under prefix hold the same values in both, leaving out those that `skip` names.
 void ExpectSame(const KeyValues& got, const KeyValues& want, const std::string& prefix,
                 const std::string& skipSuffix = "") {
-    auto a = Under(got, prefix);
-    auto b = Under(want, prefix);
+    auto a = got.Under(prefix);
+    auto b = want.Under(prefix);
     ASSERT_FALSE(b.empty()) << prefix;
     if (!skipSuffix.empty()) {
         std::erase_if(a, [&](const auto& kv) { return kv.first.ends_with(skipSuffix); });

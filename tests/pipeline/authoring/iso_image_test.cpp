@@ -299,6 +299,24 @@ TEST_F(IsoImageTest, AnIncompleteFolderIsCompletedFirst) {
     EXPECT_EQ(ReadFile(moved / "VTS_02_1.VOB"), ReadFile(source / "VTS_02_1.VOB"));
 }
 
+// A stop while the folder is being completed: no image of a folder that is not the whole
+// disc, and the folder stays where the job can be resumed.
+TEST_F(IsoImageTest, AStopDuringTheCompletingCopyMakesNoImage) {
+    StandinTool tool("small");
+    const fs::path source = TestDisc("ntsc").VideoTs();
+    view.SetText(platform::ViewText::SourceFolder, source.string());
+    view.onEvents = [&] {
+        if (fs::exists(videoTs / "VIDEO_TS.IFO")) {
+            StopFlag = true;
+        }
+    };
+    EXPECT_FALSE(GenerateImage(videoTs.string(), false));
+    EXPECT_FALSE(fs::exists(videoTs / "VTS_01_1.VOB"));
+    EXPECT_FALSE(fs::exists(root / "FULLDVD"));
+    EXPECT_FALSE(fs::exists(root / "Velundra.iso"));
+    EXPECT_TRUE(view.messages.empty());
+}
+
 TEST_F(IsoImageTest, AnEarlierJobsFullDvdGivesWay) {
     StandinTool tool("small");
     fs::create_directories(moved);

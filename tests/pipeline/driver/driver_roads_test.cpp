@@ -2,10 +2,12 @@
 // alone (its menu is one VOB id of wide moving video without audio), every outside program
 // a stand-in: the encoding checks and their fall-back or abort, the Muxman road
 // with a stand-in for the Muxman stage (a stop and an error in its retry among them), the
-// Scenarist road's failures and its success.
+// Scenarist road's failures and its success, and how the tail ends.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -269,6 +271,14 @@ TEST_F(DriverRoads, TheMuxmanRoadRetriesAWholeDiscProjectOnlyWhenAskedAndKeepsSi
             EXPECT_TRUE(fs::exists(work / "Velundra.iso"));
             testing::ExpectSectorsMatchSizes(work / "FULLDVD" / "VIDEO_TS");
         }
+        // The window after the job: a finished job's bar full, a stopped one's back to
+        // nothing, neither left at the share of the last stage that moved it.
+        if (c.end == JobEnd::Completed || c.end == JobEnd::Left) {
+            const bool finished = c.end == JobEnd::Completed;
+            const auto& job = view.progress[platform::ProgressBarId::Job];
+            EXPECT_EQ(job.value, finished ? job.max : job.min);
+            EXPECT_EQ(view.Text(platform::ViewText::Status), finished ? "Finished" : "Waiting.....");
+        }
         // The user's choice of one project for the whole disc is what it was, whatever the
         // retry came to: in the options, or as saved when the program ended.
         const std::int16_t singleMxp =
@@ -372,6 +382,92 @@ TEST_F(DriverRoads, AScenaristAuthoringThatSucceedsCorrectsTheIfosAndUpdatesThei
     const testing::DiscRead read = testing::ReadWithDvdread(work / "VIDEO_TS", dir / "read.txt");
     ASSERT_TRUE(read.opened) << read.error;
     EXPECT_EQ(read.warnings, "");
+}
+
+// The tail of a finished authoring: the window is put back to idle only once the image,
+// the hand-over and the clean-up are done (a new job must not start while this one still
+// writes its working folder); a stop pressed during the copy of the remaining files leaves
+// before the sector update and the image (an incomplete folder passed on as the disc); and
+// a sector update that refuses the rebuilt folder aborts rather than image or hand over a
+// disc whose IFOs do not match its files.
+TEST_F(DriverRoads, TheTailEndsBusyUntilItsLastStepAndStopsOrAbortsBeforeADiscIsPassedOn) {
+    struct Case {
+        const char* what;
+        bool stopDuringCopy;
+        bool foreignFile;
+        JobEnd end;
+    };
+    const std::vector<Case> cases = {
+        {"image made", false, false, JobEnd::Completed},
+        {"stop during the copy", true, false, JobEnd::Left},
+        {"a foreign file in the rebuilt folder", false, true, JobEnd::Aborted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work);
+        view.messages.clear();
+        view.logLines.clear();
+        job.options["SourceCopy"] = 1;
+        job.options["MakeISO"] = 1;
+        bool copying = false;
+        view.onEvents = [&] {
+            const std::vector<std::string> texts = LogTexts();
+            if (copying || std::find(texts.begin(), texts.end(), "Copying Unprocessed Files") ==
+                               texts.end()) {
+                return;
+            }
+            copying = true;
+            if (c.stopDuringCopy) {
+                PressStop();
+            }
+            if (c.foreignFile) {
+                fs::create_directories(work / "VIDEO_TS");
+                std::ofstream(work / "VIDEO_TS" / "desktop.ini") << "[.ShellClassInfo]\r\n";
+            }
+        };
+        std::string captionAtImage;
+        bool runningAtImage = false;
+        view.onMessage = [&](const platform::MessageRequest& request) {
+            if (request.title == "DVD Target Reached") {
+                captionAtImage = view.Text(platform::ViewText::Finished);
+                runningAtImage = JobRunning;
+            }
+        };
+
+        const JobOutcome outcome = RunWith(DefaultDriverStages());
+        view.onEvents = nullptr;
+        view.onMessage = nullptr;
+
+        ASSERT_TRUE(copying);
+        EXPECT_EQ(outcome.end, c.end) << testing::JobEndName(outcome.end) << Story(work);
+        const std::vector<std::string> texts = LogTexts();
+        const bool sectorsUpdated =
+            std::find(texts.begin(), texts.end(), " *Updating Sector Information") != texts.end();
+        EXPECT_EQ(sectorsUpdated, !c.stopDuringCopy);
+        // A PgcDemux job's image takes the program's name.
+        const bool imaged = fs::exists(work / "Velundra.iso");
+        EXPECT_EQ(imaged, c.end == JobEnd::Completed);
+        if (imaged) {
+            EXPECT_EQ(captionAtImage, "Stop") << "the window went idle before the image";
+            EXPECT_TRUE(runningAtImage);
+            testing::ExpectSectorsMatchSizes(work / "FULLDVD" / "VIDEO_TS");
+        }
+        if (c.foreignFile) {
+            EXPECT_EQ(JobLog({"SECTOR UPDATE FAILED"}),
+                      std::vector<std::string>{"SECTOR UPDATE FAILED - ABORTING"});
+            ASSERT_FALSE(view.messages.empty());
+            EXPECT_EQ(view.messages.back().request.text, "SOMETHING WENT WRONG - ABORTING");
+        }
+        // However the job ended, its starter leaves the window idle.
+        EXPECT_EQ(view.Text(platform::ViewText::Finished), "GoodBye");
+        EXPECT_FALSE(JobRunning);
+        if (AppSettings.Count() == 0) {
+            AppSettings.Add();
+            RunState.Add();
+            Options().Default_Enable_Log = 1;
+            ShutdownFlag = false;
+        }
+    }
 }
 
 // A job that authors nothing itself (the user authors by hand with Scenarist.bat) but is

@@ -213,6 +213,35 @@ TEST_F(TailAlone, ProgramsAnEarlierJobLeftRunningEndFirst) {
     EXPECT_FALSE(fs::exists(work / "Velundra_Programs.txt"));
 }
 
+// A stop while the tail copies the disc's files, in its own copy or in the image step's,
+// leaves the job there: no image of a partial disc, no clean-up, not taken for complete.
+TEST_F(TailAlone, AStopDuringTheTailsCopiesLeavesTheJob) {
+    for (const std::int16_t noCopy : {0, 1}) {
+        SCOPED_TRACE(noCopy == 0 ? "the tail's copy" : "the image step's copy");
+        fs::remove_all(work);
+        StopFlag = false;
+        job.options = {{"NoCopy", noCopy}};
+        view.onEvents = [&] {
+            if (fs::exists(work / "VIDEO_TS" / "VIDEO_TS.IFO")) {
+                StopFlag = true;
+            }
+        };
+        const JobOutcome outcome = Run(job);
+        view.onEvents = nullptr;
+
+        EXPECT_EQ(outcome.end, JobEnd::Left);
+        EXPECT_FALSE(fs::exists(work / "VIDEO_TS" / "VTS_01_1.VOB"));
+        EXPECT_FALSE(fs::exists(work / "NTSC Test Disc.iso"));
+        EXPECT_FALSE(fs::exists(work / "FULLDVD"));
+        EXPECT_EQ(MainLogText().find("RE-AUTHORING COMPLETE"), std::string::npos);
+        if (AppSettings.Count() == 0) {
+            AppSettings.Add();
+            RunState.Add();
+            Options().Default_Enable_Log = 1;
+        }
+    }
+}
+
 // Which of the sector update, the image, the front end and DVD ReBuilder the tail runs,
 // and whether the program then closes, by the authoring, copy, ReBuilder, Scenaid and
 // image options.

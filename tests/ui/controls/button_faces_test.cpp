@@ -233,7 +233,7 @@ TEST_F(ButtonFacesTest, Style0BevelInItsStates) {
 
 TEST_F(ButtonFacesTest, Style2CommandButtonInEveryState) {
     const int b = kFace;
-    auto s = [b](int delta) { return ShiftColor(b, delta, true); };
+    auto s = [](int delta) { return ShiftColor(kFace, delta, true); };
     const int outer = Rgb(0, 60, 115);
     // Ring pixels: inner left, top, right, bottom; middle left, top, right, bottom.
     auto rings = [](const std::array<int, 8>& c) {

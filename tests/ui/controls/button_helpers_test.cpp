@@ -103,6 +103,8 @@ TEST(ButtonGeometryTest, FitKeepsTheAspectRatioAndAnEmptyPictureFitsAsNothing) {
     }
 }
 
+// Read left to right, as the caption is drawn and underlined: searched from the end, the
+// "&&" pair of "A&&&B" would be taken as the last two ampersands and "&" as the key.
 TEST(ButtonGeometryTest, AccessKeyIsTheLastSingleAmpersandsLetter) {
     struct Case {
         const char* caption;

@@ -241,6 +241,23 @@ TEST_F(ButtonPropertiesTest, FontStyleAndAccessKeys) {
     EXPECT_EQ(button->AccessKey(), "");
 }
 
+// Every size reads back as set, through the saved size code (value + 2) x 8: the getter is
+// the setter's inverse, code / 8 - 2 (a stored 40 is size 3, stretched).
+TEST_F(ButtonPropertiesTest, EveryPictureSizeReadsBackThroughItsStoredCode) {
+    for (int size = 0; size <= 4; ++size) {
+        SCOPED_TRACE(size);
+        auto button = NewButton();
+        button->SetPictureSize(size);
+        EXPECT_EQ(button->PictureSize(), size);
+        ButtonPropertyBag bag;
+        button->WriteProperties(bag);
+        EXPECT_EQ(bag.Read(QStringLiteral("ImgSize"), 16).toInt(), (size + 2) * 8);
+        auto copy = NewButton(QStringLiteral("Other"));
+        copy->ReadProperties(bag);
+        EXPECT_EQ(copy->PictureSize(), size);
+    }
+}
+
 TEST_F(ButtonPropertiesTest, DelayedDrawingDrawsOnceAtTheEnd) {
     auto button = NewButton();
     const int before = button->FacesDrawn();

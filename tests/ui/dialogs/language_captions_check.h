@@ -45,7 +45,7 @@ inline void ExpectNumberedCaptions(QWidget& dialog, CaptionWindow which) {
         const QString name = QString::fromUtf8(row.control.data(), row.control.size());
         QObject* control = ui::FindControl(&dialog, name);
         ASSERT_NE(control, nullptr) << row.control;
-        const std::string line = LanguageCaptions.Entry(which, row.entry);
+        const std::string line = LanguageCaptions.Entry(row.from.value_or(which), row.entry);
         EXPECT_EQ(line.rfind("L", 0), 0u) << row.control << ": " << line;
         EXPECT_EQ(ShownCaption(control), line) << row.control;
     }

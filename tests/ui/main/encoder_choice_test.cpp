@@ -223,7 +223,8 @@ TEST_F(EncoderChoiceTest, HcProfileAndMatrices) {
 }
 
 TEST_F(EncoderChoiceTest, ReBuilderPickAndItsHandOverChecks) {
-    // A cancelled pick keeps the known program and the hand-over.
+    // A cancelled pick keeps the known program and the hand-over, its switch usable: the
+    // hand-over stays on, and a disabled switch could not turn it off.
     Options().RebuilderPath = "/t/ReBuilder.exe";
     Options().EnableReBuilder = 1;
     marks.Check("OpenRebuilder");

@@ -133,11 +133,12 @@ TEST_F(JobControlTest, AStopKeepsTheWindowBusyUntilTheDriverHasReturned) {
     EXPECT_EQ(view.Text(ViewText::Finished), "GoodBye");
     EXPECT_FALSE(ShutdownFlag);
 
-    // The stop forgot the output folder: the next start returns without a message.
+    // The stop forgot the output folder: the next start starts nothing and says why.
     ChosenOutputPath.clear();
     jobs.Go();
     EXPECT_EQ(starts, 1);
-    EXPECT_EQ(view.messages.size(), 1u);
+    ASSERT_EQ(view.messages.size(), 2u);
+    EXPECT_EQ(view.messages[1].request.text, ui::kNoOutputFolderMessage);
 
     // A later job runs its loops, then ends on its own.
     ChosenOutputPath = (dir / "third").string();

@@ -76,6 +76,7 @@ TEST_F(JobStartTest, ChecksRefuseOrStartTheJob) {
     const std::string kReBuilder = "Incorrect File copying has been identified,";
     const std::string kDemuxer = "Unable to locate DVD Decrypter or unsupported version";
     const std::string kEncoder = "No Encoder selected / Encoder Path not found";
+    const std::string kNoOutput = "No job was started: there is no Working Directory.";
     struct Case {
         const char* name;
         std::string scenarist;
@@ -109,7 +110,8 @@ TEST_F(JobStartTest, ChecksRefuseOrStartTheJob) {
          false},
         {"rebuilder then demuxer", "3.0", 0, false, 1, 0, 0, MessageAnswer::Yes, "3.4.2.0", "/out",
          true, {kReBuilder, kDemuxer}, false},
-        {"no output", "3.0", 0, false, 0, 0, 0, MessageAnswer::No, "3.5.1.0", "", true, {}, false},
+        {"no output", "3.0", 0, false, 0, 0, 0, MessageAnswer::No, "3.5.1.0", "", true, {kNoOutput},
+         false},
         {"no encoder", "3.0", 0, false, 0, 0, 0, MessageAnswer::No, "3.5.1.0", "/out", false,
          {kEncoder}, false},
     };

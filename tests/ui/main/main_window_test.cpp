@@ -46,10 +46,10 @@ TEST_F(MainWindowTest, TheEngineWritesIntoTheNamedControls) {
     EXPECT_EQ(Child<QListWidget>("List1")->item(1)->text(), "second");
 
     const std::vector<std::pair<ViewText, const char*>> texts = {
-        {ViewText::Status, "Status"},          {ViewText::DiscName, "DiscName"},
-        {ViewText::SourceFolder, "SourceFolder"}, {ViewText::OutputFolder, "Text2"},
-        {ViewText::TitleSet, "CurrentVTS"},    {ViewText::Vob, "CurrentVOB"},
-        {ViewText::Cell, "CurrentCell"},       {ViewText::Go, "go"},
+        {ViewText::Status, "Label5"},          {ViewText::DiscName, "Label1"},
+        {ViewText::SourceFolder, "Text1"},     {ViewText::OutputFolder, "Text2"},
+        {ViewText::TitleSet, "VTS_TEXT"},      {ViewText::Vob, "VOB_TEXT"},
+        {ViewText::Cell, "CELL_TEXT"},         {ViewText::Go, "go"},
         {ViewText::Finished, "finished"}};
     for (const auto& [which, name] : texts) {
         const std::string text = std::string("text of ") + name;

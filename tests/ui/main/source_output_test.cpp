@@ -310,6 +310,51 @@ TEST_F(SourceOutputTest, TheSourceFolderButtonNeedsPgcDemuxAndReadsTheFolder) {
     EXPECT_EQ(view.Text(ViewText::Go), "Start");
 }
 
+// The folder that holds VIDEO_TS, as users pick it, stands for its VIDEO_TS folder; a folder
+// with no disc in either place is refused with what it lacks, and the source stays.
+TEST_F(SourceOutputTest, TheSourceFolderButtonTakesTheVideoTsOfAPickedDiscFolder) {
+    Touch("PGCDemux.exe");
+    const fs::path lower = dir / "copies" / "Lower";
+    fs::create_directories(lower);
+    fs::create_directory_symlink(fs::path(std::getenv("VELUNDRA_DISCS")) / "pal" / "VIDEO_TS",
+                                 lower / "video_ts");
+    fs::create_directories(dir / "empty");
+    struct Case {
+        const char* name;
+        fs::path picked;
+        std::string root;  // the tree's root: the folder read; empty: the earlier source stays
+    };
+    const Case cases[] = {
+        {"the VIDEO_TS folder", mount / "VIDEO_TS", (mount / "VIDEO_TS").string()},
+        {"the folder holding it", mount, (mount / "VIDEO_TS").string()},
+        {"one holding video_ts", lower, (lower / "video_ts").string()},
+        {"no disc", dir / "empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.messages.clear();
+        view.tree.Clear();
+        view.tree.Add("", "chk", "earlier");
+        velundra::Run().Pgcdemux = false;
+        ScriptedFolderPicker picker(c.picked.string());
+        ui::OpenSourceFolder();
+        if (c.root.empty()) {
+            ASSERT_EQ(view.messages.size(), 1u);
+            EXPECT_EQ(view.messages[0].request.text.rfind(
+                          "There is no VIDEO_TS.IFO in " + c.picked.string(), 0),
+                      0u)
+                << view.messages[0].request.text;
+            EXPECT_EQ(view.tree.Text("chk"), "earlier");
+            EXPECT_FALSE(velundra::Run().Pgcdemux);
+        } else {
+            EXPECT_TRUE(view.messages.empty());
+            EXPECT_EQ(view.tree.Text("chk"), c.root);
+            EXPECT_TRUE(view.tree.Exists("chk1"));
+            EXPECT_TRUE(velundra::Run().Pgcdemux);
+        }
+    }
+}
+
 TEST_F(SourceOutputTest, NothingChangesTheSourceDuringAJob) {
     JobRunning = true;
     ScriptedFolderPicker picker((dir / "new").string());

@@ -16,6 +16,7 @@
 #include "core/registry.h"
 #include "core/saved_settings.h"
 #include "core/settings.h"
+#include "model/model.h"
 #include "support/language_file.h"
 #include "support/processes.h"
 #include "support/qt_application.h"
@@ -30,6 +31,7 @@
 #include "ui/main/main_captions.h"
 #include "ui/main/main_window.h"
 #include "ui/main/widget_captions.h"
+#include "ui/preview/preview_window.h"
 
 namespace velundra::testing {
 namespace {
@@ -192,6 +194,32 @@ TEST_F(WindowLanguageTest, DialogsTakeTheirArraysWhenShown) {
     for (QWidget* dialog : std::initializer_list<QWidget*>{&options, &pause, &recovery}) {
         dialog->hide();
     }
+}
+
+// Every entry of these windows' caption arrays reaches its control: none is lost for want of
+// the object name the array names, and each shows its line once the language is chosen.
+TEST_F(WindowLanguageTest, EveryCaptionOfTheRecoveryAndPreviewWindowsReachesItsControl) {
+    // The preview opens in a job: the video manager's working folder is there.
+    DiscVTS().Add(0, "", "", "")->Root = (dir / "job").string();
+    ui::RecoveryDialog recovery(window.Marks());
+    ui::PreviewWindow preview;
+    const std::pair<QWidget*, CaptionWindow> windows[] = {{&recovery, CaptionWindow::Recovery},
+                                                          {&preview, CaptionWindow::PreviewM2v}};
+    for (const auto& [dialog, which] : windows) {
+        for (const ui::DialogCaptionRow& row : ui::DialogCaptionRows(which)) {
+            if (!row.control.empty()) {
+                EXPECT_NE(ui::FindControl(dialog, Q(row.control)), nullptr)
+                    << CaptionWindowName(which) << " " << row.control;
+            }
+        }
+    }
+    ChooseCzech();
+    for (const auto& [dialog, which] : windows) {
+        dialog->show();
+        ExpectCaptions(dialog, which);
+        dialog->hide();
+    }
+    ReleaseDiscVTS();
 }
 
 TEST_F(WindowLanguageTest, ASwitchedButtonKeepsTheCaptionItShows) {

@@ -106,6 +106,8 @@ ConversionDialog::ConversionDialog(QWidget* parent) : QDialog(parent) {
                             "The Audio will be converted to a WAV file and slowed / sped up with "
                             "BeSweet. It will then be re-encoded as AC3 with either SoftEncode "
                             "(Preferred) or BeSweet");
+    // Wide enough to read in four lines: narrower, its layout cuts the last ones off.
+    audioNote->setMinimumWidth(audioNote->fontMetrics().horizontalAdvance(audioNote->text()) / 4 + 16);
 
     lvButtons_H* save = MakeButton(this, "SaveNew", QStringLiteral("Save Scripts"));
     lvButtons_H* restore = MakeButton(this, "RestoreSaved", QStringLiteral("Restore Saved"));

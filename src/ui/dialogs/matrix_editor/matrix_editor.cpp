@@ -93,12 +93,24 @@ CustomMatrixDialog::CustomMatrixDialog(MenuMarks& marks, QWidget* parent)
         {"ExitButton", "", "Exit"},
     };
     auto* buttons = new QGridLayout;
+    // The intra and inter buttons as wide as each other, under their matrices; the exit
+    // button's picture on a row of its own.
+    buttons->setColumnStretch(0, 1);
+    buttons->setColumnStretch(1, 1);
+    auto* exitRow = new QHBoxLayout;
     int at = 0;
     for (const ButtonSpec& spec : specs) {
-        lvButtons_H* button = MakeButton(this, spec.name, QString::fromUtf8(spec.caption),
-                                         QString::fromUtf8(spec.tip));
-        buttons->addWidget(button, at / 2, at % 2);
-        ++at;
+        lvButtons_H* button =
+            *spec.caption == '\0'
+                ? MakePictureButton(this, spec.name, StandardPicture::Exit, QString::fromUtf8(spec.tip))
+                : MakeButton(this, spec.name, QString::fromUtf8(spec.caption), QString::fromUtf8(spec.tip));
+        if (button->Caption().isEmpty()) {
+            exitRow->addWidget(button);
+            exitRow->addStretch(1);
+        } else {
+            buttons->addWidget(button, at / 2, at % 2);
+            ++at;
+        }
         const std::string name = spec.name;
         connect(button, &lvButtons_H::MouseDown, this, [this, name] {
             const Grid grid = name.find("NonIntra") != std::string::npos ? Grid::NonIntra
@@ -123,6 +135,7 @@ CustomMatrixDialog::CustomMatrixDialog(MenuMarks& marks, QWidget* parent)
     layout->addLayout(grids);
     layout->addWidget(label);
     layout->addLayout(buttons);
+    layout->addLayout(exitRow);
 
     ResetMatrix(Grid::Intra);
     ResetMatrix(Grid::NonIntra);

@@ -24,13 +24,13 @@ class EncoderPage : public SettingsPage {
                                  &S::Field, 0));
         lists.push_back(NumberList("Combo6", "Rejig", NumberItems(30, 70), &S::Rejig_Index,
                                    &S::Rejig_Quality, 20));
-        checks.push_back({"Check1", "DVD Compliant", &S::Compliant});
-        checks.push_back({"Check2", "Encode Stills (CCE must be default encoder)", &S::EncodeStills});
-        options.captions = {"CBR", "One Pass VBR", "Multi Pass VBR", "RoBa"};
+        checks.push_back({"Check1", &S::Compliant});
+        checks.push_back({"Check2", &S::EncodeStills});
+        // CBR, One Pass VBR, Multi Pass VBR, RoBa
         options.enabled.assign(4, true);
         options.selected = 2;
-        buttons.push_back({"lvButtons_H1", "GOP Details"});
-        buttons.push_back({"lvButtons_H2", "Quality Settings"});
+        buttons.push_back({"lvButtons_H1"});  // GOP Details
+        buttons.push_back({"lvButtons_H2"});  // Quality Settings
     }
 
     void PressButton(std::size_t index) override {

@@ -52,16 +52,16 @@ GeneralPage::GeneralPage() : SettingsPage("Default", "General Menu Settings") {
                                &S::Default_SST_index, &S::Default_SSTThreshold, 60));
     lists.push_back(NumberList("Combo4", "SingleSST", NumberItems(1, 149),
                                &S::Default_SSTSingleThreshold, &S::Default_SSTSingle, 30));
-    checks.push_back({"SourceSet", "", &S::SourceSet});
-    checks.push_back({"DestinationSet", "", &S::DestSet});
-    checks.push_back({"WorkingSet", "", &S::WorkingSet});
-    checks.push_back({"Check11", "Enable SST Rewrite", &S::Default_RewriteSST});
-    texts.push_back({"SourceText", "Source Drive or Folder"});
-    texts.push_back({"DestinationText", "Destination Drive or Folder"});
-    texts.push_back({"WorkingText", "Actual Working Folder Name (Will be emptied)"});
-    buttons.push_back({"SourceFolder", "..."});
-    buttons.push_back({"DestinationFolder", "..."});
-    buttons.push_back({"lvButtons_H1", " ReLoad"});
+    checks.push_back({"SourceSet", &S::SourceSet});
+    checks.push_back({"DestinationSet", &S::DestSet});
+    checks.push_back({"WorkingSet", &S::WorkingSet});
+    checks.push_back({"Check11", &S::Default_RewriteSST});
+    texts.push_back({"SourceText"});
+    texts.push_back({"DestinationText"});
+    texts.push_back({"WorkingText"});
+    buttons.push_back({"SourceFolder"});
+    buttons.push_back({"DestinationFolder"});
+    buttons.push_back({"lvButtons_H1"});  // ReLoad
     ApplySets();
 }
 

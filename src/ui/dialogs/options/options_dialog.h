@@ -16,9 +16,10 @@ namespace velundra::ui {
 class SettingsPageWidget;
 
 // The options window: one tab per settings page (Encoder, Matrix, AC3 Correction, GOP,
-// Quality, Custom, General). Made hidden at the program's start, each page loaded in the
-// main window's order; closing it stores every page's lists and hides it. It lives until
-// the program ends, when it goes without storing anything.
+// Quality, Custom, General), each with its own caption on its tab, its frames, controls
+// and help items. Made hidden at the program's start, each page loaded in the main
+// window's order; closing it stores every page's lists and hides it. It lives until the
+// program ends, when it goes without storing anything.
 class OptionsDialog final : public QDialog {
     Q_OBJECT
 
@@ -35,11 +36,19 @@ class OptionsDialog final : public QDialog {
     void ShowPage(std::string_view name);
     // The general page's drive lists, which the main window's drive lister fills.
     QComboBox* DriveList(platform::DriveListId list);
+    // The general page's menu threshold and menu language lists, which the source tree's
+    // reloads read and the wizard sets; nullptr for another text.
+    QComboBox* SettingsList(platform::ViewText which);
 
   public slots:
     void done(int result) override;
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    void ShowPageTitle();
+
     QTabWidget* tabs_;
     std::vector<std::unique_ptr<options::SettingsPage>> pages_;
     std::vector<SettingsPageWidget*> widgets_;

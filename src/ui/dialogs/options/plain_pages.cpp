@@ -8,8 +8,7 @@ namespace {
 class MatrixPage : public SettingsPage {
   public:
     MatrixPage() : SettingsPage("Matrix", "Matrices") {
-        options.captions = {"Standard", "MPEG Standard", "Smooth (CG etc)", "Very Low Bitrate",
-                            "Ultra Low Bitrate"};
+        // Standard, MPEG Standard, Smooth (CG etc), Very Low Bitrate, Ultra Low Bitrate
         options.enabled.assign(5, true);
         options.selected = 0;
     }
@@ -20,7 +19,7 @@ class MatrixPage : public SettingsPage {
     void LoadSaved() override {
         const int code = Options().CCE_Matrix;
         // A code that names no matrix selects nothing and stays until the user chooses.
-        if (code >= 0 && code < static_cast<int>(options.captions.size())) {
+        if (code >= 0 && code < options.Count()) {
             ClickOption(code);
         }
     }
@@ -48,9 +47,9 @@ class GOPPage : public SettingsPage {
         lists.push_back(NumberList("Combo2", "N", NumberItems(1, 5), &S::N_Index, &S::N, 3));
         lists.push_back(NumberList("Combo3", "Sequence", NumberItems(1, 100), &S::Sequence_Index,
                                    &S::Sequence, 0));
-        checks.push_back({"Check1", "Restrict Auto I frame insertion", &S::Restrict_I_Frame});
-        checks.push_back({"Check2", "Close GOPs", &S::Close_Gops});
-        checks.push_back({"Check3", "AutoGopSize", &S::AutoGopSize});
+        checks.push_back({"Check1", &S::Restrict_I_Frame});
+        checks.push_back({"Check2", &S::Close_Gops});
+        checks.push_back({"Check3", &S::AutoGopSize});
     }
 
   protected:
@@ -82,9 +81,9 @@ class CustomPage : public SettingsPage {
                                    &S::Vertical_Filter_Index, &S::Vertical_Filter, 11));
         lists.push_back(NumberList("Combo3", "Dithered", NumberItems(1, 128), &S::Dithered_Index,
                                    &S::Dithered, 11));
-        checks.push_back({"Check1", "Low Pass Filter", &S::Low_Pass});
-        checks.push_back({"Check2", "Effect Restricted Verical Filter", &S::Vertical});
-        checks.push_back({"Check3", "Dithered Quantization", &S::Dither});
+        checks.push_back({"Check1", &S::Low_Pass});
+        checks.push_back({"Check2", &S::Vertical});
+        checks.push_back({"Check3", &S::Dither});
         for (ListControl& list : lists) {
             list.enabled = false;
         }

@@ -18,15 +18,13 @@ class QualityPage : public SettingsPage {
                                    &S::Quantizer, 25));
         lists.push_back(TextList("Combo3", "FrameType_Setting", {"Auto", "Interlaced", "Progressive"},
                                  &S::FrameType_Index, &S::FrameType, 0));
-        options.captions = {"Natural Picture (Template)", "Computer Graphics (Template)",
-                            "Animation (Template)", "Custom Settings"};
-        // The templates are switched off until the switch turns them on.
+        // The three templates and "Custom Settings", switched off until the switch turns
+        // them on.
         options.enabled.assign(4, false);
         options.selected = 1;
-        buttons.push_back({"lvButtons_H1", "Matrices"});
-        buttons.push_back({"lvButtons_H3",
-                           "Adjust Settings (CCE encoding speed will be reduced) Toggle On/Off"});
-        buttons.push_back({"Detailed_Settings", "Detailed Settings", false});
+        buttons.push_back({"lvButtons_H1"});  // Matrices
+        buttons.push_back({"lvButtons_H3"});  // the templates' switch
+        buttons.push_back({"Detailed_Settings", false});
     }
 
     void PressButton(std::size_t index) override {

@@ -31,28 +31,27 @@ struct ListControl {
 // A check box that writes its option at once when clicked.
 struct CheckControl {
     std::string name;
-    std::string caption;
     std::int16_t S::*field{nullptr};
     int value{0};
     bool enabled{true};
 };
 
-// One group of option buttons: the selected one (-1 none) and which are enabled.
+// One group of option buttons ("Option1" ...): the selected one (-1 none) and which are
+// enabled, one entry per button.
 struct OptionGroup {
-    std::vector<std::string> captions;
     int selected{-1};
     std::vector<bool> enabled;
+
+    int Count() const { return static_cast<int>(enabled.size()); }
 };
 
 struct ButtonControl {
     std::string name;
-    std::string caption;
     bool enabled{true};
 };
 
 struct TextControl {
     std::string name;
-    std::string caption;  // the label above it
     std::string text{};
     bool enabled{true};
 };
@@ -66,7 +65,8 @@ std::vector<std::string> NumberItems(int from, int to, int step = 1);
 bool LoadGateOpen(bool closedOnce);
 
 // The state of a settings page's controls, without a window: the window mirrors it, and
-// tells it of the user's clicks. Lists reach the options only at the load and at the close;
+// tells it of the user's clicks. What the page shows (captions, frames, labels) is its
+// layout (page_layouts.h). Lists reach the options only at the load and at the close;
 // check boxes and option buttons write their option at once.
 class SettingsPage {
   public:

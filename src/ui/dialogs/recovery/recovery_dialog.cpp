@@ -1,16 +1,27 @@
 #include "ui/dialogs/recovery/recovery_dialog.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "platform/file_picker.h"
 #include "ui/controls/button_control.h"
 #include "ui/main/button_factory.h"
+#include "ui/main/help_pages.h"
+#include "ui/main/job_control.h"
+#include "ui/main/window_hooks.h"
 
 namespace velundra::ui {
+namespace {
+
+constexpr int kHelpTopic = 34;
+
+}  // namespace
 
 RecoveryDialog::RecoveryDialog(MenuMarks& marks, QWidget* parent)
     : QDialog(parent), marks_(marks) {
@@ -19,25 +30,43 @@ RecoveryDialog::RecoveryDialog(MenuMarks& marks, QWidget* parent)
     setModal(true);
     auto* frame = new QGroupBox(QStringLiteral("Recovery Console"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    auto* label2 = new QLabel(QStringLiteral("Select your recovery log"), frame);
-    label2->setObjectName(QStringLiteral("Label2"));
+    auto* label1 = new QLabel(QStringLiteral("Search to a file named 'Velundra_Recovery' and then "
+                                             "select the point to resume from. IFO scan, SST scan, "
+                                             "will be automatically redone."),
+                              frame);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setWordWrap(true);
+    // Wide enough that the instruction reads in three lines, not a column of words.
+    label1->setMinimumWidth(label1->fontMetrics().horizontalAdvance(label1->text()) / 3 + 24);
     browse_ = MakeButton(frame, "lvButtons_H1", QStringLiteral("Browse"));
-    auto* label3 = new QLabel(QStringLiteral("Resume after"), frame);
-    label3->setObjectName(QStringLiteral("Label3"));
+    auto* label2 = new QLabel(QStringLiteral("Resume from:"), frame);
+    label2->setObjectName(QStringLiteral("Label2"));
     combo1_ = new QComboBox(frame);
     combo1_->setObjectName(QStringLiteral("Combo1"));
     combo1_->setEnabled(false);
+    auto* label3 = new QLabel(QStringLiteral("Press 'Begin Recovery / Start' button when ready"), frame);
+    label3->setObjectName(QStringLiteral("Label3"));
     begin_ = MakeButton(frame, "lvButtons_H3", QStringLiteral("Begin Recovery"));
     begin_->setEnabled(false);
     cancel_ = MakeButton(frame, "lvButtons_H2", QStringLiteral("Cancel"));
 
     auto* inner = new QVBoxLayout(frame);
-    for (QWidget* widget : {static_cast<QWidget*>(label2), static_cast<QWidget*>(browse_),
-                            static_cast<QWidget*>(label3), static_cast<QWidget*>(combo1_),
-                            static_cast<QWidget*>(begin_), static_cast<QWidget*>(cancel_)}) {
-        inner->addWidget(widget);
-    }
+    inner->addWidget(label1);
+    inner->addWidget(browse_, 0, Qt::AlignLeft);
+    inner->addWidget(label2);
+    inner->addWidget(combo1_);
+    inner->addWidget(label3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(begin_);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    inner->addLayout(buttons);
     auto* outer = new QVBoxLayout(this);
+    auto* menus = new QMenuBar(this);
+    QAction* help = menus->addAction(QStringLiteral("How Do I ...?"));
+    help->setObjectName(QStringLiteral("Help"));
+    connect(help, &QAction::triggered, this, [] { OpenHelpTopic(kHelpTopic); });
+    outer->setMenuBar(menus);
     outer->addWidget(frame);
 
     connect(browse_, &lvButtons_H::MouseDown, this, [this] { Browse(); });
@@ -81,6 +110,8 @@ void RecoveryDialog::Begin() {
     }
 }
 
+std::string RecoveryDialog::ChosenStep() const { return combo1_->currentText().toStdString(); }
+
 void RecoveryDialog::Cancel() {
     LeaveRecovery(true);
     close();
@@ -89,6 +120,13 @@ void RecoveryDialog::Cancel() {
 void RecoveryDialog::closeEvent(QCloseEvent* event) {
     LeaveRecovery(false);
     QDialog::closeEvent(event);
+}
+
+void AttachRecoveryWindow(RecoveryDialog& recovery, JobControl& jobs) {
+    recovery.runStart = [&jobs](const std::function<void()>& start) { jobs.Start(start); };
+    SetRecoveryWindow([&recovery] { recovery.exec(); });
+    jobs.SetRecoveryHooks([&recovery] { return recovery.ChosenStep(); },
+                          [&recovery] { recovery.hide(); });
 }
 
 }  // namespace velundra::ui

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "ui/dialogs/recovery/recovery_steps.h"
 
@@ -11,6 +12,7 @@ class QCloseEvent;
 
 namespace velundra::ui {
 
+class JobControl;
 class lvButtons_H;
 class MenuMarks;
 
@@ -35,6 +37,8 @@ public:
     void Browse();
     void Begin();
     void Cancel();
+    // The resume point the list shows ("VTS3 - DVD2AVI"); empty when none.
+    std::string ChosenStep() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,5 +52,10 @@ private:
     lvButtons_H* cancel_;
     lvButtons_H* begin_;
 };
+
+// Makes this the main window's recovery window: its menu item shows it, the jobs it starts
+// run as the start button's, and a start button reading "Begin Recovery" hides it and
+// resumes from the step its list shows.
+void AttachRecoveryWindow(RecoveryDialog& recovery, JobControl& jobs);
 
 }  // namespace velundra::ui

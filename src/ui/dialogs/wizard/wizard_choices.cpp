@@ -1,7 +1,6 @@
 #include "ui/dialogs/wizard/wizard_choices.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 
@@ -26,6 +25,9 @@
 
 namespace velundra::ui {
 namespace {
+
+using platform::Contains;
+using platform::LowerAscii;
 
 using S = Settings_Properties;
 
@@ -59,17 +61,6 @@ const EncoderRow& Row(WizardEncoder encoder) {
     return kEncoders[static_cast<std::size_t>(encoder)];
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 void Tell(const std::string& text, const std::string& title, platform::MessageIcon icon) {
     platform::View().ShowMessage({text, title, platform::MessageButtons::Ok, icon});
 }
@@ -101,13 +92,13 @@ std::string SavedCceDetails() {
 }  // namespace
 
 PickVerdict JudgeEncoderPick(WizardEncoder encoder, const std::string& path) {
-    const std::string lower = Lower(path);
+    const std::string lower = LowerAscii(path);
     switch (encoder) {
         case WizardEncoder::CCE:
             if (IsCceProgramName(path)) {
                 return PickVerdict::Accepted;
             }
-            return Contains(Lower(std::filesystem::path(path).filename().string()), "ecl")
+            return Contains(LowerAscii(std::filesystem::path(path).filename().string()), "ecl")
                        ? PickVerdict::Refused
                        : PickVerdict::Ignored;
         case WizardEncoder::Procoder:

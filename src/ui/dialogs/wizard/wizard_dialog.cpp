@@ -44,7 +44,7 @@ WizardDialog::WizardDialog(MenuMarks& marks, QWidget* parent) : QDialog(parent),
     label1_->setObjectName(QStringLiteral("Label1"));
     combo1_ = new QComboBox(this);
     combo1_->setObjectName(QStringLiteral("Combo1"));
-    any1_ = MakeButton(this, "Any1", QString(), QStringLiteral("Output Location"));
+    any1_ = MakePictureButton(this, "Any1", StandardPicture::OpenFolder, QStringLiteral("Output Location"));
     label2_ = new QLabel(QStringLiteral("Select Your Preferred Encoder (Providing you have it)"), this);
     label2_->setObjectName(QStringLiteral("Label2"));
     frame1_ = new QGroupBox(this);

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "core/log_writers.h"
 #include "job/recovery_log.h"
@@ -13,6 +16,7 @@
 #include "support/scripted_file_picker.h"
 #include "ui/controls/button_control.h"
 #include "ui/dialogs/recovery/recovery_test_support.h"
+#include "ui/main/main_window.h"
 
 namespace velundra::testing {
 namespace {
@@ -37,6 +41,9 @@ protected:
         std::ofstream(log, std::ios::binary) << RecoveryLogText();
         return log;
     }
+    // No wine here: the demuxer's version is read from its file, not asked of a launcher.
+    ScopedEnv launcher{"VELUNDRA_LAUNCHER", ""};
+
     static void Press(ui::RecoveryDialog& dialog, const char* name) {
         auto* button = dialog.findChild<ui::lvButtons_H*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr);
@@ -97,6 +104,46 @@ TEST_F(RecoveryDialogTest, BeginHidesTheWindowAndStartsFromTheChosenEntry) {
     EXPECT_EQ(velundra::Run().RecoveryVTS, 2);
     EXPECT_EQ(velundra::Run().RecoveryModule, kStageVobTypes);
     EXPECT_TRUE(velundra::Run().Recover);
+}
+
+// The main window's start button reading "Begin Recovery" resumes from the step the
+// recovery window's list shows and hides that window, as the window's own button does: the
+// real window's start, not one from the beginning.
+TEST_F(RecoveryDialogTest, TheMainWindowsStartResumesFromTheChosenStep) {
+    ui::MainWindow window;
+    // The settings page's lists, as the program hands them to the window at start.
+    window.SetText(platform::ViewText::SettingsThreshold, "0");
+    window.SetText(platform::ViewText::SettingsMenuLanguage, "ALL");
+    ui::RecoveryDialog dialog(window.Marks(), &window);
+    ui::AttachRecoveryWindow(dialog, window.Jobs());
+    // The real window asks in real boxes: each is answered as its close box would, and noted.
+    std::vector<std::string> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->text().toStdString());
+            box->escapeButton()->click();
+        }
+    });
+    answer.start(10);
+    ScriptedFilePicker picker(JobLog().string());
+    dialog.show();
+    Press(dialog, "lvButtons_H1");
+    dialog.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(1);
+    ASSERT_EQ(platform::View().Text(platform::ViewText::Go), "Begin Recovery");
+    Options().ScenaristVersion = "3.0";
+    boxes.clear();
+
+    window.BeginRoutines();
+    answer.stop();
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(velundra::Run().Recover);
+    EXPECT_EQ(velundra::Run().RecoveryVTS, 2);
+    EXPECT_EQ(velundra::Run().RecoveryModule, kStageVobTypes);
+    // No demuxer is installed here: the start goes no further than its check.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Unable to locate DVD Decrypter", 0), 0u) << boxes[0];
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/registry.h"
 #include "job/recovery_log.h"
 #include "platform/process_runner.h"
+#include "support/interrupted_job_log.h"
 #include "ui/dialogs/demuxer_fixture.h"
 #include "ui/dialogs/recovery/recovery_test_support.h"
 
@@ -26,19 +27,7 @@ protected:
     }
     // A job's log: its header, two menu VOBs, the video manager done, title set 1 halfway.
     fs::path WriteJobLog(bool muxman, bool conversion, const std::string& name = "Velundra_Recovery.LOG") {
-        WriteRecoveryHeader({"English", (dir / "job").string(), "MY DISC", conversion, muxman,
-                             (dir / "disc" / "VIDEO_TS").string()});
-        RLOG("#VIDEO_TS.VOB");
-        RLOG("#VTS_01_0.VOB");
-        WriteTitleStart(1);
-        WriteStageTag(kStageDemuxVobId);
-        WriteTitleStart(2);
-        WriteStageTag(kStageDemuxVobId);
-        WriteStageTag(kStageVobTypes);
-        const fs::path log = dir / "job" / name;
-        fs::create_directories(log.parent_path());
-        std::ofstream(log, std::ios::binary) << RecoveryLogText();
-        return log;
+        return WriteInterruptedJobLog(dir.path(), dir / "recovery.log", muxman, conversion, name);
     }
 };
 

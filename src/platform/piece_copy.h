@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace velundra::platform {
+
+// The size of one piece: small enough that a piece read from a slow or busy disk (100 MB/s)
+// takes well under a quarter of a second, so that whoever runs between pieces is never kept
+// waiting long.
+inline constexpr std::uint64_t kCopyPieceBytes = 4u << 20;
+
+// A copy that could not be made; what() names the file and the cause, Error() the system's
+// error number of the cause (0 when there is none), so that a full disk can be told as one.
+class CopyFailed : public std::runtime_error {
+public:
+    explicit CopyFailed(const std::string& what, int error = 0)
+        : std::runtime_error(what), error_(error) {}
+    int Error() const { return error_; }
+
+private:
+    int error_;
+};
+
+// Runs before each piece with the bytes copied so far and the source's length; true asks the
+// copy to stop.
+using BetweenPieces = std::function<bool(std::uint64_t copied, std::uint64_t total)>;
+
+enum class CopyEnd { Copied, Stopped };
+
+// Copies source to target in pieces through copy_file_range, so that the kernel clones the
+// data where the file system can (btrfs, XFS with reflink, NFS 4.2) and copies it in the
+// kernel elsewhere; across file systems that refuse it, through a small buffer. The bytes go
+// to target's name with ".partial" added, which takes source's permissions and is renamed
+// over target once whole; each piece's pages are sent to the disk as the copy goes, at most
+// two pieces on their way, so that no later flush has a whole file's pages to wait for. A stop removes the partial
+// file: nothing half-written is left under either name. A source that shrinks, changes its
+// length or is removed or replaced while it is copied, and every read or write that fails,
+// throw CopyFailed (the partial file removed too).
+CopyEnd CopyInPieces(const std::filesystem::path& source, const std::filesystem::path& target,
+                     const BetweenPieces& between, std::uint64_t pieceBytes = kCopyPieceBytes);
+
+}  // namespace velundra::platform

@@ -1,0 +1,208 @@
+#include "platform/piece_copy.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/test_env.h"
+
+namespace velundra::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempDir;
+
+constexpr std::uint64_t kPiece = 4096;
+
+// Bytes that differ from piece to piece, so that a piece copied twice or left out shows.
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t k = 0; k < size; ++k) {
+        bytes[k] = static_cast<char>((k * 7 + k / kPiece) % 251);
+    }
+    return bytes;
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A source and an empty target folder, beside a sentinel folder that must survive.
+class PieceCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(target.parent_path());
+        fs::create_directories(sentinel);
+        Write(sentinel / "keep", "keep");
+    }
+    void TearDown() override { EXPECT_EQ(ReadFile(sentinel / "keep"), "keep"); }
+
+    TempDir dir;
+    fs::path source{dir / "VTS_01_1.VOB"};
+    fs::path target{dir / "out" / "VTS_01_1.VOB"};
+    fs::path sentinel{dir / "sentinel"};
+};
+
+TEST_F(PieceCopyTest, TheCopyEqualsTheSourceAndTakesTheTargetsNameOnlyWhenWhole) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{kPiece - 1},
+                                   std::size_t{kPiece}, std::size_t{3 * kPiece + 5}}) {
+        SCOPED_TRACE(size);
+        fs::remove(target);
+        const std::string bytes = Pattern(size);
+        Write(source, bytes);
+        // Before each piece the target's name is still free and the partial file holds
+        // exactly the pieces before it.
+        std::vector<std::uint64_t> seen;
+        const CopyEnd end = CopyInPieces(
+            source, target,
+            [&](std::uint64_t copied, std::uint64_t total) {
+                EXPECT_EQ(total, size);
+                EXPECT_FALSE(fs::exists(target));
+                if (copied > 0) {
+                    EXPECT_EQ(ReadFile(target.string() + ".partial"), bytes.substr(0, copied));
+                }
+                seen.push_back(copied);
+                return false;
+            },
+            kPiece);
+        EXPECT_EQ(end, CopyEnd::Copied);
+        EXPECT_EQ(ReadFile(target), bytes);
+        EXPECT_EQ(Names(target.parent_path()), std::vector<std::string>{"VTS_01_1.VOB"});
+        std::vector<std::uint64_t> expected;
+        for (std::uint64_t at = 0; at < size || at == 0; at += kPiece) {
+            expected.push_back(at);
+        }
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST_F(PieceCopyTest, TheCopyTakesTheSourcesPermissionsWhateverTheUmask) {
+    Write(source, Pattern(10));
+    fs::permissions(source, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read |
+                                fs::perms::others_write,
+                    fs::perm_options::replace);
+    const mode_t old = ::umask(022);
+    CopyInPieces(source, target, {}, kPiece);
+    ::umask(old);
+    EXPECT_EQ(fs::status(target).permissions(), fs::status(source).permissions());
+}
+
+TEST_F(PieceCopyTest, AStopLeavesNothingUnderEitherName) {
+    Write(source, Pattern(5 * kPiece));
+    for (const std::uint64_t stopAt : {std::uint64_t{0}, 2 * kPiece}) {
+        SCOPED_TRACE(stopAt);
+        const CopyEnd end = CopyInPieces(
+            source, target, [&](std::uint64_t copied, std::uint64_t) { return copied >= stopAt; },
+            kPiece);
+        EXPECT_EQ(end, CopyEnd::Stopped);
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(Names(target.parent_path()).empty());
+        EXPECT_EQ(ReadFile(source), Pattern(5 * kPiece));
+    }
+}
+
+TEST_F(PieceCopyTest, ASourceThatChangesDuringTheCopyIsANamedFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"shrinks", [](const fs::path& s) { fs::resize_file(s, 2 * kPiece + 100); }, "shrank"},
+        {"is cut to nothing", [](const fs::path& s) { fs::resize_file(s, 0); }, "shrank"},
+        {"vanishes", [](const fs::path& s) { fs::remove(s); }, "vanished"},
+        {"is replaced", [](const fs::path& s) {
+             Write(s.string() + ".new", Pattern(5 * kPiece));
+             fs::rename(s.string() + ".new", s);
+         }, "vanished"},
+        {"grows", [](const fs::path& s) {
+             std::ofstream(s, std::ios::binary | std::ios::app) << "more";
+         }, "changed its length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(source, Pattern(5 * kPiece));
+        try {
+            CopyInPieces(
+                source, target,
+                [&](std::uint64_t copied, std::uint64_t) {
+                    if (copied == 2 * kPiece) {
+                        c.change(source);
+                    }
+                    return false;
+                },
+                kPiece);
+            ADD_FAILURE() << "the copy was taken for whole";
+        } catch (const CopyFailed& failed) {
+            const std::string what = failed.what();
+            EXPECT_NE(what.find(source.string()), std::string::npos) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+        EXPECT_TRUE(Names(target.parent_path()).empty());
+        fs::remove(source);
+    }
+}
+
+TEST_F(PieceCopyTest, WhatCannotBeReadOrWrittenIsANamedFailure) {
+    Write(source, Pattern(10));
+    struct Case {
+        fs::path from;
+        fs::path to;
+        fs::path named;
+    };
+    const Case cases[] = {
+        {dir / "missing.VOB", target, dir / "missing.VOB"},
+        {dir.path(), target, dir.path()},  // a folder is no file to copy
+        {source, dir / "no folder" / "VTS_01_1.VOB", dir / "no folder" / "VTS_01_1.VOB.partial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.string() + " -> " + c.to.string());
+        try {
+            CopyInPieces(c.from, c.to, {}, kPiece);
+            ADD_FAILURE() << "no failure";
+        } catch (const CopyFailed& failed) {
+            EXPECT_NE(std::string(failed.what()).find(c.named.string()), std::string::npos)
+                << failed.what();
+        }
+    }
+    EXPECT_TRUE(Names(target.parent_path()).empty());
+}
+
+// A file system that offers no copy between itself and another (tmpfs to the test folder's):
+// the bytes still arrive whole.
+TEST_F(PieceCopyTest, AcrossFileSystemsTheCopyIsWholeToo) {
+    const fs::path shm = "/dev/shm";
+    struct stat here {};
+    struct stat there {};
+    if (::stat(shm.c_str(), &there) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+        here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no second file system at " << shm;
+    }
+    const fs::path remote = shm / ("velundra-copy-" + std::to_string(::getpid()));
+    Write(remote, Pattern(3 * kPiece + 17));
+    const CopyEnd end = CopyInPieces(remote, target, {}, kPiece);
+    const std::string copied = ReadFile(target);
+    fs::remove(remote);
+    EXPECT_EQ(end, CopyEnd::Copied);
+    EXPECT_EQ(copied, Pattern(3 * kPiece + 17));
+}
+
+}  // namespace
+}  // namespace velundra::platform
