@@ -110,7 +110,10 @@ function(velundra_tests target folder)
         "VELUNDRA_DISCS=${VELUNDRA_DISCS_DIR}"
         "VELUNDRA_MEDIA=${VELUNDRA_MEDIA_DIR}"
         "VELUNDRA_STANDIN_WINDOW=${VELUNDRA_STANDIN_BIN_DIR}/standin_window"
-        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan_suppressions.txt")
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan_suppressions.txt"
+        # ffprobe and ffmpeg keep their answers for the same bytes (tests/standins/cached_tools)
+        "VELUNDRA_STANDIN_CACHE=${PROJECT_BINARY_DIR}/tests/media_cache")
+    set(path_first "${PROJECT_SOURCE_DIR}/tests/standins/cached_tools")
     set(long "^$")  # matches no suite
     if(VELUNDRA_LONG_SUITES)
         list(JOIN VELUNDRA_LONG_SUITES "|" long)
@@ -123,6 +126,7 @@ function(velundra_tests target folder)
         "set(TARGET [==[${target}]==])\n"
         "set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
         "set(ENVIRONMENT [==[${environment}]==])\n"
+        "set(PATH_FIRST [==[${path_first}]==])\n"
         "set(LONG [==[${long}]==])\n")
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:${target}>" "-DSETTINGS=${settings}"

@@ -5,7 +5,8 @@
 # over the cores and keep their own time limit.
 #
 # Defines: PROGRAM (the test program), SETTINGS (a file that sets TARGET, WORKDIR,
-# ENVIRONMENT and LONG, the expression of the long suites' names), OUT (the file written).
+# ENVIRONMENT, PATH_FIRST (a folder put first on PATH) and LONG, the expression of the long
+# suites' names), OUT (the file written).
 include("${SETTINGS}")
 
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
@@ -24,7 +25,8 @@ macro(add_ctest name filter labels timeout skip)
     string(APPEND script
         "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-        " ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${timeout}")
+        " ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${timeout}"
+        " ENVIRONMENT_MODIFICATION [==[PATH=path_list_prepend:${PATH_FIRST}]==]")
     if(NOT "${labels}" STREQUAL "")
         string(APPEND script " LABELS [==[${labels}]==]")
     endif()

@@ -5,15 +5,16 @@
 # corpus kept in fuzz/corpus/TARGET (the stand-ins' outputs, and the regression files of
 # earlier findings). Fails when a target finds a crash, a leak, a hang or an input that takes
 # more memory than its size justifies (kept in BUILD_FOLDER/artifacts); the other targets
-# still run. An input is a hang when it outlasts 30 seconds in the run and again on its own:
-# the readers take milliseconds, but a machine busy with other builds stretches the wall clock.
+# still run. The targets run side by side, one a core. An input is a hang when it outlasts
+# 30 seconds in the run and again on its own: the readers take milliseconds, but a machine
+# busy with other builds stretches the wall clock.
 #
 # Usage: fuzz/run_fuzz.sh [SECONDS] [BUILD_FOLDER] [TARGET...]   (defaults: 10, build/fuzz,
 #        every target; TARGET as in fuzz/CMakeLists.txt, such as ifo_reader)
 # A long run of one target: fuzz/run_fuzz.sh 1800 build/fuzz ifo_patch
 # VELUNDRA_DISCS and VELUNDRA_MEDIA may name folders of test discs and media already made;
 # otherwise they are made in the build folder (tests/fixtures). VELUNDRA_JOBS limits the
-# build's parallel jobs (default: every core).
+# build's parallel jobs and the targets run at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -166,8 +167,9 @@ not_a_hang() {
             "$input" >/dev/null 2>&1
 }
 
-failed=()
-for t in "${targets[@]}"; do
+# One target's run; its verdict goes to $dir/$t.verdict: "ok", or what failed.
+run_target() {
+    local t=$1 seeds corpus artifacts kept folders
     seeds=$dir/seeds/$t
     corpus=$dir/corpus/$t
     artifacts=$dir/artifacts/$t
@@ -180,27 +182,48 @@ for t in "${targets[@]}"; do
         folders+=("$kept")
     fi
     if [[ -z "$(ls -A "${folders[@]:1}")" ]]; then
-        echo "$0: no seeds for $t" >&2
-        failed+=("$t")
-        continue
+        echo "no seeds" >"$dir/$t.verdict"
+        return
     fi
-    echo "== $t: $seconds s"
     rm -f "$artifacts"/timeout-*
-    if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$dir/fuzz/velundra_${t}_fuzz" -max_total_time="$seconds" -timeout="$timeout" \
         -rss_limit_mb=2048 -max_len="$(max_len "$t")" -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "${folders[@]}" \
         >"$dir/$t.log" 2>&1; then
-        if grep -q '^SUMMARY: libFuzzer: timeout' "$dir/$t.log" && not_a_hang "$t" "$artifacts"; then
-            echo "$t: an input outlasted ${timeout} s only while the machine was busy" \
-                "(alone it takes less); not a hang"
-        else
-            tail -n 60 "$dir/$t.log" >&2
-            failed+=("$t")
-        fi
+        echo ok >"$dir/$t.verdict"
+    elif grep -q '^SUMMARY: libFuzzer: timeout' "$dir/$t.log" && not_a_hang "$t" "$artifacts"; then
+        echo "busy" >"$dir/$t.verdict"
     else
-        grep -E '^stat::number_of_executed_units|^Done ' "$dir/$t.log" || true
+        echo "finding" >"$dir/$t.verdict"
     fi
+}
+
+# The targets run side by side, one a core, each for its own SECONDS.
+jobs=${VELUNDRA_JOBS:-$(nproc)}
+running=0
+for t in "${targets[@]}"; do
+    rm -f "$dir/$t.verdict"
+    if [[ $running -ge $jobs ]]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    run_target "$t" &
+    running=$((running + 1))
+done
+wait
+
+failed=()
+for t in "${targets[@]}"; do
+    verdict=$(cat "$dir/$t.verdict" 2>/dev/null || echo "did not run")
+    echo "== $t: $seconds s: $verdict"
+    case $verdict in
+        ok) grep -E '^stat::number_of_executed_units|^Done ' "$dir/$t.log" || true ;;
+        busy) echo "$t: an input outlasted ${timeout} s only while the machine was busy" \
+                   "(alone it takes less); not a hang" ;;
+        "no seeds") echo "$0: no seeds for $t" >&2; failed+=("$t") ;;
+        *) tail -n 60 "$dir/$t.log" >&2; failed+=("$t") ;;
+    esac
 done
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "$0: findings in: ${failed[*]} (inputs in $dir/artifacts)" >&2

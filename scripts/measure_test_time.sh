@@ -28,7 +28,7 @@ status=0
 CCACHE_DIR=$scratch/ccache taskset -c "$cores" "$folder/scripts/test.sh" >"$log" 2>&1 || status=$?
 whole=$((SECONDS - start))
 
-grep '^== ' "$log" || true
+grep '^### ' "$log" || true
 [[ $status -eq 0 ]] || tail -n 40 "$log"
-echo "== whole: $whole s ($((whole / 60)) min $((whole % 60)) s), exit status $status"
+echo "### whole: $whole s ($((whole / 60)) min $((whole % 60)) s), exit status $status"
 exit $status

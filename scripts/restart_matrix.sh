@@ -3,12 +3,12 @@
 # first start of each stage's programs per title set as the test suite does, and checks
 # that each job resumed from its recovery log ends with the disc the uninterrupted job
 # makes.
-# Usage: scripts/restart_matrix.sh [BUILD_DIR] (default build/test). Takes hours, not
-# minutes: one killed and one resumed job per start.
+# Usage: scripts/restart_matrix.sh [BUILD_DIR] (default build/plain, a build without the
+# sanitizers). Takes hours, not minutes: one killed and one resumed job per start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-dir=${1:-build/test}
+dir=${1:-build/plain}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$dir" -j "$(nproc)" --target pipeline_tests velundra_job_runner
 cd "$dir"

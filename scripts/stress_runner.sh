@@ -38,7 +38,10 @@ under_load() {
     return "$status"
 }
 
-under_load build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+under_load build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test command's own build (scripts/test.sh): clang with the sanitizers.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    under_load build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVELUNDRA_SANITIZE=ON
+    CC=clang-16 CXX=clang++-16 under_load build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DVELUNDRA_WERROR=ON -DVELUNDRA_SANITIZE=ON -DVELUNDRA_FUZZ=ON
 echo "The runner's tests passed $repeats times in a row under load in both builds."

@@ -6,7 +6,7 @@
 # sanitized. scripts/run.sh builds the plain program with the default compiler.
 #
 # Usage: scripts/test.sh
-# Each part's time is printed as it ends ("== set-up: 61 s"); scripts/measure_test_time.sh
+# Each part's time is printed as it ends ("### set-up: 61 s"); scripts/measure_test_time.sh
 # collects them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,7 @@ done
 
 started=$SECONDS
 part() {
-    echo "== $1: $((SECONDS - started)) s"
+    echo "### $1: $((SECONDS - started)) s"
     started=$SECONDS
 }
 

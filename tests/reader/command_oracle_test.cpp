@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "oracle/key_values.h"
 #include "reader/commands.h"
+#include "reader/ifo_test_support.h"
 
 namespace velundra {
 namespace {
@@ -24,7 +25,7 @@ namespace {
 using testing::KeyValues;
 using testing::TestDisc;
 
-const std::vector<std::string> kDiscs = {"ntsc", "pal"};
+using testing::kPlainDiscs;
 
 struct Expected {
     const char* bytes;  // as the dump writes them
@@ -206,7 +207,7 @@ class CommandOracle : public ::testing::Test {
 
 TEST_F(CommandOracle, EveryCommandOnTheDiscsGivesItsText) {
     const std::map<std::string, std::string> expected = ExpectedByBytes();
-    for (const std::string& disc : kDiscs) {
+    for (const std::string& disc : kPlainDiscs) {
         for (const DiscCommand& c : CommandsOf(disc)) {
             SCOPED_TRACE(c.place + " = " + c.bytes);
             const auto row = expected.find(c.bytes);
@@ -224,7 +225,7 @@ TEST_F(CommandOracle, EveryCommandOnTheDiscsGivesItsText) {
 // test above from passing on a dump in which one kind of place was not found.
 TEST_F(CommandOracle, EveryExpectedCommandIsOnADisc) {
     std::set<std::string> onDiscs;
-    for (const std::string& disc : kDiscs) {
+    for (const std::string& disc : kPlainDiscs) {
         for (const DiscCommand& c : CommandsOf(disc)) onDiscs.insert(c.bytes);
     }
     for (const Expected& row : kExpected) {

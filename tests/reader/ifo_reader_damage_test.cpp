@@ -22,7 +22,7 @@ using testing::PutU32;
 using testing::SaveBytes;
 using testing::TestDisc;
 
-constexpr std::size_t kSector = 2048;
+using testing::kSector;
 
 class DamagedIfo : public testing::ReaderTest {
 protected:

@@ -23,7 +23,7 @@ using testing::IfoPrefix;
 using testing::KeyValues;
 using testing::TestDisc;
 
-const std::vector<std::string> kDiscs = {"ntsc", "pal"};
+using testing::kPlainDiscs;
 
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
@@ -375,7 +375,7 @@ void ExpectTitles(const KeyValues& dump) {
 class ReadingTestDiscs : public testing::ReaderTest {};
 
 TEST_F(ReadingTestDiscs, EveryFieldOfEveryIfoMatchesLibdvdread) {
-    for (const std::string& name : kDiscs) {
+    for (const std::string& name : kPlainDiscs) {
         SCOPED_TRACE(name);
         StartJobModel();
         VideoStandard.clear();
@@ -419,7 +419,7 @@ TEST_F(ReadingTestDiscs, EveryFieldOfEveryIfoMatchesLibdvdread) {
 }
 
 TEST_F(ReadingTestDiscs, WithoutMenusOnlyTheTitlesAndASkeletonOfTheUnitsAreRead) {
-    for (const std::string& name : kDiscs) {
+    for (const std::string& name : kPlainDiscs) {
         SCOPED_TRACE(name);
         StartJobModel();
         LogToFile();
@@ -504,7 +504,7 @@ TEST_F(ReadingTestDiscs, SubPictureStreamsAreRecordedPerDisplayModeOfTheMenu) {
         // 16:9 menu that allows pan-scan only: widescreen stream 0, pan-scan stream 1.
         {"pal", 2, "Only Panscan", {{0, "Wide"}, {1, "Pan"}}, "", "0", "", "1"},
     };
-    for (const std::string& name : kDiscs) {
+    for (const std::string& name : kPlainDiscs) {
         StartJobModel();
         ReadDisc(name);
         for (const Case& c : cases) {

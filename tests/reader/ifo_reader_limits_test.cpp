@@ -15,7 +15,7 @@ using testing::Bytes;
 using testing::PutU16;
 using testing::PutU32;
 
-constexpr std::size_t kSector = 2048;
+using testing::kSector;
 
 // A video manager whose one menu table holds `units` language units that all share one PGC
 // table of `pgcs` entries: all but the last point at a PGC without cells, the last at a PGC

@@ -21,6 +21,10 @@
 
 namespace velundra::testing {
 
+// The two test discs made from plain streams, one of each standard.
+inline const std::vector<std::string> kPlainDiscs = {"ntsc", "pal"};
+inline constexpr std::size_t kSector = 2048;
+
 // VIDEO_TS.IFO for DiscVTS position 1, VTS_nn_0.IFO for position n + 1.
 inline std::string IfoFileName(long position) {
     if (position == 1) {

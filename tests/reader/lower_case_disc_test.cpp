@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using testing::IfoFileName;
 using testing::TestDisc;
 
-const std::vector<std::string> kDiscs = {"ntsc", "pal"};
+using testing::kPlainDiscs;
 
 std::string Lower(std::string text) {
     for (char& c : text) {
@@ -66,7 +66,7 @@ TEST_F(LowerCaseTree, ALowerCaseCopyGivesTheTreeOfTheDisc) {
     // Menus chosen by the kind of their names: a test of the names themselves.
     Options().AutoSelectVMG = 1;
     Options().AutoSelectVTS = 1;
-    for (const std::string& disc : kDiscs) {
+    for (const std::string& disc : kPlainDiscs) {
         SCOPED_TRACE(disc);
         const std::string original = TestDisc(disc).VideoTs().string();
         ReLoadMenus(original);
@@ -168,7 +168,7 @@ protected:
 };
 
 TEST_F(LowerCaseModel, ALowerCaseCopyGivesTheModelOfTheDisc) {
-    for (const std::string& disc : kDiscs) {
+    for (const std::string& disc : kPlainDiscs) {
         SCOPED_TRACE(disc);
         const long sets = TestDisc(disc).Oracle().Number("title_sets");
         const fs::path original = TestDisc(disc).VideoTs();

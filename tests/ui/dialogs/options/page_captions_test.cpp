@@ -55,7 +55,7 @@ struct PageCaptions {
     std::map<std::string, std::string> controls;
 };
 
-const std::vector<PageCaptions>& Pages() {
+const std::vector<PageCaptions>& CaptionPages() {
     static const std::vector<PageCaptions> pages = {
         {"Encoder",
          "Encoder Preferences",
@@ -233,7 +233,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Records();
-        for (const PageCaptions& page : Pages()) {
+        for (const PageCaptions& page : CaptionPages()) {
             dialog.LoadPage(page.page);
         }
     }
@@ -256,7 +256,7 @@ protected:
 TEST_F(PageCaptionsTest, EachPageShowsItsOwnCaptionsAndNothingElse) {
     auto* tabs = dialog.findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
-    for (const PageCaptions& page : Pages()) {
+    for (const PageCaptions& page : CaptionPages()) {
         SCOPED_TRACE(page.page);
         QWidget* widget = Front(page.page);
         EXPECT_EQ(tabs->tabText(tabs->indexOf(widget)).toStdString(), page.caption);
@@ -283,7 +283,7 @@ TEST_F(PageCaptionsTest, EachPageShowsItsOwnCaptionsAndNothingElse) {
 }
 
 TEST_F(PageCaptionsTest, EveryCaptionFitsItsControlAndEveryTabIsInView) {
-    for (const PageCaptions& page : Pages()) {
+    for (const PageCaptions& page : CaptionPages()) {
         SCOPED_TRACE(page.page);
         QWidget* widget = Front(page.page);
         for (const Shown& shown : CaptionedControls(widget)) {
@@ -323,7 +323,7 @@ TEST_F(PageCaptionsTest, EveryEntryOfAPagesCaptionArrayReachesItsControl) {
     app.installEventFilter(&watcher);
     dialog.show();
     auto* tabs = dialog.findChild<QTabWidget*>();
-    for (const PageCaptions& page : Pages()) {
+    for (const PageCaptions& page : CaptionPages()) {
         SCOPED_TRACE(page.page);
         QWidget* widget = dialog.PageWidget(page.page);
         CaptionWindow which{};
