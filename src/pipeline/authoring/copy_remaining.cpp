@@ -99,12 +99,19 @@ struct CopyStopped {};
 // one; the window's events run between pieces. False when a stop ended it.
 bool CopyNew(const fs::path& source, const fs::path& target, OnStop onStop = OnStop::Abandon,
              TitleSetBytes* bytes = nullptr) {
-    if (!CopyLettingEventsRun(source, target, onStop, [bytes](std::uint64_t copied, std::uint64_t) {
-            if (bytes != nullptr) {
-                bytes->Show(copied);
-            }
-        })) {
-        return false;
+    try {
+        if (!CopyLettingEventsRun(source, target, onStop,
+                                  [bytes](std::uint64_t copied, std::uint64_t) {
+                                      if (bytes != nullptr) {
+                                          bytes->Show(copied);
+                                      }
+                                  })) {
+            return false;
+        }
+    } catch (const platform::CopyFailed& e) {
+        // The user knows the disc's file, not the temporary name the copy wrote under.
+        throw platform::CopyFailed(target.filename().string() + " could not be copied: " + e.what(),
+                                   e.Error());
     }
     if (bytes != nullptr) {
         std::error_code ec;
