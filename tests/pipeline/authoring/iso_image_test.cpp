@@ -310,7 +310,7 @@ TEST_F(IsoImageTest, AStopDuringTheCompletingCopyMakesNoImage) {
             StopFlag = true;
         }
     };
-    EXPECT_FALSE(GenerateImage(videoTs.string(), false));
+    EXPECT_FALSE(GenerateImage(videoTs.string(), false).made);
     EXPECT_FALSE(fs::exists(videoTs / "VTS_01_1.VOB"));
     EXPECT_FALSE(fs::exists(root / "FULLDVD"));
     EXPECT_FALSE(fs::exists(root / "Velundra.iso"));
