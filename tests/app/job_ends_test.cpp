@@ -175,6 +175,10 @@ public:
         return ended;
     }
 
+    // Runs the cases of the table below whose job runs (or those refused or ended before
+    // any work): two tests, so that each keeps within a test's time.
+    void RunTable(bool jobRuns);
+
     std::string Path(const fs::path& path) const { return "\"" + path.string() + "\""; }
 
     // A job of the source disc into the output folder, started as a front end starts it.
@@ -217,7 +221,7 @@ public:
 // depends on the tools' writes.
 constexpr const char* kFillsDuringJob = "a disk that fills during the job";
 
-TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
+void ProgramJobEnds::RunTable(bool jobRuns) {
     using Fixture = ProgramJobEnds;
     struct Case {
         const char* name;
@@ -273,20 +277,13 @@ TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
          },
          Ending::ByItself, 1, "No ISO image was made: genisoimage failed", true, {}},
         {"a full disk",
-         [&](Fixture& f) {
-             // Not enough for the copy of the title VOBs and the image (about 1 MB).
-             std::vector<std::string> args = {"/usr/bin/unshare", "--user", "--map-root-user",
-                                              "--mount",
-                                              "sh", "-c",
-                                              "mount -t tmpfs -o size=512k tmpfs \"$0\" && exec \"$@\"",
-                                              f.output.string(), VELUNDRA_PROGRAM};
-             fs::create_directories(f.output);
-             for (const std::string& arg : job(f)) {
-                 args.push_back(arg);
-             }
-             return args;
-         },
+         // Not enough for the copy of the title VOBs and the image (about 1 MB).
+         [](Fixture& f) { return f.OnDiskOf("512k"); },
          Ending::ByItself, 2, "not enough free space for the job on the disk of", false, {}},
+        {kFillsDuringJob,
+         // Room for the copy of the title VOBs and the image, not for the rest of the job.
+         [](Fixture& f) { return f.OnDiskOf("1100k"); },
+         Ending::ByItself, 1, "No space left on the disk", true, {}},
         {"a killed program", job, Ending::KilledWhileJobRuns, -SIGKILL, "", true, {}},
         {"an output folder inside the source disc's folder",
          [&](Fixture& f) {
@@ -329,6 +326,9 @@ TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
     // Each case's own switches go again with it.
     const std::string path = std::getenv("PATH");
     for (const Case& c : cases) {
+        if (c.outputMade != jobRuns) {
+            continue;
+        }
         SCOPED_TRACE(c.name);
         fs::remove_all(dir / "boxes");
         fs::remove_all(dir / "pids.txt");
@@ -396,6 +396,14 @@ TEST_F(ProgramJobEnds, EachBadInputOrFailureEndsWithItsMessageAndExitStatus) {
         fs::remove_all(dir / "output");
         fs::remove_all(source / "rebuilt");
     }
+}
+
+TEST_F(ProgramJobEnds, EachBadInputIsRefusedBeforeAnyWorkWithItsMessageAndExitStatus) {
+    RunTable(false);
+}
+
+TEST_F(ProgramJobEnds, EachFailureOrEndDuringTheJobIsToldWithItsExitStatus) {
+    RunTable(true);
 }
 
 }  // namespace
