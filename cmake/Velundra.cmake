@@ -122,17 +122,21 @@ function(velundra_tests target folder)
     # The tests are listed once the program is built (cmake/VelundraTestList.cmake).
     set(settings "${CMAKE_CURRENT_BINARY_DIR}/${target}_list_settings.cmake")
     set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
-    file(WRITE "${settings}"
+    # Written only when it changes, so that a new configure lists the tests again only then.
+    file(WRITE "${settings}.new"
         "set(TARGET [==[${target}]==])\n"
         "set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
         "set(ENVIRONMENT [==[${environment}]==])\n"
         "set(PATH_FIRST [==[${path_first}]==])\n"
         "set(LONG [==[${long}]==])\n")
-    add_custom_command(TARGET ${target} POST_BUILD
+    file(COPY_FILE "${settings}.new" "${settings}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${settings}.new")
+    add_custom_command(OUTPUT "${list_file}"
         COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:${target}>" "-DSETTINGS=${settings}"
                 "-DOUT=${list_file}" -P "${PROJECT_SOURCE_DIR}/cmake/VelundraTestList.cmake"
-        BYPRODUCTS "${list_file}"
+        DEPENDS ${target} "${settings}" "${PROJECT_SOURCE_DIR}/cmake/VelundraTestList.cmake"
         VERBATIM)
+    add_custom_target(${target}_list ALL DEPENDS "${list_file}")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
     file(WRITE "${include_file}"
         "if(EXISTS [==[${list_file}]==])\n"

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh --run
-# The same build type as the tests, so what CI compiles is what starts here.
+# An optimised build with the default compiler; the tests build their own (scripts/test.sh).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELUNDRA_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
 exec build/release/src/velundra "$@"

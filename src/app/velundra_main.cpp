@@ -5,6 +5,7 @@
 
 #include "app/session_end.h"
 #include "core/startup.h"
+#include "job/job_outcome.h"
 #include "job/pipeline_state.h"
 #include "platform/file_picker.h"
 #include "platform/folder_picker.h"
@@ -64,10 +65,15 @@ int main(int argc, char** argv) {
     // its own close does, without the question: the settings are saved, a job is stopped.
     velundra::app::CloseOnSessionEnd(window, [&window] { window.EndSession(); });
     // The load comes before the window shows; a frame server too old to use ends the
-    // program there, with nothing saved. The session may also have ended meanwhile (the
-    // window closed while the load asked something): the program has ended then.
+    // program there, with nothing saved. The window may also have been closed while the load
+    // asked something: the program has ended then. Asked to end while the load ran, the
+    // program ends now that the load is done, as its own end does.
     if (!window.Load(CommandLine(argc, argv), VELUNDRA_VERSION) || velundra::ShutdownFlag) {
-        return 0;
+        return velundra::ProgramExitStatus();
+    }
+    if (velundra::app::SessionEnding()) {
+        window.EndSession();
+        return velundra::ProgramExitStatus();
     }
     velundra::ui::RegisterScenaristPause(&window);
     // Made afresh for each showing: it always opens with the default matrices.
@@ -93,6 +99,7 @@ int main(int argc, char** argv) {
     velundra::ui::RegisterDialog(velundra::ui::Dialog::Wizard,
                                  {nullptr, [&wizard](bool) { wizard.Open(); }});
     window.show();
+    velundra::app::EventLoopStarts();
     const int status = app.exec();
     velundra::ui::RegisterDialog(velundra::ui::Dialog::Wizard, {});
     velundra::ui::RegisterDialog(velundra::ui::Dialog::CustomMatrix, {});
@@ -102,5 +109,6 @@ int main(int argc, char** argv) {
     window.AttachDriveList(velundra::platform::DriveListId::Wizard, nullptr);
     velundra::platform::SetFilePicker(nullptr);
     velundra::platform::SetFolderPicker(nullptr);
-    return status;
+    // How the last job ended is the program's exit status (the README's table).
+    return status != 0 ? status : velundra::ProgramExitStatus();
 }

@@ -106,8 +106,7 @@ std::int32_t GetFileCount(const std::string& folder, const std::string& keyword)
         const auto& table = Categories();
         auto category = std::find_if(table.begin(), table.end(),
                                      [&](const Category& c) { return keyword == c.keyword; });
-        // An empty folder would be qualified to "/" and search the whole machine.
-        if (category == table.end() || folder.empty()) {
+        if (category == table.end() || !IsSearchableFolder(folder)) {
             return 0;
         }
         FileSearch search;
@@ -133,7 +132,7 @@ void SearchForFiles(FileSearch& search) {
     try {
         std::string root = QualifyPath(search.folderPath);
         std::error_code ec;
-        if (!std::filesystem::is_directory(root, ec)) {
+        if (!IsSearchableFolder(search.folderPath) || !std::filesystem::is_directory(root, ec)) {
             return;
         }
         std::vector<platform::FolderEntry> entries = platform::ListFolder(root, "*.*");
@@ -157,6 +156,9 @@ std::int32_t SearchForFolders(FileSearch& search) {
     return OnErrorEnd(Proc{kModule, "SearchForFolders"}, [&] {
         std::string root = QualifyPath(search.folderPath);
         std::int32_t n = 0;
+        if (!IsSearchableFolder(search.folderPath)) {
+            return n;
+        }
         for (const platform::FolderEntry& e : platform::ListFolder(root, search.pattern)) {
             if (!e.isFolder) {
                 continue;
@@ -174,6 +176,9 @@ std::int32_t SearchForFolders(FileSearch& search) {
 
 void GetFileInformation(FileSearch& search) {
     OnErrorEnd(Proc{kModule, "GetFileInformation"}, [&] {
+        if (!IsSearchableFolder(search.folderPath)) {
+            return;
+        }
         std::string root = QualifyPath(search.folderPath);
         std::string start = QualifyPath(search.startFolder);
         std::string below = !search.startFolder.empty() && root.starts_with(start)
@@ -211,6 +216,9 @@ void GetFileInformation(FileSearch& search) {
 
 Currency GetDirectorySize(std::string& path) {
     TraceScope scope(Proc{kModule, "GetDirectorySize"});
+    if (!IsSearchableFolder(path)) {
+        return Currency{};
+    }
     SetPath(path);
     // Sizes are read as they are now: a demuxer may be writing into the folder. A size that
     // cannot be read adds nothing.
@@ -239,6 +247,11 @@ Currency GetDirectorySize(std::string& path) {
 std::string QualifyPath(const std::string& path) {
     return OnErrorEnd(Proc{kModule, "QualifyPath"},
                       [&] { return path.ends_with('/') ? path : path + "/"; });
+}
+
+bool IsSearchableFolder(const std::string& folder) {
+    const std::filesystem::path path(folder);
+    return !folder.empty() && path.lexically_normal() != path.root_path();
 }
 
 void SetPath(std::string& path) {

@@ -35,11 +35,13 @@ struct FileSearch {
 };
 
 // Counts the files (and for some keywords folders) of a category in a folder tree and
-// collects, copies or records them as the keyword asks. Unknown keywords count nothing.
+// collects, copies or records them as the keyword asks. Unknown keywords, and a folder that
+// is no searchable folder, count nothing.
 std::int32_t GetFileCount(const std::string& folder, const std::string& keyword);
 
 // Walks the tree from the record's folder; GetFileInformation handles each folder's files.
-// Folders reached through a symbolic link are not entered (a link can loop).
+// Folders reached through a symbolic link are not entered (a link can loop). The walks and
+// GetDirectorySize do nothing for a folder that is no searchable folder.
 void SearchForFiles(FileSearch& search);
 // Counts the sub-folders in the tree that match the record's pattern (and stores the count).
 std::int32_t SearchForFolders(FileSearch& search);
@@ -52,6 +54,10 @@ Currency GetDirectorySize(std::string& path);
 
 // The path with "/" appended when it does not end with one.
 std::string QualifyPath(const std::string& path);
+// Whether a folder may be listed or copied from: an empty path, which QualifyPath would
+// turn into "/", and the root itself are not (a walk from there searches the whole
+// machine, other users' files included).
+bool IsSearchableFolder(const std::string& folder);
 void SetPath(std::string& path);
 // The text up to its first NUL character.
 std::string TrimNull(const std::string& text);

@@ -2,27 +2,27 @@
 
 namespace velundra {
 
-JobOutcome LastJobOutcome = JobOutcome::Completed;
+JobStatus LastJobOutcome = JobStatus::Completed;
 std::vector<std::string> JobLosses;
 
 namespace {
 
 // Worst first: the one a front end most needs to hear about wins.
-int Severity(JobOutcome outcome) {
+int Severity(JobStatus outcome) {
     switch (outcome) {
-        case JobOutcome::Completed: return 0;
-        case JobOutcome::CompletedWithLosses: return 1;
-        case JobOutcome::Stopped: return 2;
-        case JobOutcome::Failed: return 3;
-        case JobOutcome::Refused: return 4;
-        case JobOutcome::BadSwitches: return 5;
+        case JobStatus::Completed: return 0;
+        case JobStatus::CompletedWithLosses: return 1;
+        case JobStatus::Stopped: return 2;
+        case JobStatus::Failed: return 3;
+        case JobStatus::Refused: return 4;
+        case JobStatus::BadSwitches: return 5;
     }
     return 3;
 }
 
 }  // namespace
 
-void RecordJobOutcome(JobOutcome outcome) {
+void RecordJobOutcome(JobStatus outcome) {
     if (Severity(outcome) > Severity(LastJobOutcome)) {
         LastJobOutcome = outcome;
     }
@@ -30,11 +30,11 @@ void RecordJobOutcome(JobOutcome outcome) {
 
 void NoteJobLoss(const std::string& what) {
     JobLosses.push_back(what);
-    RecordJobOutcome(JobOutcome::CompletedWithLosses);
+    RecordJobOutcome(JobStatus::CompletedWithLosses);
 }
 
 void ClearJobOutcome() {
-    LastJobOutcome = JobOutcome::Completed;
+    LastJobOutcome = JobStatus::Completed;
     JobLosses.clear();
 }
 

@@ -3,11 +3,14 @@
 #include <array>
 #include <string_view>
 
+#include "core/job_state.h"
 #include "core/language_messages.h"
 #include "core/log.h"
 #include "core/registry.h"
 #include "core/set_save.h"
 #include "core/settings.h"
+#include "job/job_messages.h"
+#include "job/job_outcome.h"
 #include "job/pipeline_state.h"
 #include "model/model.h"
 #include "platform/main_view.h"
@@ -71,11 +74,21 @@ void ProgramUse(bool running) {
 }
 
 void AbortRun(bool encodingFailure) {
-    const std::string text = MessageText(
-        msg::kAborting, encodingFailure ? "SOMETHING WENT WRONG WITH CCE ENCODING - ABORTING"
-                                        : "SOMETHING WENT WRONG - ABORTING");
-    platform::View().ShowMessage(
-        {text, "", platform::MessageButtons::Ok, platform::MessageIcon::None});
+    EndFailedJob(MessageText(msg::kAborting, encodingFailure
+                                                 ? "SOMETHING WENT WRONG WITH CCE ENCODING - ABORTING"
+                                                 : "SOMETHING WENT WRONG - ABORTING"),
+                 "", platform::MessageIcon::None);
+}
+
+void EndFailedJob(const std::string& text, const std::string& title, platform::MessageIcon icon) {
+    std::string message = text;
+    // A full disk is the commonest cause there is no other word for: the stage that met it
+    // only saw its program fail or its file go missing.
+    if (const std::string note = NoSpaceNote(WorkingDirectory); !note.empty()) {
+        message += "\n" + note + " What the job made so far is kept in " + WorkingDirectory + ".";
+    }
+    TellJobProblem(message, title, icon);
+    RecordJobOutcome(JobStatus::Failed);
     ProgramUse(false);
     ReleaseDiscVTS();
     CloseWhenDone = true;

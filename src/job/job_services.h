@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "platform/main_view.h"
+
 namespace velundra {
 
 // The services around a job that the run driver and the windows that start and stop jobs
@@ -17,6 +21,11 @@ void ProgramUse(bool running);
 // Ends a failed job: tells the user, puts the window back to idle, releases DiscVTS and
 // sets CloseWhenDone. encodingFailure picks the encoder's message.
 void AbortRun(bool encodingFailure);
+// The same with the failure's own message (TellJobProblem: a box, or only the log in an
+// automated start), a full disk named when the working folder's is; the job's outcome is
+// recorded as failed.
+void EndFailedJob(const std::string& text, const std::string& title,
+                  platform::MessageIcon icon = platform::MessageIcon::Critical);
 
 // Asks the windows of the outside tools a job may have open (the subtitle ripper, the
 // indexer, the encoder front end), found by their titles, to close, then ends those

@@ -142,9 +142,7 @@ bool WantsSubfolder(const fs::path& path) {
 }
 
 bool HoldsSourceDisc(const fs::path& path) {
-    const std::string source = platform::View().Text(platform::ViewText::SourceFolder);
-    std::optional<fs::path> disc = Canonical(source);
-    return disc && (Contains(path, *disc) || Contains(*disc, path));
+    return FoldersOverlap(path.string(), platform::View().Text(platform::ViewText::SourceFolder));
 }
 
 bool CheckExistingFolder(const std::string& path) {
@@ -190,6 +188,12 @@ bool CheckExistingFolder(const std::string& path) {
 }
 
 }  // namespace
+
+bool FoldersOverlap(const std::string& a, const std::string& b) {
+    const std::optional<fs::path> first = Canonical(a);
+    const std::optional<fs::path> second = Canonical(b);
+    return first && second && (Contains(*first, *second) || Contains(*second, *first));
+}
 
 bool IsProtectedFolder(const std::string& path) {
     std::optional<fs::path> resolved = Resolved(path);

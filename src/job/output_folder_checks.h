@@ -9,6 +9,10 @@ namespace velundra {
 // main window's source folder), a folder above it or one inside it.
 bool IsProtectedFolder(const std::string& path);
 
+// Whether one of the two folders is the other or lies inside it, their links followed; false
+// when either is empty or no full path.
+bool FoldersOverlap(const std::string& a, const std::string& b);
+
 // Deletes a folder (or a file) with everything below it, without asking. Only a path
 // strictly inside the working directory (WorkingDirectory, which must exist) is deleted,
 // and never a protected folder; a symbolic link is removed, not what it points to. True

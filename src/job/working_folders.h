@@ -36,6 +36,8 @@ inline constexpr std::string_view kFullDvd = "FULLDVD";          // holds VIDEO_
 inline constexpr std::string_view kReBuilder = "ReBuilder";      // with "Temp" in it
 inline constexpr std::string_view kReBuilderTemp = "Temp";
 inline constexpr std::string_view kBackup = "BACKUP";
+// The outside programs the job started (platform/program_record.h).
+inline constexpr std::string_view kProgramRecord = "Velundra_Programs.txt";
 
 // working directory + "/" + name (name may hold further "/"-separated parts).
 std::string InWorkingDirectory(const std::string& root, std::string_view name);

@@ -1,34 +1,82 @@
 #include "pipeline/job_protocol.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "core/job_state.h"
 #include "core/progress.h"
 #include "core/set_save.h"
 #include "core/settings.h"
+#include "job/job_input_checks.h"
+#include "job/job_messages.h"
+#include "job/job_outcome.h"
 #include "job/job_reset.h"
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
 #include "job/prerun_checks.h"
 #include "model/model.h"
+#include "platform/program_record.h"
 #include "platform/tracer.h"
 
 namespace velundra {
 
+namespace {
+
+// What the driver's end says of the job's outcome, beyond what the stages recorded.
+void RecordEnd(JobEnd end) {
+    if (StopFlag) {
+        // Whatever the stop made fail on its way out (a program it ended) is the stop's.
+        LastJobOutcome = JobStatus::Stopped;
+    } else if (end == JobEnd::Left) {
+        // The driver leaves without a word of its own when a demuxer failed.
+        std::string text = "The demux of the source failed: the job ended without making the "
+                           "disc. What it made so far is kept in " + WorkingDirectory + ".";
+        if (const std::string note = NoSpaceNote(WorkingDirectory); !note.empty()) {
+            text += "\n" + note;
+        }
+        TellJobProblem(text, "Demux Error");
+        RecordJobOutcome(JobStatus::Failed);
+    } else if (end == JobEnd::ProgramEnded) {
+        RecordJobOutcome(JobStatus::Failed);
+    } else if (end == JobEnd::NothingToDo) {
+        RecordJobOutcome(JobStatus::Refused);
+    }
+}
+
+// Once the driver has returned, every program the job started has ended (the runner ends
+// what a job leaves): the record of them has nothing left for a later job to end.
+void CloseProgramRecord() {
+    const std::filesystem::path record = platform::ProgramRecord();
+    platform::SetProgramRecord({});
+    std::error_code ec;
+    std::filesystem::remove(record, ec);
+}
+
+}  // namespace
+
 JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
     JobOutcome outcome;
     const bool demuxerPrepared = starter != JobStarter::Wizard;
+    ClearJobOutcome();
     try {
         if (demuxerPrepared) {
             DisableEjectTray();
         }
-        if (!CheckEncoder()) {
+        const bool encoder = CheckEncoder();
+        if (!encoder || !CheckJobInput()) {
             if (demuxerPrepared) {
                 RestoreEjectTray();
             }
+            RecordJobOutcome(JobStatus::Refused);
+            outcome.inputRefused = encoder;
             return outcome;
         }
         outcome.started = true;
         SetSave();
         outcome.end = StartVelundra(stages);
+        CloseProgramRecord();
+        RecordEnd(outcome.end);
         // A restart is armed for one job: left set, the next load of a source tree would
         // check only the menus the old recovery log named, whatever disc it is.
         DisarmRecovery();
@@ -53,6 +101,8 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
         // program is over, and nothing of the protocol runs any more.
         outcome.end = JobEnd::ProgramEnded;
         outcome.programEnds = true;
+        CloseProgramRecord();
+        RecordJobOutcome(JobStatus::Failed);
     }
     return outcome;
 }

@@ -10,9 +10,11 @@ namespace velundra {
 enum class JobStarter { MainWindow, Recovery, Wizard };
 
 struct JobOutcome {
-    // False when the pre-run checks refused the job (CheckEncoder): nothing ran, and the
-    // caller tells the user of the encoder problem.
+    // False when the pre-run checks refused the job: nothing ran. Unless inputRefused, the
+    // encoder check refused it (CheckEncoder) and the caller tells the user of the encoder
+    // problem; the input checks (CheckJobInput) have told the user themselves.
     bool started{false};
+    bool inputRefused{false};
     JobEnd end{JobEnd::NothingToDo};
     // A stop request ended the job: the model was released and the stop flag cleared.
     bool stopped{false};
@@ -21,12 +23,15 @@ struct JobOutcome {
     bool programEnds{false};
 };
 
-// One job by the protocol every job starter follows: the demuxer's eject setting off (main
-// window, recovery), CheckEncoder, SetSave, StartVelundra, the eject setting back, the window
+// One job by the protocol every job starter follows: the job's recorded outcome cleared
+// (job_outcome.h), the demuxer's eject setting off (main window, recovery), CheckEncoder,
+// the checks of the job's input (CheckJobInput), SetSave, StartVelundra, the eject setting back, the window
 // idle (ProgramUse(false)); then a stop releases the model and clears the stop flag, the
 // program staying open; otherwise a set CloseWhenDone, or Default_Close_Velundra at 1, saves
 // the options and ends the program (TerminateProgram). A restart arms itself before
-// (ArmRecovery); once the job has run, whatever its end, the restart is disarmed.
+// (ArmRecovery); once the job has run, whatever its end, the restart is disarmed. How the job
+// ended is recorded for the program's exit status: a stop as Stopped, a failed demux or an
+// error that ended the program as Failed (the driver records the other failures).
 JobOutcome RunJob(JobStarter starter, const DriverStages& stages = DefaultDriverStages());
 
 }  // namespace velundra

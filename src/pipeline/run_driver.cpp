@@ -17,6 +17,8 @@
 #include "core/settings.h"
 #include "formats/disc_file_names.h"
 #include "job/encoder_choice.h"
+#include "job/job_messages.h"
+#include "job/job_outcome.h"
 #include "job/job_reset.h"
 #include "job/job_services.h"
 #include "job/output_folder_checks.h"
@@ -51,6 +53,7 @@
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"
+#include "platform/program_record.h"
 #include "platform/tracer.h"
 #include "reader/source_tree_inputs.h"
 #include "scenarist/create_scp.h"
@@ -171,7 +174,23 @@ private:
         ResetJobState();
         const std::int16_t menus = GetTreeMenus();
         WorkingDirectory = ChosenOutputPath;
+        TakeOverWorkingFolder();
         return menus;
+    }
+
+    // Programs an earlier job in this folder started and that outlived it (its process was
+    // killed, and the guard with it) would go on writing beside this job: they end first.
+    // What this job starts is recorded there from now on.
+    static void TakeOverWorkingFolder() {
+        const std::string record =
+            workdir::InWorkingDirectory(WorkingDirectory, workdir::kProgramRecord);
+        if (const std::size_t ended = platform::EndRecordedPrograms(record); ended > 0) {
+            WLOG("Ended " + std::to_string(ended) + " processes an earlier job left running in " +
+                 WorkingDirectory);
+        }
+        std::error_code ec;
+        fs::remove(record, ec);
+        platform::SetProgramRecord(record);
     }
 
     // The menu language a resumed job selects the menus by. The last checked language
@@ -429,6 +448,8 @@ private:
         if (missing) {
             if (Options().Conversion == 0) {
                 WLOG("ENCODING HAS FAILED AFTER 4 ATTEMPTS - USING ORIGINALS");
+                NoteJobLoss("The encoder failed four times: the source's own streams stand in "
+                            "for the menus it did not encode");
                 ConfirmEncoding();
             } else {
                 WLOG("ENCODING HAS FAILED AFTER 4 ATTEMPTS - ABORTING DUE TO FORMAT CONVERSION");
@@ -603,11 +624,16 @@ private:
     JobEnd Tail() {
         const Settings_Properties& options = Options();
         JobRunning = true;
-        CopyRemainingIfEnabled();
+        const std::string copyProblem = CopyRemainingIfEnabled();
         // A stop during the copy leaves the folder incomplete: it must not get its sectors,
         // an image or a hand-over as if it were the disc.
         if (StopFlag) {
             return JobEnd::Left;
+        }
+        if (!copyProblem.empty()) {
+            return FailedEnd("The rest of the disc could not be copied into " + OutputVideoTs() +
+                                 ": " + copyProblem + ".",
+                             "Copy Error");
         }
         const bool authored =
             options.Muxman == 1 || (options.Muxman == 0 && options.Sce_Compile_Option > 0);
@@ -630,51 +656,75 @@ private:
         if (StopFlag) {
             return JobEnd::Left;
         }
-        HandOver();
+        const std::string imageFailure = HandOver();
         if (StopFlag) {
             // Stopped in the image step's copy: neither complete nor cleaned up.
             return JobEnd::Left;
         }
+        if (!imageFailure.empty()) {
+            // The disc itself is whole: the temporary files go as after any job.
+            DeleteTemporaryFiles();
+            return FailedEnd("No ISO image was made: " + imageFailure + ".\nThe rebuilt disc is "
+                                 "kept in " + OutputVideoTs() + ".",
+                             "ISO Image Error");
+        }
         return Finish(true);
     }
 
-    // The image, or the hand-over to the front end or DVD ReBuilder.
-    void HandOver() {
+    // A job that did not make what was asked: told, recorded, and no "Re-authoring
+    // complete" in the log.
+    static JobEnd FailedEnd(const std::string& text, const std::string& title) {
+        WLOG("JOB FAILED - " + title);
+        EndFailedJob(text, title);
+        return JobEnd::Aborted;
+    }
+
+    // The image, or the hand-over to the front end or DVD ReBuilder. Why the image that was
+    // asked for could not be made, empty when nothing failed: then nothing is handed over.
+    std::string HandOver() {
         const Settings_Properties& options = Options();
         const std::string working = OutputVideoTs();
         if (options.EnableReBuilder == 0 && options.ScenaidMode == 0) {
-            const bool made = options.Reverse == 1 ? NoImageOnReverse() : GenerateImage(working, false);
+            const ImageOutcome image =
+                options.Reverse == 1 ? NoImageOnReverse() : GenerateImage(working, false);
             if (StopFlag) {
-                return;
+                return {};
             }
-            if (!made && StartKolmu()) {
+            if (!image.failure.empty()) {
+                return image.failure;
+            }
+            if (!image.made && StartKolmu()) {
                 CloseWhenDone = true;
             }
-            return;
+            return {};
         }
-        bool made = false;
+        ImageOutcome image;
         if (options.ScenaidMode == 0 && options.Reverse == 1) {
-            made = NoImageOnReverse();
+            image = NoImageOnReverse();
             StartReBuilder(SourceFolder(), WorkingDirectory);
         } else if (options.ScenaidMode == 0 && options.SourceCopy == 1) {
-            made = GenerateImage(working, true);
-            if (!made) {
+            image = GenerateImage(working, true);
+            if (!image.failure.empty()) {
+                return image.failure;
+            }
+            if (!image.made) {
                 StartReBuilder(working, WorkingDirectory);
             }
         }
-        if (!made) {
+        if (!image.made) {
             CloseWhenDone = true;
         }
+        return {};
     }
 
     // The rebuilt menus went back into the source folder: the working folder's VIDEO_TS is
     // not the disc, and an image of it would lack the rebuilt title sets' titles.
-    static bool NoImageOnReverse() {
+    static ImageOutcome NoImageOnReverse() {
         const std::string text =
             "No ISO image: the rebuilt disc is the source folder " + SourceFolder();
         LogWindow(text, false);
         WLOG(text);
-        return false;
+        return {};
     }
 
     JobEnd Finish(bool cleanUp) {
@@ -684,7 +734,19 @@ private:
         // Idle only now: the window must not offer a new job while this one still writes.
         ProgramUse(false);
         ReleaseDiscVTS();
-        WLF("Re-authoring complete");
+        if (JobLosses.empty()) {
+            WLF("Re-authoring complete");
+            return JobEnd::Completed;
+        }
+        // The disc was made, but not all of the source made it: a user who reads only the
+        // last line must not take it for a whole one.
+        WLF("Re-authoring complete - with losses");
+        std::string text = "The disc was rebuilt, but not everything of the source could be "
+                           "kept:";
+        for (const std::string& loss : JobLosses) {
+            text += "\n- " + loss;
+        }
+        TellJobProblem(text, "Re-authoring Complete With Losses", platform::MessageIcon::Exclamation);
         return JobEnd::Completed;
     }
 

@@ -26,7 +26,7 @@ constexpr std::size_t kBufferBytes = 1u << 20;
     if (error != 0) {
         text += ": " + std::system_category().message(error);
     }
-    throw CopyFailed(text);
+    throw CopyFailed(text, error);
 }
 
 std::string Bytes(std::uint64_t copied, std::uint64_t total) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace velundra::platform {
 
@@ -12,10 +13,16 @@ namespace velundra::platform {
 // waiting long.
 inline constexpr std::uint64_t kCopyPieceBytes = 4u << 20;
 
-// A copy that could not be made; what() names the file and the cause.
+// A copy that could not be made; what() names the file and the cause, Error() the system's
+// error number of the cause (0 when there is none), so that a full disk can be told as one.
 class CopyFailed : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CopyFailed(const std::string& what, int error = 0)
+        : std::runtime_error(what), error_(error) {}
+    int Error() const { return error_; }
+
+private:
+    int error_;
 };
 
 // Runs before each piece with the bytes copied so far and the source's length; true asks the

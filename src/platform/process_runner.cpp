@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,11 @@
 #include <set>
 #include <thread>
 
+#include "platform/process_kill.h"
 #include "platform/process_table.h"
+#include "platform/program_guard.h"
+#include "platform/program_record.h"
+#include "platform/quiet_fork.h"
 
 extern char** environ;
 
@@ -25,16 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// Called through syscall(): the C library's own declarations are missing from some of the
-// headers in use.
-int PidfdOpen(pid_t pid) {
-    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-}
-
-void PidfdSignal(int fd, int sig) {
-    syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0);
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -67,6 +62,8 @@ std::vector<Process*>& Started() {
 void Forget(Process* p) noexcept {
     auto& list = Started();
     list.erase(std::remove(list.begin(), list.end(), p), list.end());
+    // Reaped: its group id may be given to a newcomer.
+    ForgetProgramGroup(p->Pid());
 }
 
 std::uint64_t& StopRequests() {
@@ -82,102 +79,12 @@ std::set<pid_t> RunningRoots() {
     return roots;
 }
 
-// A process to signal: through its pidfd, which cannot reach a newcomer with the same id,
-// or, where the kernel offers no pidfd, by its id once its start time has been checked.
-struct Target {
-    UniqueFd fd;
-    pid_t pid{0};
-    unsigned long long startTime{0};
-};
-
-bool StillThere(const Target& t) {
-    auto now = ReadStat(t.pid);
-    return now && now->startTime == t.startTime && !IsGone(*now);
-}
-
-// The process seen in the table, if it is still that process and still running.
-std::optional<Target> OpenChecked(const ProcInfo& p) {
-    Target target;
-    target.pid = p.pid;
-    target.startTime = p.startTime;
-    const int fd = PidfdOpen(p.pid);
-    if (fd < 0 && errno != ENOSYS) {
-        return std::nullopt;  // gone already
-    }
-    target.fd = UniqueFd(fd);
-    if (!StillThere(target)) {
-        return std::nullopt;
-    }
-    return target;
-}
-
-std::vector<Target> OpenTargets(const std::vector<ProcInfo>& tree) {
-    std::vector<Target> targets;
-    for (const ProcInfo& p : tree) {
-        if (IsGone(p)) {
-            continue;
-        }
-        if (auto t = OpenChecked(p)) {
-            targets.push_back(std::move(*t));
-        }
-    }
-    return targets;
-}
-
-void Signal(const std::vector<Target>& targets, int sig) {
-    for (const Target& t : targets) {
-        if (t.fd.Valid()) {
-            PidfdSignal(t.fd.Get(), sig);
-        } else {
-            kill(t.pid, sig);
-        }
-    }
-}
-
-// Waits until every target has ended (its pidfd turns readable, or without one it is seen
-// gone in /proc) or the time is up.
-void WaitForTargets(const std::vector<Target>& targets, milliseconds limit) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    std::vector<const Target*> left;
-    for (const Target& t : targets) {
-        left.push_back(&t);
-    }
-    while (!left.empty()) {
-        auto remaining = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-        if (remaining <= 0) {
-            return;
-        }
-        std::vector<pollfd> fds;
-        bool polling = false;  // some target has no pidfd and is looked at in short steps
-        for (const Target* t : left) {
-            if (t->fd.Valid()) {
-                fds.push_back({t->fd.Get(), POLLIN, 0});
-            } else {
-                polling = true;
-            }
-        }
-        const int wait = static_cast<int>(polling ? std::min<long long>(remaining, 10) : remaining);
-        if (poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) {
-            return;
-        }
-        std::size_t k = 0;
-        std::vector<const Target*> still;
-        for (const Target* t : left) {
-            const bool ended = t->fd.Valid() ? fds[k++].revents != 0 : !StillThere(*t);
-            if (!ended) {
-                still.push_back(t);
-            }
-        }
-        left = std::move(still);
-    }
-}
-
 void EndTrees(const std::set<pid_t>& roots, milliseconds grace) {
     if (roots.empty()) {
         return;
     }
-    std::vector<Target> targets = OpenTargets(TreeOf(roots));
-    Signal(targets, SIGTERM);
+    std::vector<KillTarget> targets = OpenTargets(TreeOf(roots));
+    SignalTargets(targets, SIGTERM);
     WaitForTargets(targets, grace);
     // A process may start another while it winds down, so look again until nothing is left.
     for (int round = 0; round < 5; ++round) {
@@ -185,7 +92,7 @@ void EndTrees(const std::set<pid_t>& roots, milliseconds grace) {
         if (targets.empty()) {
             return;
         }
-        Signal(targets, SIGKILL);
+        SignalTargets(targets, SIGKILL);
         WaitForTargets(targets, milliseconds(500));
     }
 }
@@ -468,12 +375,9 @@ private:
     posix_spawnattr_t attr_;
 };
 
-void RedirectTo(posix_spawn_file_actions_t* actions, int fd, const std::filesystem::path& file) {
-    if (!file.empty()) {
-        posix_spawn_file_actions_addopen(actions, fd, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-    }
-}
+// Signals whose disposition a program starts with at the default, whatever ours are.
+constexpr int kDefaultSignals[] = {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP,
+                                   SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM};
 
 // The argument list as it is spawned (the launcher first for a Windows program) and the
 // words that say how, for the error of a start that fails.
@@ -495,10 +399,10 @@ std::vector<std::string> SpawnArgs(const std::vector<std::string>& args, std::st
     return argv;
 }
 
-// Spawns argv with standard input from /dev/null and none of our other descriptors, in a
-// process group of its own, or in a session of its own (ownSession) so that it outlives us.
-pid_t Spawn(std::vector<std::string>& argv, const StartOptions& options, bool ownSession,
-            const std::string& program, const std::string& how) {
+// Spawns argv, a program handed work over to, in a session of its own so that it outlives
+// us, with standard input from /dev/null and none of our other descriptors.
+pid_t SpawnIndependent(std::vector<std::string>& argv, const std::string& program,
+                       const std::string& how) {
     std::vector<char*> cargv;
     for (std::string& a : argv) {
         cargv.push_back(a.data());
@@ -507,8 +411,6 @@ pid_t Spawn(std::vector<std::string>& argv, const StartOptions& options, bool ow
 
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(setup.Actions(), 0, "/dev/null", O_RDONLY, 0);
-    RedirectTo(setup.Actions(), 1, options.output);
-    RedirectTo(setup.Actions(), 2, options.errors);
     // Our own descriptors (the trace file, pipes of whoever started us) are not the
     // program's business, and an open pipe would keep its reader waiting on the program.
     posix_spawn_file_actions_addclosefrom_np(setup.Actions(), 3);
@@ -516,27 +418,161 @@ pid_t Spawn(std::vector<std::string>& argv, const StartOptions& options, bool ow
     sigemptyset(&none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int sig :
-         {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM}) {
+    for (int sig : kDefaultSignals) {
         sigaddset(&defaults, sig);
     }
     posix_spawnattr_setsigmask(setup.Attr(), &none);
     posix_spawnattr_setsigdefault(setup.Attr(), &defaults);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (ownSession) {
-        flags |= POSIX_SPAWN_SETSID;
-    } else {
-        // A group of its own lets the stop request reach what the program starts in turn.
-        posix_spawnattr_setpgroup(setup.Attr(), 0);
-        flags |= POSIX_SPAWN_SETPGROUP;
-    }
-    posix_spawnattr_setflags(setup.Attr(), flags);
+    posix_spawnattr_setflags(setup.Attr(),
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, cargv[0], setup.Actions(), setup.Attr(), cargv.data(), environ);
     if (rc != 0) {
         throw ProgramStartError(program, rc, how);
     }
+    return pid;
+}
+
+// The program file as execvp would find it: a name with "/" as it stands, else the first
+// executable file of that name in a folder of PATH. Resolved before the fork, where the
+// search may still allocate. Sets error (ENOENT, or EACCES when only files that cannot be
+// run were found) and returns "" when there is none.
+std::string ResolveProgram(const std::string& name, int& error) {
+    if (name.find('/') != std::string::npos) {
+        return name;
+    }
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    error = ENOENT;
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
+        const std::string folder = folders.substr(start, end - start);
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (errno == EACCES) {
+            error = EACCES;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+// Opens file as the descriptor target in the forked child: only calls that are safe
+// after a fork of a process with threads. False when it could not be opened.
+bool OpenAs(const char* file, int flags, int target) {
+    const int fd = open(file, flags | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    if (fd != target && dup2(fd, target) < 0) {
+        return false;
+    }
+    return true;
+}
+
+// Tells the parent why the child could not start the program, and ends the child.
+[[noreturn]] void ChildFailed(int report) {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t n = write(report, &error, sizeof error);
+    _exit(127);
+}
+
+// The forked child up to the program's start. Its group of its own lets the stop request
+// and the guard reach what the program starts in turn; the parent-death signal ends the
+// program the moment the thread that started it is gone, even when our end was a SIGKILL.
+[[noreturn]] void ChildStart(const char* file, char* const* argv, const char* output,
+                             const char* errors, pid_t parent, int report) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // We may have ended before the signal was asked for: then nobody would send it.
+    if (getppid() != parent) {
+        _exit(127);
+    }
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int sig : kDefaultSignals) {
+        sigaction(sig, &defaults, nullptr);
+    }
+    // The report's descriptor above the three standard ones, which are set next.
+    if (report < 3) {
+        report = fcntl(report, F_DUPFD_CLOEXEC, 3);
+    }
+    if (!OpenAs("/dev/null", O_RDONLY, 0) ||
+        (*output != '\0' && !OpenAs(output, O_WRONLY | O_CREAT | O_TRUNC, 1))) {
+        ChildFailed(report);
+    }
+    // One file for both gets one offset: what the two streams write does not overwrite.
+    if (*errors != '\0') {
+        const bool same = *output != '\0' && std::string_view(errors) == std::string_view(output);
+        if (same ? dup2(1, 2) < 0 : !OpenAs(errors, O_WRONLY | O_CREAT | O_TRUNC, 2)) {
+            ChildFailed(report);
+        }
+    }
+    // Our own descriptors (the trace file, pipes of whoever started us) are not the
+    // program's business, and an open pipe would keep its reader waiting on the program.
+    close_range(3, static_cast<unsigned>(report - 1), 0);
+    close_range(static_cast<unsigned>(report + 1), ~0U, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(file, argv, environ);
+    ChildFailed(report);
+}
+
+// Starts argv in a process group of its own, under the guard, with standard input from
+// /dev/null and none of our other descriptors. Throws ProgramStartError, after reaping the
+// child, when the program could not be started.
+pid_t SpawnGuarded(std::vector<std::string>& argv, const StartOptions& options,
+                   const std::string& program, const std::string& how) {
+    int error = 0;
+    const std::string file = ResolveProgram(argv.front(), error);
+    if (file.empty()) {
+        throw ProgramStartError(program, error, how);
+    }
+    std::vector<char*> cargv;
+    for (std::string& a : argv) {
+        cargv.push_back(a.data());
+    }
+    cargv.push_back(nullptr);
+    const std::string output = options.output.string();
+    const std::string errors = options.errors.string();
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        throw ProgramStartError(program, errno, how);
+    }
+    UniqueFd reportRead(report[0]);
+    const pid_t parent = getpid();
+    const pid_t pid = ForkWithSignalsBlocked();
+    if (pid == 0) {
+        ChildStart(file.c_str(), cargv.data(), output.c_str(), errors.c_str(), parent, report[1]);
+    }
+    const int forkError = errno;
+    close(report[1]);
+    if (pid < 0) {
+        throw ProgramStartError(program, forkError, how);
+    }
+    // Set here too, so that the group exists before anything can signal it.
+    setpgid(pid, pid);
+    GuardProgramGroup(pid);
+    int childError = 0;
+    ssize_t n = 0;
+    do {
+        n = read(reportRead.Get(), &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof childError)) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        ForgetProgramGroup(pid);
+        throw ProgramStartError(program, childError, how);
+    }
+    RecordStartedProgram(ProgramRecord(), pid, program);
     return pid;
 }
 
@@ -548,7 +584,7 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
     std::vector<std::string> argv = SpawnArgs(args, how);
     Started().reserve(Started().size() + 1);  // so that noting the program cannot fail
     const Clock::time_point started = Clock::now();
-    const pid_t pid = Spawn(argv, options, false, args[0], how);
+    const pid_t pid = SpawnGuarded(argv, options, args[0], how);
     std::unique_ptr<Process> process;
     try {
         process.reset(new Process(pid, std::move(argv), started));
@@ -565,7 +601,7 @@ std::unique_ptr<Process> StartProgram(const std::vector<std::string>& args,
 void StartIndependentProgram(const std::vector<std::string>& args) {
     std::string how;
     std::vector<std::string> argv = SpawnArgs(args, how);
-    const pid_t pid = Spawn(argv, {}, true, args[0], how);
+    const pid_t pid = SpawnIndependent(argv, args[0], how);
     // Nobody waits for it; a thread of its own reaps it when it ends, so that no zombie stays.
     std::thread([pid] {
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -592,12 +628,9 @@ bool CloseStartedProgramNamed(std::string_view windowsName) {
         if (!comm || !IsProgramNamed(*comm, ReadCmdline(p.pid), windowsName)) {
             continue;
         }
-        if (auto target = OpenChecked(p)) {
-            std::vector<Target> one;
-            one.push_back(std::move(*target));
-            Signal(one, SIGTERM);
-            found = true;
-        }
+        const std::vector<KillTarget> one = OpenTargets({p});
+        SignalTargets(one, SIGTERM);
+        found = found || !one.empty();
     }
     return found;
 }

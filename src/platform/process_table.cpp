@@ -126,14 +126,7 @@ bool IsGone(const ProcInfo& p) {
     return p.state == 'Z' || p.state == 'X';
 }
 
-std::vector<ProcInfo> TreeOf(const std::set<pid_t>& roots) {
-    std::vector<ProcInfo> table = ReadProcessTable();
-    std::set<pid_t> members;
-    for (const ProcInfo& p : table) {
-        if (roots.count(p.pid) != 0 || roots.count(p.pgid) != 0) {
-            members.insert(p.pid);
-        }
-    }
+std::set<pid_t> WithDescendants(const std::vector<ProcInfo>& table, std::set<pid_t> members) {
     for (bool grew = true; grew;) {
         grew = false;
         for (const ProcInfo& p : table) {
@@ -143,6 +136,18 @@ std::vector<ProcInfo> TreeOf(const std::set<pid_t>& roots) {
             }
         }
     }
+    return members;
+}
+
+std::vector<ProcInfo> TreeOf(const std::set<pid_t>& roots) {
+    std::vector<ProcInfo> table = ReadProcessTable();
+    std::set<pid_t> members;
+    for (const ProcInfo& p : table) {
+        if (roots.count(p.pid) != 0 || roots.count(p.pgid) != 0) {
+            members.insert(p.pid);
+        }
+    }
+    members = WithDescendants(table, std::move(members));
     std::vector<ProcInfo> tree;
     for (const ProcInfo& p : table) {
         if (members.count(p.pid) != 0) {

@@ -36,6 +36,9 @@ bool IsGone(const ProcInfo& p);
 // Every process that could be read.
 std::vector<ProcInfo> ReadProcessTable();
 
+// The members with every process of the table that descends from one of them by parent link.
+std::set<pid_t> WithDescendants(const std::vector<ProcInfo>& table, std::set<pid_t> members);
+
 // The given processes and every process descending from them: by parent link, and by
 // membership of their process groups, which keeps descendants whose parent has already
 // gone. The roots must be unreaped children of ours, so that their ids are still theirs.

@@ -62,6 +62,26 @@ std::string ToAnsi(std::string_view utf8, std::size_t& replaced) {
 
 std::string FromAnsi(std::string_view ansi) { return Convert(ansi, "UTF-8", "WINDOWS-1252", '?'); }
 
+std::string FirstCharacterOutsideAnsi(std::string_view utf8) {
+    std::size_t start = 0;
+    while (start < utf8.size()) {
+        std::size_t end = start + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        const std::string_view character = utf8.substr(start, end - start);
+        if (static_cast<unsigned char>(character.front()) >= 0x80) {
+            std::size_t replaced = 0;
+            ToAnsi(character, replaced);
+            if (replaced != 0) {
+                return std::string(character);
+            }
+        }
+        start = end;
+    }
+    return {};
+}
+
 std::string LowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

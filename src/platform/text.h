@@ -16,6 +16,9 @@ std::string ToAnsi(std::string_view utf8);
 // The same, counting into replaced the characters that became '?'.
 std::string ToAnsi(std::string_view utf8, std::size_t& replaced);
 std::string FromAnsi(std::string_view ansi);
+// The first character of the UTF-8 text that Windows-1252 cannot hold (or the first byte
+// that is no UTF-8), as it stands in the text; empty when the whole text can be held.
+std::string FirstCharacterOutsideAnsi(std::string_view utf8);
 
 // UTF-16 text (as Windows files and resources hold it) in UTF-8; a lone surrogate becomes
 // U+FFFD, so the result is always valid UTF-8.

@@ -6,10 +6,34 @@
 #include <new>
 #include <system_error>
 
+#include <sys/statvfs.h>
+
+#include <cerrno>
+
 #include "platform/main_view.h"
 
 namespace velundra {
 namespace {
+
+// Less free than this on a disk that a write failed on: the disk is full.
+constexpr unsigned long long kNearlyFull = 1024 * 1024;
+
+bool DiskFull(const std::filesystem::path& folder) {
+    struct statvfs vfs {};
+    return !folder.empty() && ::statvfs(folder.c_str(), &vfs) == 0 &&
+           static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize < kNearlyFull;
+}
+
+// A full disk is said as such, with the folder it holds: a write cut short by it may come back
+// as an input/output error from the copy routines.
+std::string FileErrorText(const std::filesystem::filesystem_error& e) {
+    const int code = e.code().value();
+    const std::filesystem::path target = (e.path2().empty() ? e.path1() : e.path2()).parent_path();
+    if (code == ENOSPC || code == EDQUOT || (code == EIO && DiskFull(target))) {
+        return "No space left on the disk of " + target.string() + ": " + e.what();
+    }
+    return std::string("Path/File access error: ") + e.what();
+}
 
 // Never destroyed: lists that trace their own release may outlive any ordering of statics.
 std::unique_ptr<ProcedureTracer>& TheTracer() {
@@ -48,9 +72,14 @@ ErrorInfo CurrentError() {
     } catch (const std::out_of_range& e) {
         return {9, std::string("Subscript out of range: ") + e.what(), "", 0};
     } catch (const std::filesystem::filesystem_error& e) {
-        return {75, std::string("Path/File access error: ") + e.what(), "", 0};
+        return {75, FileErrorText(e), "", 0};
     } catch (const std::system_error& e) {
-        return {75, std::string("Path/File access error: ") + e.what(), "", 0};
+        const int code = e.code().value();
+        const bool full = e.code().category() == std::generic_category() &&
+                          (code == ENOSPC || code == EDQUOT);
+        return {75, std::string(full ? "No space left on the disk: " : "Path/File access error: ") +
+                        e.what(),
+                "", 0};
     } catch (const std::exception& e) {
         return {5, e.what(), "", 0};
     } catch (...) {

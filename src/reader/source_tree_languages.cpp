@@ -8,6 +8,7 @@
 
 #include "core/byte_reader.h"
 #include "core/file_helpers.h"
+#include "core/log_writers.h"
 #include "core/settings.h"
 #include "model/model.h"
 #include "platform/file_search.h"
@@ -82,6 +83,26 @@ void SelectFromSettings(const std::string& allKey) {
     }
 }
 
+// The names of the languages of the IFO's menu language units, in their order.
+std::vector<std::string> MenuLanguages(const std::string& ifoPath) {
+    const std::vector<std::uint8_t> ifo = ReadWholeFile(platform::ActualPath(ifoPath));
+    const std::span<const std::uint8_t> bytes(ifo);
+    const std::uint32_t sector =
+        ReadU32BE(bytes, IsVideoManagerIfo(ifoPath) ? kVmgmTableSector : kVtsmTableSector);
+    // Sector 0: the IFO has no menus, so no language units either.
+    const std::int64_t tableStart = static_cast<std::int64_t>(sector) * kSectorSize;
+    const std::uint16_t units = sector == 0 ? 0 : ReadU16BE(bytes, tableStart);
+    std::vector<std::string> languages;
+    std::int64_t entry = tableStart + kFirstUnitEntry;
+    for (int unit = 1; unit <= units; ++unit) {
+        std::span<const std::uint8_t> code = ReadSpan(bytes, entry, 2);
+        languages.push_back(
+            DvdTables().LangCodeToLangNameAnyCase(std::string(code.begin(), code.end())));
+        entry += kUnitEntrySize;
+    }
+    return languages;
+}
+
 }  // namespace
 
 void GetIfoLanguages(const std::string& ifoPath, int n, int column) {
@@ -91,14 +112,20 @@ void GetIfoLanguages(const std::string& ifoPath, int n, int column) {
         }
         platform::TreeView& tree = platform::View().SourceTree();
         const Temp_Settings_Properties& run = Run();
-        const std::vector<std::uint8_t> ifo = ReadWholeFile(platform::ActualPath(ifoPath));
-        const std::span<const std::uint8_t> bytes(ifo);
-
-        const std::uint32_t sector =
-            ReadU32BE(bytes, IsVideoManagerIfo(ifoPath) ? kVmgmTableSector : kVtsmTableSector);
-        // Sector 0: the IFO has no menus, so no language units either.
-        const std::int64_t tableStart = static_cast<std::int64_t>(sector) * kSectorSize;
-        const std::uint16_t units = sector == 0 ? 0 : ReadU16BE(bytes, tableStart);
+        // The IFO is outside input: one that is damaged or cut short lists no languages, and
+        // the job's checks refuse it by name; the program goes on.
+        std::vector<std::string> languages;
+        try {
+            languages = MenuLanguages(ifoPath);
+        } catch (const VError& e) {
+            const std::string text = "The source disc's " + ifoPath +
+                                     " is damaged or cut short (" + e.what() +
+                                     "): its menu languages are not listed";
+            WLOG(text);
+            LogWindow(text, false);
+            return;
+        }
+        const auto units = static_cast<std::int64_t>(languages.size());
 
         const bool vobExists = FileExists(StripExtension(ifoPath) + ".VOB");
         const std::string vobKey = "chk" + std::to_string(n);
@@ -115,11 +142,8 @@ void GetIfoLanguages(const std::string& ifoPath, int n, int column) {
             }
         };
 
-        std::int64_t entry = tableStart + kFirstUnitEntry;
         for (std::int64_t unit = 1; unit <= units; ++unit) {
-            std::span<const std::uint8_t> code = ReadSpan(bytes, entry, 2);
-            const std::string language =
-                DvdTables().LangCodeToLangNameAnyCase(std::string(code.begin(), code.end()));
+            const std::string& language = languages[static_cast<std::size_t>(unit - 1)];
             if (!vobExists) {
                 continue;
             }
@@ -142,7 +166,6 @@ void GetIfoLanguages(const std::string& ifoPath, int n, int column) {
                     checkedChild = true;
                 }
             }
-            entry += kUnitEntrySize;
         }
 
         if (!run.FrontEndFromINI) {

@@ -295,22 +295,23 @@ TEST_F(ProgramRunTest, AnAutomatedStartRunsItsChecksAndLeavesTheSavedMinimiseOpt
     // Saved before: minimise to the tray on, settings kept.
     SaveDword(HKEY_CURRENT_USER, kSettingsKey, "Save_Settings", 2);
     SaveDword(HKEY_CURRENT_USER, kSettingsKey, "RunAppMinimized", 1);
-    int status = RunProgram({"close"}, {"/DRIV=\"" + FileIn("nodisc") + "\"", "/THRE=1", "/STAR"});
+    // Nothing closes it: the job is started and refused by one of its checks, and the program
+    // ends by itself then, for the front end waiting on it, and says so in its exit status.
+    int status = RunProgram({}, {"/DRIV=\"" + FileIn("nodisc") + "\"", "/THRE=1", "/STAR"});
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    // The job was started and refused by one of its checks.
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "refused";
     std::vector<std::string> boxes = ReadLines(dir / "boxes");
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 2u);
     // The load's own question first (no authoring program here: assets only), then the
     // demuxer check of the job's start.
     EXPECT_EQ(boxes[1].rfind("Unable to locate DVD Decrypter", 0), 0u) << boxes[1];
-    EXPECT_EQ(boxes[2], "Close Velundra - Are You Sure?");
     EXPECT_EQ(SavedNumber("RunAppMinimized"), 1);
 
-    // A malformed switch is named, and no job starts.
+    // A malformed switch is named, and no job starts; the program's end says so too.
     fs::remove(dir / "boxes");
     status = RunProgram({"close"}, {"/PASS=x", "/STAR"});
     ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4) << "bad switches";
     boxes = ReadLines(dir / "boxes");
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_NE(boxes[1].find("/PASS=x"), std::string::npos) << boxes[1];

@@ -218,6 +218,30 @@ TEST_F(FileListsTest, UnknownKeywordsAndMissingFoldersFindNothing) {
     EXPECT_TRUE(InputVobList.empty());
 }
 
+// No source loaded once made a job's copy step list "" + "/" and walk the whole machine,
+// other users' folders included: no walk starts from an empty path or the root.
+TEST_F(FileListsTest, NoWalkStartsFromAnEmptyPathOrTheRoot) {
+    velundra::Run().Scan = true;  // a scan lists every name it finds
+    for (const std::string folder : {"", "/", "//", "/tmp/..", "/."}) {
+        SCOPED_TRACE("\"" + folder + "\"");
+        for (const char* keyword : {"COPY", "DELETE", "INPUT", "ALL"}) {
+            EXPECT_EQ(GetFileCount(folder, keyword), 0) << keyword;
+        }
+        FileSearch search;
+        search.folderPath = folder;
+        search.pattern = "*.*";
+        SearchForFiles(search);
+        EXPECT_EQ(search.count, 0);
+        search.folderPath = folder;
+        EXPECT_EQ(SearchForFolders(search), 0);
+        std::string path = folder;
+        EXPECT_EQ(GetDirectorySize(path), Currency::FromInteger(0));
+    }
+    EXPECT_EQ(FileList, Names{""});
+    EXPECT_TRUE(InputVobList.empty());
+    EXPECT_EQ(velundra::Run().RemainingFiles, Currency{});
+}
+
 TEST_F(FileListsTest, DirectorySizeTotalsTheTree) {
     Touch(dir / "a.bin", 10);
     Touch(dir / "sub" / "b.bin", 20);

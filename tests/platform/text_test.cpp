@@ -28,6 +28,26 @@ TEST(FromUtf16, EveryCodePointBecomesValidUtf8) {
     }
 }
 
+// What the Windows programs are handed is Windows-1252: a path with a character outside it
+// would name another file there, so the job names that character before it starts.
+TEST(FirstCharacterOutsideAnsi, NamesTheFirstCharacterWindows1252CannotHold) {
+    struct Case {
+        std::string text;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"/home/user/Rebuilt disc", ""},
+        {"/x/caf\xc3\xa9 \xe2\x82\xac 50%", ""},                   // é and the euro sign are there
+        {"/x/\xe6\x97\xa5\xe6\x9c\xac/out", "\xe6\x97\xa5"},           // CJK: the first of two
+        {"/x/film \xf0\x9f\x8e\xac", "\xf0\x9f\x8e\xac"},               // an emoji
+        {"/x/\xc5\x81\xc3\xb3" "d\xc5\xba", "\xc5\x81"},            // Polish letters outside it
+        {"/x/\xc3(", "\xc3"},                                        // a broken sequence
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::FirstCharacterOutsideAnsi(c.text), c.first) << c.text;
+    }
+}
+
 // Only A to Z change: UTF-8 bytes of other letters must pass whole, or a name would be
 // broken rather than folded.
 TEST(LowerAscii, FoldsTheAsciiLettersAndLeavesEveryOtherByte) {

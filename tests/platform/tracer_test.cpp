@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "support/fake_view.h"
 #include "support/test_env.h"
@@ -95,6 +98,40 @@ TEST_F(TracerTest, StandardErrorsGetClassicNumbers) {
         } catch (...) {
             EXPECT_EQ(CurrentError().number, c.number);
         }
+    }
+}
+
+// A full disk once read "Input/output error" with nothing about space: it is named, and where.
+TEST(CurrentError, AFullDiskIsSaidWithItsFolder) {
+    namespace fs = std::filesystem;
+    struct Case {
+        std::error_code code;
+        fs::path target;
+        std::string start;
+    } cases[] = {
+        {std::make_error_code(std::errc::no_space_on_device), "/work/out/VTS_01_1.VOB",
+         "No space left on the disk of /work/out: "},
+        {std::error_code(EDQUOT, std::generic_category()), "/home/u/out/x.iso",
+         "No space left on the disk of /home/u/out: "},
+        // An input/output error on a disk with room is only that.
+        {std::make_error_code(std::errc::io_error), fs::temp_directory_path() / "x.vob",
+         "Path/File access error: "},
+        {std::make_error_code(std::errc::permission_denied), "/work/out/x.vob",
+         "Path/File access error: "},
+    };
+    for (const Case& c : cases) {
+        try {
+            throw fs::filesystem_error("cannot copy file", "/disc/source.vob", c.target, c.code);
+        } catch (...) {
+            const ErrorInfo error = CurrentError();
+            EXPECT_EQ(error.number, 75);
+            EXPECT_EQ(error.description.rfind(c.start, 0), 0u) << error.description;
+        }
+    }
+    try {
+        throw std::system_error(ENOSPC, std::generic_category(), "cannot write /work/out/x.IFO");
+    } catch (...) {
+        EXPECT_EQ(CurrentError().description.rfind("No space left on the disk: cannot write", 0), 0u);
     }
 }
 

@@ -108,14 +108,19 @@ TEST_F(MenuLanguages, AnIfoWithoutMenusAddsNoLanguages) {
     EXPECT_TRUE(view.errors.empty());
 }
 
-TEST_F(MenuLanguages, ACountBeyondTheFileEndsTheProgram) {
+// A damaged IFO once ended the program with an error that did not name it: its title set
+// now lists no languages, the file is named, and the job's checks refuse the disc by it.
+TEST_F(MenuLanguages, ACountBeyondTheFileListsNoLanguagesAndNamesTheFile) {
     HandMadeDisc disc = Disc();
     disc.Ifo("VIDEO_TS.IFO", {});
     disc.Ifo("VTS_01_0.IFO", {"en", "fr"}, 3);
     disc.Vob("VTS_01_0.VOB", 5000);
-    EXPECT_THROW(Load(disc), ProgramEnded);
-    ASSERT_FALSE(view.errors.empty());
-    EXPECT_NE(view.errors[0].find("Test.GetIfoLanguages"), std::string::npos) << view.errors[0];
+    Load(disc);
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(ChildKeys("chk2"), Keys{});
+    ASSERT_FALSE(view.logLines.empty());
+    EXPECT_NE(view.logLines.back().find("VTS_01_0.IFO is damaged or cut short"), std::string::npos)
+        << view.logLines.back();
 }
 
 TEST_F(MenuLanguages, AMissingMenuVobAddsNoLanguagesAndAMissingIfoNothing) {

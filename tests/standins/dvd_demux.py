@@ -270,6 +270,7 @@ class Writer:
         succeeded, else its error output (and nothing moved)."""
         # Imported here: most users of this module (the stream tester, revpulldown, the
         # indexers, the encoders and the audio tools, which take only its paths) need neither.
+        import shutil
         import subprocess
         import tempfile
         with tempfile.TemporaryDirectory() as tmp:
@@ -291,7 +292,8 @@ class Writer:
                 return result.stderr.decode(errors="replace")
             for target, name in made:
                 if os.path.exists(target):
-                    os.replace(target, self.path(name))
+                    # The temporary folder may be on another file system than the output.
+                    shutil.move(target, self.path(name))
         return None
 
 

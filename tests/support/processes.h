@@ -1,11 +1,15 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +83,31 @@ inline std::vector<pid_t> ReadPids(const std::filesystem::path& file) {
         pids.push_back(static_cast<pid_t>(pid));
     }
     return pids;
+}
+
+// Waits until every one of the processes has ended, on the kernel's word that it has (a
+// pidfd turning readable), for at most limit. False when one still runs then.
+inline bool AllEndWithin(const std::vector<pid_t>& pids, std::chrono::milliseconds limit) {
+    std::vector<pollfd> fds;
+    for (pid_t pid : pids) {
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        if (fd >= 0) {  // one that cannot be opened has ended already
+            fds.push_back({fd, POLLIN, 0});
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool all = true;
+    for (pollfd& fd : fds) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        int ready = 0;
+        do {
+            ready = poll(&fd, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        } while (ready < 0 && errno == EINTR);
+        all = all && ready > 0;
+        close(fd.fd);
+    }
+    return all;
 }
 
 // Runs a program found on PATH and waits for it. Its standard output, and with errorsToo its

@@ -70,6 +70,8 @@ struct WindowRow {
     const char* name;
     std::function<std::unique_ptr<QWidget>(WindowCheckTest&)> open;
     WindowCheckRules rules;
+    // Captions the window is meant to show although they spell a settings key's name.
+    std::set<std::string> keyCaptions = {};
 };
 
 // A failing row names its window.
@@ -221,6 +223,9 @@ TEST_P(WindowCheck, ShowsEveryCaptionWholeAndNamed) {
     }
     WindowCheckRules rules = row.rules;
     rules.keyNames = SettingsKeyNames();
+    for (const std::string& caption : row.keyCaptions) {
+        rules.keyNames.erase(caption);
+    }
     for (const std::string& fault : CheckWindow(window.get(), rules)) {
         ADD_FAILURE() << row.name << ": " << fault;
     }
@@ -233,7 +238,8 @@ const WindowRow kWindows[] = {
     {"Encoder", OptionsPage("Encoder"), Allow({})},
     {"Matrix", OptionsPage("Matrix"), Allow({})},
     {"AC3Correction", OptionsPage("AC3Correction"), Allow({})},
-    {"GOP", OptionsPage("GOP"), Allow({})},
+    // The automatic GOP size's check box is captioned with its key's name.
+    {"GOP", OptionsPage("GOP"), Allow({}), {"AutoGopSize"}},
     {"Quality", OptionsPage("Quality"), Allow({})},
     {"Custom", OptionsPage("Custom"), Allow({})},
     {"Default", OptionsPage("Default"), Allow({"SourceSet", "DestinationSet", "WorkingSet"})},

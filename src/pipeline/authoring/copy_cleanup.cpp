@@ -29,10 +29,11 @@ constexpr std::array<std::string_view, 5> kTemporaryFiles = {
 
 }  // namespace
 
-void CopyRemainingIfEnabled() {
+std::string CopyRemainingIfEnabled() {
     if (Options().NoCopy == 0 || Run().Control) {
-        CopyRemainingFiles(false);
+        return CopyRemainingFiles(false);
     }
+    return {};
 }
 
 void DeleteTemporaryFiles() {

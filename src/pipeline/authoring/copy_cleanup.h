@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string>
+
 namespace velundra {
 
 // The copy of the source's remaining files at the end of a job: unless the copy options say
 // no further files (NoCopy), or always for a job started from the command line or an
-// automation file (the run state's Control).
-void CopyRemainingIfEnabled();
+// automation file (the run state's Control). What kept the disc from being completed, empty
+// when nothing did (CopyRemainingFiles).
+std::string CopyRemainingIfEnabled();
 
 // The last step of a job, when the option DeleteTempFiles asks: removes every title set's
 // working folder, every Batch_k folder and the run's temporary files (the Muxman log and

@@ -17,10 +17,12 @@
 #include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "job/job_messages.h"
 #include "job/pipeline_state.h"
 #include "job/working_folders.h"
 #include "platform/file_search.h"
 #include "platform/main_view.h"
+#include "platform/piece_copy.h"
 #include "platform/process_runner.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
@@ -97,12 +99,19 @@ struct CopyStopped {};
 // one; the window's events run between pieces. False when a stop ended it.
 bool CopyNew(const fs::path& source, const fs::path& target, OnStop onStop = OnStop::Abandon,
              TitleSetBytes* bytes = nullptr) {
-    if (!CopyLettingEventsRun(source, target, onStop, [bytes](std::uint64_t copied, std::uint64_t) {
-            if (bytes != nullptr) {
-                bytes->Show(copied);
-            }
-        })) {
-        return false;
+    try {
+        if (!CopyLettingEventsRun(source, target, onStop,
+                                  [bytes](std::uint64_t copied, std::uint64_t) {
+                                      if (bytes != nullptr) {
+                                          bytes->Show(copied);
+                                      }
+                                  })) {
+            return false;
+        }
+    } catch (const platform::CopyFailed& e) {
+        // The user knows the disc's file, not the temporary name the copy wrote under.
+        throw platform::CopyFailed(target.filename().string() + " could not be copied: " + e.what(),
+                                   e.Error());
     }
     if (bytes != nullptr) {
         std::error_code ec;
@@ -200,15 +209,38 @@ std::uint64_t PlannedBytes(const std::string& sourceFolder, const std::string& i
 std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifoName,
                          bool titlePass, bool forceTitles, bool titlesOnly, TitleSetBytes* bytes);
 
+// What the copy step says of the failure being handled: a full disk by name.
+std::string CopyFailure(const std::string& out) {
+    try {
+        throw;
+    } catch (const platform::CopyFailed& e) {
+        if (IsNoSpaceError(e.Error())) {
+            return std::string("there is no space left on the disk of ") + out + " (" + e.what() +
+                   ")";
+        }
+        return e.what();
+    } catch (...) {
+        return CurrentError().description;
+    }
+}
+
 }  // namespace
 
-void CopyRemainingFiles(bool fullCopy) {
+std::string CopyRemainingFiles(bool fullCopy) {
     const Proc p{kModule, "CopyRemainingFiles"};
     TraceScope scope(p);
     Settings_Properties& options = Options();
     Temp_Settings_Properties& run = Run();
     bool outputCreated = false;
     std::string source;
+    // The source folder is the window's: with no disc loaded it is empty, and nothing may
+    // be searched or copied from what that would turn into.
+    const std::string sourceFolder = platform::View().Text(platform::ViewText::SourceFolder);
+    if (!IsSearchableFolder(sourceFolder)) {
+        const std::string problem = "there is no source disc folder to copy the rest of the disc from";
+        WLOG("Copy of the remaining files refused: " + problem);
+        return problem;
+    }
 
     OnErrorResumeNext(p, [&] {
         LogWindow(options.EnableReBuilder == 1 ? "Copying ALL unprocessed files for ReBuilder"
@@ -218,7 +250,7 @@ void CopyRemainingFiles(bool fullCopy) {
     });
     OnErrorResumeNext(p, [&] {
         FileList = {"", ""};
-        source = QualifyPath(platform::View().Text(platform::ViewText::SourceFolder));
+        source = QualifyPath(sourceFolder);
         GetFileCount(source, "COPY");
     });
     OnErrorResumeNext(p, [&] {
@@ -236,12 +268,15 @@ void CopyRemainingFiles(bool fullCopy) {
 
     const std::int32_t last = static_cast<std::int32_t>(FileList.size()) - 1;
     std::int32_t count = 0;
-    for (std::int32_t n = 1; n <= last; ++n) {
+    std::string problem;
+    for (std::int32_t n = 1; n <= last && problem.empty(); ++n) {
         const std::string name = FileList[static_cast<std::size_t>(n)];
         if (name.empty()) {
             continue;
         }
-        OnErrorResumeNext(p, [&] {
+        // A file that could not be copied leaves the disc incomplete: the step ends there
+        // and says why, rather than going on to a disc that passes for done.
+        try {
             TitleSetBytes bytes(
                 PlannedBytes(source, name, fullCopy || options.SourceCopy == 1), outputCreated);
             const bool selected = run.Files_Encoded && IsSelected(name);
@@ -267,7 +302,12 @@ void CopyRemainingFiles(bool fullCopy) {
             if (count < last) {
                 UpdateProgressBars(count, last - 1, "Copying Files", false, outputCreated);
             }
-        });
+        } catch (const ProgramEnded&) {
+            throw;
+        } catch (...) {
+            problem = CopyFailure(OutFolder());
+            WLOG("Copy of the remaining files stopped: " + problem);
+        }
         if (StopFlag) {
             // The run driver's next stop test leaves the job; nothing half-copied is left.
             WLOG("File copy stopped by the user");
@@ -275,6 +315,7 @@ void CopyRemainingFiles(bool fullCopy) {
         }
     }
     OnErrorResumeNext(p, [] { LogWindow("", false); });
+    return problem;
 }
 
 std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
@@ -383,14 +424,14 @@ void CopyFilesWork(const std::string& sourceFolder, const std::string& ifoName, 
 
 std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifoName,
                          bool titlePass, bool forceTitles, bool titlesOnly, TitleSetBytes* bytes) {
-    return OnErrorEnd(Proc{kModule, "CopyFiles"}, [&]() -> std::int16_t {
-        try {
-            CopyFilesWork(sourceFolder, ifoName, titlePass, forceTitles, titlesOnly, bytes);
-        } catch (const CopyStopped&) {
-            WLOG("Copy of " + ifoName + "'s title set stopped by the user");
-        }
-        return 1;
-    });
+    // Its failures go to the copy step, which ends there and says what could not be copied.
+    TraceScope scope(Proc{kModule, "CopyFiles"});
+    try {
+        CopyFilesWork(sourceFolder, ifoName, titlePass, forceTitles, titlesOnly, bytes);
+    } catch (const CopyStopped&) {
+        WLOG("Copy of " + ifoName + "'s title set stopped by the user");
+    }
+    return 1;
 }
 
 }  // namespace

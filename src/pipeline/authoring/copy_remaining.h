@@ -14,12 +14,16 @@ namespace velundra {
 // own files kept in the working directory's BACKUP. With the option UseDVD (and DVD
 // Decrypter as the demuxer) DVD Decrypter's file mode fetches the files. Source names are
 // found whatever their case; the copies take the upper-case names of the disc standard.
-void CopyRemainingFiles(bool fullCopy);
+// Returns what kept the disc from being completed (the first file that could not be
+// copied, a full disk named as such; no source folder to copy from), empty when nothing did.
+// The copies go through a temporary name: nothing half-written takes a file's place.
+std::string CopyRemainingFiles(bool fullCopy);
 
 // The work for one source IFO (its name as listed in sourceFolder, which ends in "/"):
 // the menu pass (titlePass false) fetches the IFO, BUP and menu VOB the output lacks; the
 // title pass (titlePass true with the option SourceCopy, or forceTitles) the title VOBs,
-// and unless titlesOnly the menu files too. Returns 1, the progress count of one IFO.
+// and unless titlesOnly the menu files too. Returns 1, the progress count of one IFO. A file
+// that cannot be copied raises its error for the caller.
 std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
                        bool forceTitles, bool titlesOnly);
 

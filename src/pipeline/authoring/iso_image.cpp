@@ -18,6 +18,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "job/job_messages.h"
 #include "job/output_folder_checks.h"
 #include "job/pipeline_state.h"
 #include "job/working_folders.h"
@@ -27,6 +28,7 @@
 #include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
+#include "platform/temp_file.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -85,12 +87,8 @@ std::string ReadTail(const fs::path& file) {
 // it fails. True when it ended with code 0.
 bool RunImageTool(const std::vector<std::string>& args) {
     WLOG("ShellandWait commandline: " + platform::JoinWindowsCommandLine(args));
-    char pattern[] = "/tmp/velundra-genisoimage-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) {
-        close(fd);
-    }
-    const fs::path output = fd >= 0 ? fs::path(pattern) : fs::path();
+    const platform::TempFile log("velundra-genisoimage-");
+    const fs::path output = log.Path();
     platform::StartOptions options;
     options.output = output;
     options.errors = output;
@@ -107,16 +105,24 @@ bool RunImageTool(const std::vector<std::string>& args) {
             WLOG(ReadTail(output));
         }
     }
-    if (!output.empty()) {
-        std::error_code ec;
-        fs::remove(output, ec);
-    }
     return ok;
 }
 
-void ImageFailed(const std::string& why) {
+ImageOutcome ImageFailed(const std::string& why) {
     LogWindow("No ISO image made: " + why, false);
     WLOG("No ISO image made: " + why);
+    return {false, why};
+}
+
+// Why the tool failed: a disk too full for the image (its size about the folder's) is named.
+std::string ToolFailure(const std::string& root, std::int64_t total) {
+    const std::optional<std::uint64_t> free = FreeBytesAt(root);
+    if (free && *free < static_cast<std::uint64_t>(total)) {
+        return "there is no space left on the disk of " + root + " for the image (about " +
+               std::to_string(total / (1024 * 1024)) + " MB; " +
+               std::to_string(*free / (1024 * 1024)) + " MB are free)";
+    }
+    return std::string(kImageTool) + " failed";
 }
 
 bool NonEmptyFile(const fs::path& file) {
@@ -126,7 +132,7 @@ bool NonEmptyFile(const fs::path& file) {
 
 }  // namespace
 
-bool GenerateImage(const std::string& folder, bool complete) {
+ImageOutcome GenerateImage(const std::string& folder, bool complete) {
     const Proc p{kModule, "GenerateImage"};
     TraceScope scope(p);
     bool made = false;
@@ -134,7 +140,7 @@ bool GenerateImage(const std::string& folder, bool complete) {
         const Settings_Properties& options = Options();
         Temp_Settings_Properties& run = Run();
         if (options.Conversion == 1 || options.ScenaidMode == 1 || options.MakeISO == 0) {
-            return false;
+            return {};
         }
         const std::string prefix =
             run.AlternateGUI ? MessageText(msg::kIsoWritten) + " "
@@ -151,23 +157,24 @@ bool GenerateImage(const std::string& folder, bool complete) {
         }
         if (total >= kSingleLayerLimit) {
             WLOG("The disc (" + std::to_string(total) + " bytes) does not fit a single layer DVD");
-            return false;
+            return {};
         }
         const std::optional<fs::path> tool = FindImageTool();
         if (!tool) {
-            ImageFailed(std::string(kImageTool) + " is not installed");
-            return false;
+            return ImageFailed(std::string(kImageTool) + " is not installed");
         }
         if (!complete) {
-            CopyRemainingFiles(true);
+            const std::string problem = CopyRemainingFiles(true);
             if (StopFlag) {
                 // Stopped during the copy: the folder is not the whole disc.
-                ImageFailed("the copy of the remaining files was stopped");
-                return false;
+                return ImageFailed("the copy of the remaining files was stopped");
+            }
+            if (!problem.empty()) {
+                return ImageFailed("the disc could not be completed: " + problem);
             }
             if (!GetVTSSectors(folder)) {
-                ImageFailed("the sector fields of " + folder + " could not be brought up to date");
-                return false;
+                return ImageFailed("the sector fields of " + folder +
+                                   " could not be brought up to date");
             }
         }
 
@@ -175,8 +182,7 @@ bool GenerateImage(const std::string& folder, bool complete) {
             fs::create_directory(fullDvd);
         }
         if (FileExists(moved) && !DeleteFolder(moved)) {
-            ImageFailed("the old " + moved + " could not be deleted");
-            return false;
+            return ImageFailed("the old " + moved + " could not be deleted");
         }
         fs::rename(videoTs, moved);
 
@@ -192,9 +198,8 @@ bool GenerateImage(const std::string& folder, bool complete) {
             std::error_code ec;
             fs::remove(partial, ec);
             fs::rename(moved, videoTs);
-            ImageFailed(ran ? std::string(kImageTool) + " wrote no image"
-                            : std::string(kImageTool) + " failed");
-            return false;
+            return ImageFailed(ran ? std::string(kImageTool) + " wrote no image"
+                                   : ToolFailure(root, total));
         }
         fs::rename(partial, image);
         LogWindow("", false);
@@ -207,12 +212,13 @@ bool GenerateImage(const std::string& folder, bool complete) {
         if (run.Control && FrontEndStart) {
             CloseFrontEndWindow();
         }
-        return true;
+        return {true, {}};
     } catch (const ProgramEnded&) {
         throw;
     } catch (...) {
+        const std::string why = CurrentError().description;
         Report(p);
-        return made;
+        return made ? ImageOutcome{true, {}} : ImageFailed(why);
     }
 }
 

@@ -14,16 +14,26 @@ inline constexpr std::int64_t kSingleLayerLimit = 4'700'000'000;
 // What a file whose length cannot be read counts: enough to keep the image from being made.
 inline constexpr std::int64_t kUnreadableLength = 4'294'967'296;
 
+// How the image step ended.
+struct ImageOutcome {
+    // genisoimage wrote a non-empty image, and the user was told where.
+    bool made{false};
+    // Not empty when an image was asked for and fits, but could not be made: why (a full
+    // disk named as such). The folder is then back in the working directory's VIDEO_TS.
+    std::string failure;
+};
+
 // At the end of a job: when the options ask for an image (MakeISO, no format conversion,
 // not the Scenaid mode) and the working directory's VIDEO_TS (plus, with complete false, the
 // run state's RemainingFiles still to be copied) fits on a single-layer DVD, completes the
 // folder when complete is false (the remaining source files, then the sector fields of its
 // IFOs, the sector update given folder), moves it into FULLDVD and writes the image
 // <label>.iso into the working directory, named after the source's volume label. The folder
-// measured is the one imaged. True once genisoimage has written a non-empty image, and the
-// user is told where; false when no image was asked for or fits, or the image failed (then
-// the folder is moved back and the log list says why).
-bool GenerateImage(const std::string& folder, bool complete);
+// measured is the one imaged. Nothing when no image was asked for or fits; a failure when
+// the image could not be made (the log list says why, and the folder is moved back). The
+// tool's output goes to a temporary file in TMPDIR, the image to a temporary name beside
+// its own.
+ImageOutcome GenerateImage(const std::string& folder, bool complete);
 
 // The file's length; kUnreadableLength when it cannot be read. Never negative.
 std::int64_t SafeFileLen(const std::string& path);

@@ -4,6 +4,7 @@
 #include "core/file_helpers.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "job/job_outcome.h"
 #include "job/pipeline_state.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
@@ -16,6 +17,7 @@ namespace velundra::ui {
 namespace {
 
 void Refuse(const std::string& why) {
+    RecordJobOutcome(JobStatus::BadSwitches);
     WLOG(why);
     platform::View().ShowMessage({why, "Automation Error", platform::MessageButtons::Ok,
                                   platform::MessageIcon::Critical});
@@ -90,7 +92,7 @@ bool FirstActivation(std::string& commandLine, JobControl& jobs,
                                            : platform::WindowShow::Normal);
         if (read.automation.start) {
             FrontEndStart = true;
-            jobs.Go();
+            jobs.Go(true);
         }
         return true;
     }

@@ -28,8 +28,15 @@ bool JobControl::Ask(int entry, const char* english) const {
            platform::MessageAnswer::Yes;
 }
 
-void JobControl::Go() {
-    Start([this] { BeginRoutines(hooks_); });
+void JobControl::Go(bool automated) {
+    bool refused = false;
+    Start([this, &refused] {
+        const std::optional<JobOutcome> outcome = BeginRoutines(hooks_);
+        refused = !outcome || !outcome->started;
+    });
+    if (automated && refused && !ShutdownFlag) {
+        EndProgram();
+    }
 }
 
 void JobControl::Start(const std::function<void()>& start) {

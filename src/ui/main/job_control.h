@@ -19,8 +19,10 @@ public:
     explicit JobControl(JobStartHooks hooks) : hooks_(std::move(hooks)) {}
 
     // The start button (and the automated start): runs BeginRoutines unless a job is already
-    // running or stopping. Ends the program afterwards when a close was asked for meanwhile.
-    void Go();
+    // running or stopping. Ends the program afterwards when a close was asked for meanwhile,
+    // and for an automated start that the checks refused: nobody is there to read the window,
+    // and the front end that started it waits for the program's end and its exit status.
+    void Go(bool automated = false);
     // A job another window starts (the wizard, the recovery window), run as the start
     // button's: nothing while a job runs or stops, and the window's stop and close act on it.
     void Start(const std::function<void()>& start);

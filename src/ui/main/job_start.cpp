@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/settings.h"
 #include "core/version_resource.h"
+#include "job/job_outcome.h"
 #include "job/job_reset.h"
 #include "job/pipeline_state.h"
 #include "job/prerun_checks.h"
@@ -53,8 +54,10 @@ std::string ProgramFileVersion(const std::string& file) {
     return FileVersionOf(platform::WineNativePath(file));
 }
 
-// Refused start: the progress back to nothing, the window idle.
-std::nullopt_t Refused() {
+// Refused start: the progress back to nothing, the window idle, the refusal (or the user's
+// no to the question before the job) recorded for the program's exit status.
+std::nullopt_t Refused(JobStatus status = JobStatus::Refused) {
+    RecordJobOutcome(status);
     ResetProgress();
     JobRunning = false;
     return std::nullopt;
@@ -125,6 +128,7 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
     return OnErrorEnd(Proc{"MainForm", "BeginRoutines"}, [&]() -> std::optional<JobOutcome> {
         platform::MainView& view = platform::View();
         JobRunning = true;
+        ClearJobOutcome();
 
         const std::string go = view.Text(platform::ViewText::Go);
         // The language file in force names the recovery start unless the caller does.
@@ -160,7 +164,7 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
                  "ReBuilder Error", platform::MessageButtons::YesNo,
                  platform::MessageIcon::Critical});
             if (answer != platform::MessageAnswer::Yes) {
-                return Refused();
+                return Refused(JobStatus::Stopped);
             }
         }
         if (!DemuxerVersionAccepted(version)) {
@@ -186,7 +190,7 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
             hooks.checkSystemTray();
         }
         JobOutcome outcome = hooks.runJob ? hooks.runJob() : RunJob(JobStarter::MainWindow);
-        if (!outcome.started) {
+        if (!outcome.started && !outcome.inputRefused) {
             Tell(MessageText(kEncoderEntry, "No Encoder selected / Encoder Path not found or "
                                             "incompatable encoder"),
                  "Encoder Error", platform::MessageIcon::Critical);

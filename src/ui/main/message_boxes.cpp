@@ -1,5 +1,7 @@
 #include "ui/main/message_boxes.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
 #include <utility>
@@ -15,6 +17,11 @@ using platform::MessageButtons;
 using platform::MessageIcon;
 
 const QString kProgramTitle = QStringLiteral("Velundra");
+
+bool& Unattended() {
+    static bool unattended = false;
+    return unattended;
+}
 
 // The program's texts end their lines with CR LF, as the Windows tools' do.
 QString BoxText(const std::string& text) {
@@ -64,6 +71,9 @@ QMessageBox::Icon IconOf(MessageIcon icon) {
 }  // namespace
 
 MessageAnswer AskUser(QWidget* parent, const platform::MessageRequest& request) {
+    if (Unattended()) {
+        return platform::SafeAnswer(request.buttons);
+    }
     QMessageBox box(parent);
     box.setWindowTitle(request.title.empty() ? kProgramTitle
                                              : QString::fromStdString(request.title));
@@ -101,6 +111,9 @@ MessageAnswer AskUser(QWidget* parent, const platform::MessageRequest& request) 
 }
 
 int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered) {
+    if (Unattended()) {
+        return 0;
+    }
     QMessageBox box(parent);
     box.setWindowTitle(kProgramTitle);
     box.setIcon(QMessageBox::Critical);
@@ -110,6 +123,20 @@ int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered)
     box.setEscapeButton(retryOffered ? QMessageBox::Cancel : QMessageBox::Ok);
     const int pressed = box.exec();
     return retryOffered && pressed == QMessageBox::Retry ? 1 : 0;
+}
+
+void AnswerBoxesUnattended() {
+    Unattended() = true;
+    // Each open box (and any modal window) is rejected: its exec returns, and the code that
+    // waited on it carries on with the safe answer.
+    for (int k = 0; k < 16; ++k) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            break;
+        }
+        dialog->reject();
+        dialog->hide();
+    }
 }
 
 }  // namespace velundra::ui

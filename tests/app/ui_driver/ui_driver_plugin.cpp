@@ -18,7 +18,9 @@
 //                 least TEXT percent)
 //   grab WINDOW FILE    saves a picture of that window, as it is on screen, to FILE (PNG)
 // Every message box that opens, before the window shows too, is answered with its escape
-// button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES.
+// button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES;
+// with VELUNDRA_UI_HOLD_BOXES set, its text is appended and it is left open, as a user away
+// from the desk leaves it.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -195,10 +197,14 @@ public:
 private:
     void AnswerBox() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
+        if (box == nullptr || !box->isVisible() || box == held_) {
             return;
         }
         Append(Env("VELUNDRA_UI_BOXES"), box->text().replace('\n', ' '));
+        if (!qgetenv("VELUNDRA_UI_HOLD_BOXES").isEmpty()) {
+            held_ = box;
+            return;
+        }
         QAbstractButton* answer = box->escapeButton();
         if (closing_ && box->windowTitle() == QLatin1String("Quit?")) {
             answer = box->button(QMessageBox::Yes);
@@ -260,6 +266,7 @@ private:
     }
 
     QStringList commands_;
+    QMessageBox* held_{nullptr};
     qsizetype next_{0};
     bool closing_{false};
     QTimer boxes_;

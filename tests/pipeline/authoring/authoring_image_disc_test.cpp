@@ -67,8 +67,8 @@ TEST_F(AuthoringImageDiscTest, TheImageIsTheSourcesTitlesWithTheAuthoredMenus) {
     ASSERT_TRUE(AuthoringSucceeded(lastBatch));
     ASSERT_TRUE(fs::exists(work / "Batch_1" / "0" / "VIDEO_TS" / "VTS_02_0.IFO"));
     EnableUpdateIFO(lastBatch, false);
-    CopyRemainingIfEnabled();
-    ASSERT_TRUE(GenerateImage((work / "VIDEO_TS").string(), false));
+    ASSERT_EQ(CopyRemainingIfEnabled(), "");
+    ASSERT_TRUE(GenerateImage((work / "VIDEO_TS").string(), false).made);
 
     const fs::path image = work / "NTSC Test Disc.iso";
     std::ostringstream text;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_lists.h"
 #include "core/progress.h"
 #include "core/registry.h"
 #include "pipeline/authoring/copy_cleanup.h"
@@ -78,7 +79,7 @@ TEST_F(CopyRemainingTest, UntouchedTitleSetsGetTheirMenuFilesAndABackupFromTheir
     Options().SourceCopy = 0;
     velundra::Run().Files_Encoded = true;
     PlaceRebuilt();
-    CopyRemainingFiles(false);
+    EXPECT_EQ(CopyRemainingFiles(false), "");
 
     std::map<std::string, std::uintmax_t> expected = SourceFiles(
         {"VIDEO_TS.IFO", "VIDEO_TS.VOB", "VTS_01_0.IFO", "VTS_03_0.IFO", "VTS_03_0.VOB"});
@@ -216,6 +217,37 @@ TEST_F(CopyRemainingTest, ASourceThatCannotBeWrittenKeepsItsOwnFiles) {
     EXPECT_TRUE(fs::exists(out / "VTS_03_0.IFO"));
 }
 
+// A copy that fails once went on with the next title set and ended in a disc that passed
+// for done; it also ended the program with a raw error box. The step now ends there, names
+// the file, and leaves nothing half-written in its place.
+TEST_F(CopyRemainingTest, AFileThatCannotBeCopiedEndsTheStepAndIsNamed) {
+    velundra::Run().Files_Encoded = true;
+    PlaceRebuilt();
+    // Where the copy of VTS_01_0.IFO goes first, something that no file can be written over.
+    fs::create_directories(out / "VTS_01_0.IFO.partial" / "in the way");
+    const std::string problem = CopyRemainingFiles(false);
+    EXPECT_EQ(problem.rfind("VTS_01_0.IFO could not be copied: ", 0), 0u) << problem;
+    EXPECT_FALSE(fs::exists(out / "VTS_01_0.IFO"));
+    EXPECT_FALSE(fs::exists(out / "VTS_03_0.IFO")) << "the step went on after the failure";
+    EXPECT_TRUE(view.errors.empty()) << "a raw error box";
+    EXPECT_NE(MainLogText().find("Copy of the remaining files stopped: VTS_01_0.IFO"),
+              std::string::npos);
+}
+
+// With no disc loaded the source folder is empty text: nothing is listed or copied from
+// the root it would otherwise stand for.
+TEST_F(CopyRemainingTest, WithoutASourceFolderNothingIsListedOrCopied) {
+    for (const char* folder : {"", "/"}) {
+        SCOPED_TRACE(folder);
+        view.SetText(platform::ViewText::SourceFolder, folder);
+        FileList = {"", ""};
+        EXPECT_EQ(CopyRemainingFiles(true),
+                  "there is no source disc folder to copy the rest of the disc from");
+        EXPECT_TRUE(fs::is_empty(out));
+        EXPECT_EQ(FileList, (std::vector<std::string>{"", ""}));
+    }
+}
+
 // A title set whose title VOB is several copy pieces long (the test disc's are small).
 class LargeTitleCopyTest : public CopyRemainingTest {
 protected:
@@ -299,11 +331,11 @@ TEST_F(LargeTitleCopyTest, ASourceThatShrinksDuringTheCopyIsAFailureThatNamesIt)
             fs::resize_file(big, platform::kCopyPieceBytes + 10);
         }
     };
-    EXPECT_THROW(CopyRemainingFiles(true), ProgramEnded);
-    ASSERT_FALSE(view.errors.empty());
-    EXPECT_NE(view.errors.front().find(big.string() + ": shrank while it was copied"),
-              std::string::npos)
-        << view.errors.front();
+    // The step ends with the failure named; the job fails on it rather than the program.
+    const std::string problem = CopyRemainingFiles(true);
+    EXPECT_NE(problem.find(big.string() + ": shrank while it was copied"), std::string::npos)
+        << problem;
+    EXPECT_TRUE(view.errors.empty());
     EXPECT_FALSE(fs::exists(out / "VTS_01_1.VOB"));
     EXPECT_EQ(Partial(), -1);
 }

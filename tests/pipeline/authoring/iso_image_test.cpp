@@ -106,7 +106,7 @@ struct StandinTool {
 TEST_F(IsoImageTest, TheImageOfATestDiscIsADvdVideoImage) {
     RebuiltDisc("ntsc");
     view.SetText(platform::ViewText::DiscName, "Ntsc Test: Disc 1/2");
-    ASSERT_TRUE(GenerateImage(videoTs.string(), true));
+    ASSERT_TRUE(GenerateImage(videoTs.string(), true).made);
 
     const fs::path image = root / "Ntsc Test_ Disc 1_2.iso";
     ASSERT_TRUE(fs::exists(image));
@@ -139,7 +139,7 @@ TEST_F(IsoImageTest, WithoutALabelOrAfterPgcDemuxTheImageIsVelundras) {
         fs::remove(dir / "calls.txt");
         view.SetText(platform::ViewText::DiscName, pgcdemux ? "MY_DISC" : "");
         velundra::Run().Pgcdemux = pgcdemux;
-        ASSERT_TRUE(GenerateImage(videoTs.string(), true));
+        ASSERT_TRUE(GenerateImage(videoTs.string(), true).made);
         EXPECT_TRUE(fs::exists(root / "Velundra.iso"));
         // The label is one argument, even with blanks in the folder's name.
         EXPECT_EQ(testing::ReadLines(dir / "calls.txt"),
@@ -175,7 +175,9 @@ TEST_F(IsoImageTest, OnlyADiscBelowASingleLayerGetsAnImage) {
             SparseFile(videoTs / ("VTS_0" + std::to_string(k + 1) + "_1.VOB"), c.files[k]);
         }
         velundra::Run().RemainingFiles = Currency::FromInteger(c.remaining);
-        EXPECT_EQ(GenerateImage(videoTs.string(), c.complete), c.made);
+        const ImageOutcome outcome = GenerateImage(videoTs.string(), c.complete);
+        EXPECT_EQ(outcome.made, c.made);
+        EXPECT_EQ(outcome.failure, "") << "a disc too large for an image is no failure";
         EXPECT_EQ(fs::exists(root / "Velundra.iso"), c.made);
         // A disc that does not fit is left where it was, and nothing is copied into it.
         EXPECT_EQ(fs::exists(videoTs), !c.made);
@@ -191,7 +193,9 @@ TEST_F(IsoImageTest, TheFolderMeasuredIsTheOneImaged) {
     // measured while the working folder was imaged.
     fs::create_directories(dir / "disc" / "VIDEO_TS");
     SparseFile(videoTs / "VTS_01_1.VOB", 4'700'000'000);
-    EXPECT_FALSE(GenerateImage((dir / "disc" / "VIDEO_TS").string(), true));
+    const ImageOutcome outcome = GenerateImage((dir / "disc" / "VIDEO_TS").string(), true);
+    EXPECT_FALSE(outcome.made);
+    EXPECT_EQ(outcome.failure, "");
     EXPECT_TRUE(fs::exists(videoTs / "VTS_01_1.VOB"));
     EXPECT_FALSE(fs::exists(root / "Velundra.iso"));
 }
@@ -202,7 +206,9 @@ TEST_F(IsoImageTest, NoImageIsMadeOnSectorsThatCouldNotBeUpdated) {
     // A file that is no disc file stops the sector update.
     std::ofstream(videoTs / "notes.txt") << "not a disc file";
     view.SetText(platform::ViewText::SourceFolder, TestDisc("ntsc").VideoTs().string());
-    EXPECT_FALSE(GenerateImage(videoTs.string(), false));
+    const ImageOutcome outcome = GenerateImage(videoTs.string(), false);
+    EXPECT_FALSE(outcome.made);
+    EXPECT_EQ(outcome.failure.rfind("the sector fields", 0), 0u) << outcome.failure;
     EXPECT_TRUE(fs::exists(videoTs / "notes.txt"));
     EXPECT_FALSE(fs::exists(root / "FULLDVD"));
     EXPECT_FALSE(fs::exists(root / "Velundra.iso"));
@@ -223,7 +229,9 @@ TEST_F(IsoImageTest, TheOptionsCanRuleTheImageOut) {
         Options().MakeISO = c.makeIso;
         Options().Conversion = c.conversion;
         Options().ScenaidMode = c.scenaid;
-        EXPECT_FALSE(GenerateImage(videoTs.string(), false));
+        const ImageOutcome outcome = GenerateImage(videoTs.string(), false);
+        EXPECT_FALSE(outcome.made);
+        EXPECT_EQ(outcome.failure, "") << "no image was asked for";
         EXPECT_TRUE(fs::exists(videoTs));
         EXPECT_FALSE(fs::exists(root / "FULLDVD"));
     }
@@ -236,7 +244,9 @@ TEST_F(IsoImageTest, AFailedImageSaysSoAndPutsTheFolderBack) {
         RebuiltDisc("ntsc");
         std::ofstream(root / "Velundra.iso") << "an earlier job's image";
         view.logLines.clear();
-        EXPECT_FALSE(GenerateImage(videoTs.string(), true));
+        const ImageOutcome outcome = GenerateImage(videoTs.string(), true);
+        EXPECT_FALSE(outcome.made);
+        EXPECT_NE(outcome.failure.find("genisoimage"), std::string::npos) << outcome.failure;
         EXPECT_TRUE(view.messages.empty());  // no "DVD Target Reached"
         EXPECT_TRUE(fs::exists(videoTs / "VTS_02_1.VOB"));
         EXPECT_FALSE(fs::exists(moved));
@@ -248,11 +258,26 @@ TEST_F(IsoImageTest, AFailedImageSaysSoAndPutsTheFolderBack) {
     EXPECT_NE(MainLogText().find("genisoimage: stand-in failure"), std::string::npos);
 }
 
+// The tool's output is kept aside while it runs, in the temporary folder the user named
+// rather than a fixed one, and goes with the image step.
+TEST_F(IsoImageTest, TheToolsOutputGoesToTheTemporaryFolder) {
+    StandinTool tool("fail");
+    fs::create_directories(dir / "tmp");
+    ScopedEnv tmp("TMPDIR", (dir / "tmp").string());
+    ScopedEnv errors("STANDIN_ISO_ERRORS", (dir / "errors.txt").string());
+    RebuiltDisc("ntsc");
+    EXPECT_FALSE(GenerateImage(videoTs.string(), true).made);
+    const std::vector<std::string> lines = testing::ReadLines(dir / "errors.txt");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind((dir / "tmp" / "velundra-genisoimage-").string(), 0), 0u) << lines[0];
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the tool's output stays behind";
+}
+
 TEST_F(IsoImageTest, WithoutTheToolNothingIsCopiedOrMoved) {
     ScopedEnv path("PATH", (dir / "empty").string());
     fs::create_directories(dir / "empty");
     view.SetText(platform::ViewText::SourceFolder, TestDisc("ntsc").VideoTs().string());
-    EXPECT_FALSE(GenerateImage(videoTs.string(), false));
+    EXPECT_EQ(GenerateImage(videoTs.string(), false).failure, "genisoimage is not installed");
     EXPECT_TRUE(fs::is_empty(videoTs));
     EXPECT_FALSE(fs::exists(root / "FULLDVD"));
     ASSERT_EQ(view.logLines.size(), 1u);
@@ -269,7 +294,7 @@ TEST_F(IsoImageTest, AnIncompleteFolderIsCompletedFirst) {
     view.SetText(platform::ViewText::SourceFolder, source.string());
     SelectedMenuList = {"", (source / "VTS_01_0.VOB").string()};
     velundra::Run().Files_Encoded = true;
-    ASSERT_TRUE(GenerateImage(videoTs.string(), false));
+    ASSERT_TRUE(GenerateImage(videoTs.string(), false).made);
     EXPECT_EQ(FilesInImageOrder(root / "Velundra.iso").size(), 11u);
     EXPECT_EQ(ReadFile(moved / "VTS_02_1.VOB"), ReadFile(source / "VTS_02_1.VOB"));
 }
@@ -285,7 +310,7 @@ TEST_F(IsoImageTest, AStopDuringTheCompletingCopyMakesNoImage) {
             StopFlag = true;
         }
     };
-    EXPECT_FALSE(GenerateImage(videoTs.string(), false));
+    EXPECT_FALSE(GenerateImage(videoTs.string(), false).made);
     EXPECT_FALSE(fs::exists(videoTs / "VTS_01_1.VOB"));
     EXPECT_FALSE(fs::exists(root / "FULLDVD"));
     EXPECT_FALSE(fs::exists(root / "Velundra.iso"));
@@ -297,7 +322,7 @@ TEST_F(IsoImageTest, AnEarlierJobsFullDvdGivesWay) {
     fs::create_directories(moved);
     std::ofstream(moved / "OLD.VOB") << "old";
     std::ofstream(videoTs / "VIDEO_TS.IFO") << "new";
-    ASSERT_TRUE(GenerateImage(videoTs.string(), true));
+    ASSERT_TRUE(GenerateImage(videoTs.string(), true).made);
     EXPECT_FALSE(fs::exists(moved / "OLD.VOB"));
     EXPECT_EQ(ReadFile(moved / "VIDEO_TS.IFO"), "new");
 }
@@ -315,7 +340,7 @@ TEST_F(IsoImageTest, OnlyAJobOfTheFrontEndClosesItsWindow) {
         view.logLines.clear();
         velundra::Run().Control = c.control;
         FrontEndStart = c.frontEnd;
-        ASSERT_TRUE(GenerateImage(videoTs.string(), true));
+        ASSERT_TRUE(GenerateImage(videoTs.string(), true).made);
         const std::vector<std::string> texts = LogTexts();
         EXPECT_EQ(
             std::find(texts.begin(), texts.end(), "Searching For Kolmu Window") != texts.end(),

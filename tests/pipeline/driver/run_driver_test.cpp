@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/registry.h"
+#include "job/job_outcome.h"
 #include "pipeline/driver/whole_job_support.h"
 #include "platform/process_runner.h"
+#include "platform/program_record.h"
 
 namespace velundra {
 namespace {
@@ -121,6 +123,94 @@ TEST_F(TailAlone, WithNoMenuCheckedTheRestOfTheDiscIsCopiedAndImagedAndTheLogsSt
     EXPECT_FALSE(fs::exists(work / "Velundra.LOG"));
     EXPECT_FALSE(fs::exists(work / "Velundra_Recovery.LOG"));
     EXPECT_NE(MainLogText().find("RE-AUTHORING COMPLETE"), std::string::npos);
+}
+
+// The image was once never judged: a failed genisoimage left the job "complete" with exit
+// status 0. It is a failed job now, told as one, with the rebuilt disc kept and named.
+TEST_F(TailAlone, AnImageThatCannotBeMadeFailsTheJobAndKeepsTheDisc) {
+    testing::ScopedEnv path("PATH", Standin("iso") + ":" + std::getenv("PATH"));
+    testing::ScopedEnv iso("STANDIN_ISO", "fail");
+    const JobOutcome outcome = Run(job);
+
+    EXPECT_EQ(outcome.end, JobEnd::Aborted);
+    EXPECT_EQ(LastJobOutcome, JobStatus::Failed);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].request.title, "ISO Image Error");
+    EXPECT_EQ(view.messages[0].request.text,
+              "No ISO image was made: genisoimage failed.\nThe rebuilt disc is kept in " +
+                  (work / "VIDEO_TS").string() + ".");
+    EXPECT_TRUE(fs::exists(work / "VIDEO_TS" / "VTS_01_1.VOB"));
+    EXPECT_FALSE(fs::exists(work / "NTSC Test Disc.iso"));
+    EXPECT_EQ(MainLogText().find("RE-AUTHORING COMPLETE"), std::string::npos);
+}
+
+// A file of the disc that could not be copied once left a disc that passed for done.
+TEST_F(TailAlone, ACopyThatFailsFailsTheJob) {
+    fs::create_directories(work / "VIDEO_TS" / "VTS_02_0.IFO.partial" / "in the way");
+    const JobOutcome outcome = Run(job);
+
+    EXPECT_EQ(outcome.end, JobEnd::Aborted);
+    EXPECT_EQ(LastJobOutcome, JobStatus::Failed);
+    ASSERT_EQ(view.messages.size(), 1u);
+    const std::string& text = view.messages[0].request.text;
+    EXPECT_EQ(text.rfind("The rest of the disc could not be copied into " +
+                             (work / "VIDEO_TS").string() + ": VTS_02_0.IFO could not be copied: ",
+                         0),
+              0u)
+        << text;
+    EXPECT_FALSE(fs::exists(work / "NTSC Test Disc.iso"));
+    EXPECT_EQ(MainLogText().find("RE-AUTHORING COMPLETE"), std::string::npos);
+}
+
+// What the job could not keep is named at its end, which says that it was not all kept.
+TEST_F(TailAlone, AJobThatLostSomethingNamesItAtItsEnd) {
+    ConfigureJobOptions(job, install);
+    ChooseJobInWindow(view, job);
+    ClearJobOutcome();
+    NoteJobLoss("The menu of title set 2 lost its buttons");
+    NoteJobLoss("The menu of title set 3 lost its buttons");
+
+    EXPECT_EQ(StartVelundra(DefaultDriverStages()), JobEnd::Completed);
+
+    EXPECT_EQ(LastJobOutcome, JobStatus::CompletedWithLosses);
+    const std::string log = MainLogText();
+    EXPECT_EQ(log.find("|               RE-AUTHORING COMPLETE                |"), std::string::npos);
+    EXPECT_NE(log.find("RE-AUTHORING COMPLETE - WITH LOSSES"), std::string::npos) << log;
+    EXPECT_NE(log.find("- The menu of title set 3 lost its buttons"), std::string::npos) << log;
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back().request.text,
+              "The disc was rebuilt, but not everything of the source could be kept:\n"
+              "- The menu of title set 2 lost its buttons\n"
+              "- The menu of title set 3 lost its buttons");
+}
+
+// A job whose source is broken is refused before it writes anything, the file named.
+TEST_F(TailAlone, ABrokenSourceIsRefusedBeforeAnyWork) {
+    fs::remove(source / "VTS_01_1.VOB");
+    const JobOutcome outcome = Run(job);
+
+    EXPECT_FALSE(outcome.started);
+    EXPECT_TRUE(outcome.inputRefused);
+    EXPECT_EQ(LastJobOutcome, JobStatus::Refused);
+    EXPECT_FALSE(fs::exists(work));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].request.text.find("VTS_01_1.VOB is missing"), std::string::npos)
+        << view.messages[0].request.text;
+}
+
+// Programs a killed job left running in its working folder would write beside the next
+// job there: they end before it starts anything, and a job that ends leaves no record.
+TEST_F(TailAlone, ProgramsAnEarlierJobLeftRunningEndFirst) {
+    testing::ScopedEnv pids("STANDIN_PIDS", (dir / "pids.txt").string());
+    testing::OutsideProcess left({"/usr/bin/setsid", Standin("sleeper.exe"), "deaf", "tree"});
+    ASSERT_TRUE(WaitUntil([&] { return testing::ReadPids(dir / "pids.txt").size() == 2; }));
+    fs::create_directories(work);
+    platform::RecordStartedProgram(work / "Velundra_Programs.txt", left.pid(), "Encoder.exe");
+
+    ASSERT_EQ(Run(job).end, JobEnd::Completed);
+
+    EXPECT_TRUE(testing::AllEndWithin(testing::ReadPids(dir / "pids.txt"), std::chrono::seconds(2)));
+    EXPECT_FALSE(fs::exists(work / "Velundra_Programs.txt"));
 }
 
 // A stop while the tail copies the disc's files, in its own copy or in the image step's,

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/version_resource.h"
 #include "job/install_files.h"
+#include "job/job_outcome.h"
 #include "job/job_reset.h"
 #include "job/pipeline_state.h"
 #include "platform/file_search.h"
@@ -161,6 +162,7 @@ RecoveryStartResult BeginRecovery(const std::optional<RecoveryOffer>& chosen, bo
                                   const DriverStages& stages) {
     RecoveryStartResult result;
     JobRunning = true;
+    ClearJobOutcome();
     Temp_Settings_Properties& run = Run();
     if (!chosen) {
         DisarmRecovery();
@@ -174,6 +176,10 @@ RecoveryStartResult BeginRecovery(const std::optional<RecoveryOffer>& chosen, bo
         }
     }
     auto end = [&](RecoveryStart start) {
+        if (start != RecoveryStart::Ran) {
+            RecordJobOutcome(start == RecoveryStart::ReBuilderDeclined ? JobStatus::Stopped
+                                                                       : JobStatus::Refused);
+        }
         ResetProgress();
         JobRunning = false;
         result.start = start;
@@ -201,6 +207,9 @@ RecoveryStartResult BeginRecovery(const std::optional<RecoveryOffer>& chosen, bo
         return end(RecoveryStart::NoOutputFolder);
     }
     result.outcome = RunJob(JobStarter::Recovery, stages);
+    if (!result.outcome.started && result.outcome.inputRefused) {
+        return end(RecoveryStart::InputRefused);
+    }
     if (!result.outcome.started) {
         Tell(MessageText(kEncoderMessage,
                          "No Encoder selected / Encoder Path not found or incompatable encoder"),

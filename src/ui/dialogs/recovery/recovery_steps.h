@@ -46,6 +46,7 @@ enum class RecoveryStart {
     ReBuilderDeclined,  // the user declined a job without a full working folder for ReBuilder
     NoOutputFolder,     // no chosen output path: nothing to do
     EncoderRefused,     // CheckEncoder failed: told, nothing ran
+    InputRefused,       // the checks of the job's input refused it: told, nothing ran
     Ran,                // the job ran (see the outcome)
 };
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/wizard/wizard_start.h"
 
 #include "core/language_messages.h"
+#include "job/job_outcome.h"
 #include "job/job_reset.h"
 #include "job/pipeline_state.h"
 #include "platform/main_view.h"
@@ -21,7 +22,11 @@ WizardStartResult StartFromWizard(const DriverStages& stages) {
     return OnErrorEnd(Proc{"Wizard", "Start"}, [&] {
         WizardStartResult result;
         platform::MainView& view = platform::View();
+        ClearJobOutcome();
         auto idle = [&](WizardStartEnd end) {
+            if (end != WizardStartEnd::Ran) {
+                RecordJobOutcome(JobStatus::Refused);
+            }
             ResetProgress();
             JobRunning = false;
             result.end = end;
@@ -37,6 +42,9 @@ WizardStartResult StartFromWizard(const DriverStages& stages) {
             return idle(WizardStartEnd::NoOutputFolder);
         }
         result.outcome = RunJob(JobStarter::Wizard, stages);
+        if (!result.outcome.started && result.outcome.inputRefused) {
+            return idle(WizardStartEnd::InputRefused);
+        }
         if (!result.outcome.started) {
             view.ShowMessage({MessageText(kEncoderEntry, "No Encoder selected or Encoder Path not "
                                                          "found - Reselect encoder"),

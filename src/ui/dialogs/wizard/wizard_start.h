@@ -9,6 +9,7 @@ enum class WizardStartEnd {
     DemuxerRefused,  // the demuxer is missing or too old: told, nothing ran
     NoOutputFolder,  // no output folder chosen: nothing ran, nothing told
     EncoderRefused,  // the encoder check failed: told, nothing ran
+    InputRefused,    // the checks of the job's input refused it: told, nothing ran
     Ran,             // the job ran (see the outcome)
 };
 

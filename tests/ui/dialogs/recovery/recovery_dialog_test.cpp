@@ -112,8 +112,12 @@ TEST_F(RecoveryDialogTest, BeginHidesTheWindowAndStartsFromTheChosenEntry) {
 TEST_F(RecoveryDialogTest, TheMainWindowsStartResumesFromTheChosenStep) {
     ui::MainWindow window;
     // The settings page's lists, as the program hands them to the window at start.
-    window.SetText(platform::ViewText::SettingsThreshold, "0");
-    window.SetText(platform::ViewText::SettingsMenuLanguage, "ALL");
+    QComboBox threshold;
+    threshold.addItem(QStringLiteral("0"));
+    QComboBox language;
+    language.addItem(QStringLiteral("ALL"));
+    window.AttachSettingsList(platform::ViewText::SettingsThreshold, &threshold);
+    window.AttachSettingsList(platform::ViewText::SettingsMenuLanguage, &language);
     ui::RecoveryDialog dialog(window.Marks(), &window);
     ui::AttachRecoveryWindow(dialog, window.Jobs());
     // The real window asks in real boxes: each is answered as its close box would, and noted.

@@ -1,0 +1,369 @@
+#include "job/job_input_checks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/settings.h"
+#include "formats/disc_file_names.h"
+#include "job/job_messages.h"
+#include "job/job_outcome.h"
+#include "job/output_folder_checks.h"
+#include "job/pipeline_state.h"
+#include "platform/file_search.h"
+#include "platform/folders.h"
+#include "platform/main_view.h"
+#include "platform/text.h"
+#include "platform/tracer.h"
+#include "reader/ifo_image.h"
+#include "reader/source_tree_inputs.h"
+#include "reader/vob_extents.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kSector = 2048;
+constexpr int kTitleVobs = 9;
+constexpr std::int64_t kMaxTitleSets = 99;
+// As the image step: a disc this large gets no image.
+constexpr std::uint64_t kSingleLayerLimit = 4'700'000'000;
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
+
+constexpr const char* kSourceTitle = "Source Disc Error";
+constexpr const char* kOutputTitle = "Output Folder Error";
+
+using Problem = std::optional<InputProblem>;
+
+Problem Source(const std::string& text) {
+    return InputProblem{text, kSourceTitle};
+}
+
+Problem Output(const std::string& text) {
+    return InputProblem{text, kOutputTitle};
+}
+
+std::string DiscName(int titleSet, DiscFileKind kind, int vob) {
+    return DiscFileNameText({titleSet, kind, vob});
+}
+
+// The size of the disc file named so in the folder, whatever its case; none when missing.
+std::optional<std::uint64_t> FileSize(const std::string& folder, const std::string& name) {
+    const std::optional<fs::path> found = platform::FindIgnoringCase(folder, name);
+    std::error_code ec;
+    if (!found || !fs::is_regular_file(*found, ec)) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = fs::file_size(*found, ec);
+    return ec ? std::nullopt : std::optional<std::uint64_t>(size);
+}
+
+// The number with its thousands marked: "1,342".
+std::string Number(std::int64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0 && digits[k - 1] != '-') {
+            text.push_back(',');
+        }
+        text.push_back(digits[k]);
+    }
+    return text;
+}
+
+// The sectors the IFO's cells address, or the problem of an IFO that cannot be read.
+Problem ReadIfo(const std::string& folder, const std::string& name, AddressedSectors& sectors,
+                std::int64_t* titleSets) {
+    const std::optional<fs::path> found = platform::FindIgnoringCase(folder, name);
+    if (!found) {
+        return Source(folder + "/" + name + " is missing: the disc's VIDEO_TS.IFO names it.");
+    }
+    try {
+        const FileBytes bytes = LoadIfoFile(found->string());
+        const IfoImage ifo(bytes.Span(), found->string());
+        sectors = CellSectors(ifo);
+        const bool manager = titleSets != nullptr;
+        if (sectors.videoManager != manager) {
+            return Source("The source disc's " + found->string() + " is no " +
+                          (manager ? "video manager's IFO." : "title set's IFO."));
+        }
+        if (manager) {
+            *titleSets = TitleSetCount(ifo);
+        }
+    } catch (const VError& e) {
+        return Source("The source disc's " + found->string() + " is damaged or cut short: " +
+                      e.what() + ".");
+    }
+    return std::nullopt;
+}
+
+// The menu VOB of a title set (the video manager's for 0) against what its IFO addresses.
+Problem MenuVob(const std::string& folder, int titleSet, std::int64_t addressed) {
+    if (addressed == 0) {
+        return std::nullopt;
+    }
+    const std::string ifo = DiscName(titleSet, DiscFileKind::Ifo, 0);
+    const std::string vob = DiscName(titleSet, DiscFileKind::Vob, 0);
+    const std::optional<std::uint64_t> size = FileSize(folder, vob);
+    if (!size) {
+        return Source(folder + "/" + vob + " is missing: " + ifo + " addresses " +
+                      Number(addressed) + " sectors of menus in it.");
+    }
+    const auto held = static_cast<std::int64_t>(*size / kSector);
+    if (held < addressed) {
+        return Source(folder + "/" + vob + " holds " + Number(held) + " sectors, but " + ifo +
+                      " addresses " + Number(addressed) + ": the file is cut short.");
+    }
+    return std::nullopt;
+}
+
+// The title VOBs of a title set, one run of sectors over VTS_nn_1.VOB to VTS_nn_9.VOB.
+Problem TitleVobs(const std::string& folder, int titleSet, std::int64_t addressed) {
+    if (addressed == 0) {
+        return std::nullopt;
+    }
+    std::int64_t held = 0;
+    int firstMissing = 0;
+    for (int k = 1; k <= kTitleVobs; ++k) {
+        if (const std::optional<std::uint64_t> size =
+                FileSize(folder, DiscName(titleSet, DiscFileKind::Vob, k))) {
+            held += static_cast<std::int64_t>(*size / kSector);
+        } else if (firstMissing == 0) {
+            firstMissing = k;
+        }
+    }
+    if (held >= addressed) {
+        return std::nullopt;
+    }
+    const std::string ifo = DiscName(titleSet, DiscFileKind::Ifo, 0);
+    std::string text = "The title VOBs of " + ifo + " in " + folder + " hold " + Number(held) +
+                       " sectors, but " + ifo + " addresses " + Number(addressed);
+    if (firstMissing != 0) {
+        text += ": " + DiscName(titleSet, DiscFileKind::Vob, firstMissing) + " is missing.";
+    } else {
+        text += ": one of them is cut short.";
+    }
+    return Source(text);
+}
+
+Problem SourceDisc(const std::string& folder, std::uint64_t& titleBytes) {
+    if (folder.empty()) {
+        return Source("No source disc is loaded: choose a disc drive or a VIDEO_TS folder first.");
+    }
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        return Source("The source folder " + folder + " does not exist.");
+    }
+    if (!platform::FindIgnoringCase(folder, "VIDEO_TS.IFO")) {
+        return Source(folder + " holds no VIDEO_TS.IFO: it is not the VIDEO_TS folder of a "
+                               "DVD-Video disc.");
+    }
+    AddressedSectors manager;
+    std::int64_t titleSets = 0;
+    if (Problem p = ReadIfo(folder, "VIDEO_TS.IFO", manager, &titleSets)) {
+        return p;
+    }
+    if (Problem p = MenuVob(folder, 0, manager.menus)) {
+        return p;
+    }
+    if (titleSets > kMaxTitleSets) {
+        return Source("The source disc's VIDEO_TS.IFO names " + std::to_string(titleSets) +
+                      " title sets; a disc has at most 99.");
+    }
+    for (int n = 1; n <= titleSets; ++n) {
+        AddressedSectors set;
+        if (Problem p = ReadIfo(folder, DiscName(n, DiscFileKind::Ifo, 0), set, nullptr)) {
+            return p;
+        }
+        if (Problem p = MenuVob(folder, n, set.menus)) {
+            return p;
+        }
+        if (Problem p = TitleVobs(folder, n, set.titles)) {
+            return p;
+        }
+        for (int k = 1; k <= kTitleVobs; ++k) {
+            titleBytes += FileSize(folder, DiscName(n, DiscFileKind::Vob, k)).value_or(0);
+        }
+    }
+    return std::nullopt;
+}
+
+Problem OutputFolder(const std::string& output, const std::string& disc) {
+    if (!fs::path(output).is_absolute()) {
+        return Output("The output folder " + output + " is not a full path.");
+    }
+    if (fs::path(output).lexically_normal() == fs::path(output).root_path()) {
+        return Output("The output folder cannot be the root of the file system (" + output + ").");
+    }
+    if (FoldersOverlap(output, disc)) {
+        return Output("The output folder " + output + " and the source disc's folder " + disc +
+                      " lie one in the other: the job would write into the source disc. Choose "
+                      "an output folder outside it.");
+    }
+    return std::nullopt;
+}
+
+// "U+65E5" for a character, "the byte 0xC3" for a byte that is no UTF-8.
+std::string CodePointText(const std::string& character) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(character[k]); };
+    std::uint32_t code = 0;
+    const std::size_t n = character.size();
+    if (n == 2 && (byte(0) & 0xE0) == 0xC0) {
+        code = ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
+    } else if (n == 3 && (byte(0) & 0xF0) == 0xE0) {
+        code = ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+    } else if (n == 4 && (byte(0) & 0xF8) == 0xF0) {
+        code = ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
+               (byte(3) & 0x3Fu);
+    } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", byte(0));
+        return std::string("the byte ").append(hex).append(", which is no UTF-8 character");
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    std::string text = "\"";
+    text.append(character).append("\" (").append(hex).append(")");
+    return text;
+}
+
+// The Windows programs are handed these paths in Windows-1252: a character outside it
+// would name another file there, or none.
+Problem WindowsNames(const JobInput& input) {
+    struct Named {
+        const char* what;
+        const std::string& path;
+        const char* title;
+    };
+    const Named paths[] = {
+        {"source folder", input.sourceFolder, kSourceTitle},
+        {"output folder", input.outputFolder, kOutputTitle},
+        {"program folder", input.programFolder, "Program Folder Error"},
+    };
+    for (const Named& p : paths) {
+        const std::string character = platform::FirstCharacterOutsideAnsi(p.path);
+        if (!character.empty()) {
+            return InputProblem{"The " + std::string(p.what) + " " + p.path + " holds " +
+                                    CodePointText(character) +
+                                    ", which the Windows programs cannot take in a path. "
+                                    "Rename it, or choose a folder whose path has no such "
+                                    "character.",
+                                p.title};
+        }
+    }
+    return std::nullopt;
+}
+
+// The bytes of a title VOB a job before this one already wrote into the output folder: a
+// resumed job does not write them again.
+std::uint64_t AlreadyCopied(const std::string& output, const std::string& source) {
+    std::uint64_t bytes = 0;
+    for (const std::string sub : {"VIDEO_TS", "FULLDVD/VIDEO_TS"}) {
+        const std::string folder = output + "/" + sub;
+        for (const platform::FolderEntry& e : platform::ListFolder(folder, "VTS_??_?.VOB")) {
+            const std::optional<DiscFileName> file = ParseDiscFileName(e.name);
+            if (!e.isFolder && file && file->vob > 0 && FileSize(source, e.name) == e.size) {
+                bytes += e.size;
+            }
+        }
+    }
+    return bytes;
+}
+
+Problem FreeSpace(const JobInput& input, std::uint64_t titleBytes) {
+    if (input.titleCopies == 0 || titleBytes == 0) {
+        return std::nullopt;
+    }
+    const std::uint64_t copied = AlreadyCopied(input.outputFolder, input.sourceFolder);
+    const std::uint64_t needed =
+        titleBytes * static_cast<std::uint64_t>(input.titleCopies) - std::min(copied, titleBytes);
+    const std::optional<std::uint64_t> free = FreeBytesAt(input.outputFolder);
+    if (!free || *free >= needed) {
+        return std::nullopt;
+    }
+    return Output("There is not enough free space for the job on the disk of " +
+                  input.outputFolder + ": it needs at least " +
+                  Number(static_cast<std::int64_t>((needed + kMegabyte - 1) / kMegabyte)) +
+                  " MB (" +
+                  (input.titleCopies > 1 ? "the copy of the title VOBs and the ISO image"
+                                         : "the copy of the title VOBs") +
+                  "), and " + Number(static_cast<std::int64_t>(*free / kMegabyte)) +
+                  " MB are free.");
+}
+
+// The bytes of the source folder's files, for the image's size limit.
+std::uint64_t SourceBytes(const std::string& folder) {
+    std::uint64_t total = 0;
+    for (const platform::FolderEntry& e : platform::ListFolder(folder, "*")) {
+        total += e.isFolder ? 0 : e.size;
+    }
+    return total;
+}
+
+}  // namespace
+
+std::optional<InputProblem> FindInputProblem(const JobInput& input) {
+    std::uint64_t titleBytes = 0;
+    if (Problem p = SourceDisc(input.sourceFolder, titleBytes)) {
+        return p;
+    }
+    if (!input.outputFolder.empty()) {
+        const std::string& disc =
+            input.discFolder.empty() ? input.sourceFolder : input.discFolder;
+        if (Problem p = OutputFolder(input.outputFolder, disc)) {
+            return p;
+        }
+    }
+    if (Problem p = WindowsNames(input)) {
+        return p;
+    }
+    return FreeSpace(input, titleBytes);
+}
+
+JobInput JobInputNow() {
+    JobInput input;
+    input.sourceFolder = platform::View().Text(platform::ViewText::SourceFolder);
+    input.outputFolder = ChosenOutputPath;
+    input.programFolder = platform::ProgramFolder().string();
+    const Settings_Properties& options = Options();
+    const Temp_Settings_Properties& run = Run();
+    // A drive's disc is its whole folder; a folder picked as the source is the disc itself.
+    // The file system's root holds everything, so it is no disc's folder.
+    const fs::path source(input.sourceFolder);
+    const bool fromDrive = !run.Pgcdemux && platform::UpperCase(source.filename().string()) == "VIDEO_TS";
+    input.discFolder = fromDrive && source.parent_path() != source.root_path()
+                           ? source.parent_path().string()
+                           : input.sourceFolder;
+    if (run.NoAuthor) {
+        return input;  // the job ends after the encoding: nothing is copied
+    }
+    // Only what the job certainly writes: the title VOBs copied by the copy options (not
+    // when the rebuilt menus go back into the source), and again for the image.
+    const bool authored = options.Muxman == 1 || options.Sce_Compile_Option > 0;
+    const bool copyRuns = options.NoCopy == 0 || run.Control;
+    const bool copied = copyRuns && options.SourceCopy == 1 && options.Reverse != 1;
+    const bool image = authored && options.MakeISO == 1 && options.Conversion != 1 &&
+                       options.ScenaidMode == 0 && options.EnableReBuilder == 0 &&
+                       options.Reverse != 1 && SourceBytes(input.sourceFolder) < kSingleLayerLimit;
+    // The image step copies the title VOBs itself when the copy options did not.
+    input.titleCopies = (copied || image ? 1 : 0) + (image ? 1 : 0);
+    return input;
+}
+
+bool CheckJobInput() {
+    return OnErrorEnd(Proc{"ExecuteProgram", "CheckJobInput"}, [] {
+        const std::optional<InputProblem> problem = FindInputProblem(JobInputNow());
+        if (!problem) {
+            return true;
+        }
+        TellJobProblem(problem->text, problem->title);
+        RecordJobOutcome(JobStatus::Refused);
+        return false;
+    });
+}
+
+}  // namespace velundra

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velundra {
+
+// What the checks before a job look at; JobInputNow gathers it from the window, the options
+// and the program's folder.
+struct JobInput {
+    std::string sourceFolder;   // the source VIDEO_TS folder, as the window shows it
+    // The source disc's folder: the VIDEO_TS folder, or for a disc read from a drive the
+    // drive's folder that holds it.
+    std::string discFolder;
+    std::string outputFolder;   // the chosen output folder, the job's working folder
+    std::string programFolder;  // where the outside programs are installed
+    // How often the job certainly writes the bytes of the source's title VOBs into the
+    // output folder's disk: copied into the rebuilt disc, and again in its ISO image.
+    int titleCopies{0};
+};
+
+struct InputProblem {
+    std::string text;  // names the file or folder and what is wrong with it
+    std::string title;
+};
+
+// The first thing that keeps the job from making what is asked, before anything is
+// written, in this order: the source (loaded, a folder that holds a readable VIDEO_TS.IFO);
+// every IFO the video manager names, readable, and every VOB its cells address present with
+// at least those sectors; the output folder (a full path, not the root, outside the source
+// disc's folder and not holding it: a job writes into its output folder and empties
+// folders there); every path the Windows programs are handed expressible
+// in Windows-1252; free space for what the job certainly writes. None when the job may
+// start. An empty output folder is left to the job's starters, which refuse it themselves.
+std::optional<InputProblem> FindInputProblem(const JobInput& input);
+
+JobInput JobInputNow();
+
+// The checks before any work of a job, for the three places that start one: a problem is
+// told (TellJobProblem: the log, and a box unless the start was automated) and the job's
+// outcome recorded as refused. True when the job may start.
+bool CheckJobInput();
+
+}  // namespace velundra

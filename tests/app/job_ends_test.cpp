@@ -1,0 +1,410 @@
+// The real program, started as a front end starts it (the automation switches) on a copy of
+// a test disc, every outside Windows program a stand-in: bad input is refused before any
+// work with a message naming what is wrong, every job that does not make what was asked
+// ends with a non-zero exit status and says why, the source disc stays as it was, and no
+// outside program outlives the program, however it ends.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/registry.h"
+#include "core/saved_settings.h"
+#include "support/processes.h"
+#include "support/test_env.h"
+
+namespace velundra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+        }
+    }
+    return files;
+}
+
+// The processes that run with the program folder in their environment: the program, its
+// guard and everything it started, whatever their command lines.
+std::vector<pid_t> ProcessesOf(const fs::path& programFolder) {
+    std::vector<pid_t> found;
+    const std::string mark = "VELUNDRA_HOME=" + programFolder.string();
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        const std::string environment = ReadFile(entry.path() / "environ");
+        if (pid != getpid() && Running(pid) &&
+            environment.find(mark + '\0') != std::string::npos) {
+            found.push_back(pid);
+        }
+    }
+    return found;
+}
+
+// A run-time error as the error handler reports it ("Error 9 (Subscript out of range ...").
+bool HasRawError(const std::string& text) {
+    return std::regex_search(text, std::regex("Error [0-9]+ \\("));
+}
+
+// How a case's program ends.
+enum class Ending {
+    ByItself,              // it ends on its own
+    KilledWhileJobRuns,    // SIGKILL while a stand-in of the demuxer runs
+    TerminatedWhileJobRuns,  // SIGTERM while a stand-in of the demuxer runs
+    TerminatedWithBoxOpen,   // SIGTERM while a box of the load waits for an answer
+};
+
+// The cases of the table below change the fixture's folders and files: its members are open
+// to them.
+class ProgramJobEnds : public ::testing::Test {
+public:
+    ProgramJobEnds() {
+        const fs::path standins = std::getenv("VELUNDRA_STANDINS");
+        fs::create_directories(source);
+        fs::copy(fs::path(std::getenv("VELUNDRA_DISCS")) / "ntsc" / "VIDEO_TS", source / "VIDEO_TS");
+        // The program folder with the stand-ins where the real programs would be installed.
+        fs::create_directories(home / "new.dvd2avi");
+        fs::create_directories(home / "AC3");
+        for (const char* name :
+             {"PgcDemux.exe", "vobtest.exe", "QuantDump.exe", "revpulldown.exe", "Muxman.exe"}) {
+            fs::create_symlink(standins / name, home / name);
+        }
+        for (const char* name : {"DGIndex.exe", "dvd2avidg.exe", "dvd2avirb.exe"}) {
+            fs::create_symlink(standins / "DGIndex.exe", home / "new.dvd2avi" / name);
+        }
+        fs::create_symlink(standins / "BeSweet.exe", home / "AC3" / "BeSweet.exe");
+        fs::create_symlink(standins / "delaycut.exe", home / "AC3" / "delaycut.exe");
+        const fs::path stock = fs::path(std::getenv("VELUNDRA_MEDIA")) / "video" / "stock";
+        for (const char* name : {"PAL.mpv", "NTSC.mpv"}) {
+            fs::copy_file(stock / name, home / name);
+        }
+        // DVD Decrypter: its version resource, and the source as wine's drive D:, from which
+        // its stand-in reads the disc.
+        fs::create_directories(dir / "DVD Decrypter");
+        fs::copy_file(fs::path(VELUNDRA_PE_FIXTURES) / "version3_5_1_0.exe",
+                      dir / "DVD Decrypter" / "DVDDecrypter.exe");
+        fs::create_directories(dir / "wine" / "dosdevices");
+        fs::create_directory_symlink(source, dir / "wine" / "dosdevices" / "d:");
+        std::string windows = (dir / "DVD Decrypter").string();
+        std::replace(windows.begin(), windows.end(), '/', '\\');
+        std::ofstream(dir / "wine registry.txt")
+            << "HKEY_CURRENT_USER\\Software\\DVD Decrypter\tInstallDirectory\tREG_SZ\tZ:" << windows
+            << "\n";
+        // Wine's place: the launcher stand-in; in place of the demuxer, with SLEEP_AS_DEMUXER,
+        // a sleeper that starts another, neither watching its parent, as an encoder does not.
+        std::ofstream(dir / "launcher")
+            << "#!/bin/sh\ncase \"${1##*/}\" in\n"
+            << "    DVDDecrypter.exe) shift\n"
+            << "        [ -n \"$SLEEP_AS_DEMUXER\" ] && exec \"" << (standins / "sleeper.exe").string()
+            << "\" deaf tree\n"
+            << "        exec \"" << (standins / "DVDDecrypter.exe").string() << "\" \"$@\" ;;\n"
+            << "esac\nexec \"" << (standins / "launcher").string() << "\" \"$@\"\n";
+        fs::permissions(dir / "launcher", fs::perms::owner_all, fs::perm_options::add);
+        // The user's options: Muxman authors, the assets are kept as they are, an image is
+        // made, and the program closes when the job is done.
+        for (const auto& [name, value] :
+             std::vector<std::pair<const char*, std::int32_t>>{{"Save_Settings", 2},
+                                                               {"Muxman", 1},
+                                                               {"No_ReEncode", 1},
+                                                               {"MakeISO", 1},
+                                                               {"SingleMXP", 1},
+                                                               {"Close", 1},
+                                                               {"LOG_File", 1}}) {
+            SaveDword(HKEY_CURRENT_USER, kSettingsKey, name, value);
+        }
+        std::ofstream(dir / "script");
+    }
+
+    struct Ended {
+        int status{-1};
+        std::string told;  // the boxes shown and both main logs
+    };
+
+    Ended Run(const std::vector<std::string>& args, Ending ending) {
+        std::vector<std::string> line{VELUNDRA_PROGRAM};
+        line.insert(line.end(), args.begin(), args.end());
+        OutsideProcess program(line);
+        EXPECT_GT(program.pid(), 0);
+        switch (ending) {
+            case Ending::ByItself:
+                break;
+            case Ending::KilledWhileJobRuns:
+            case Ending::TerminatedWhileJobRuns: {
+                EXPECT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 2; }, 120s))
+                    << "the demuxer's stand-in never ran";
+                const std::vector<pid_t> standins = ReadPids(dir / "pids.txt");
+                kill(program.pid(), ending == Ending::KilledWhileJobRuns ? SIGKILL : SIGTERM);
+                EXPECT_TRUE(AllEndWithin(standins, 2s)) << "a stand-in outlived the program";
+                break;
+            }
+            case Ending::TerminatedWithBoxOpen:
+                EXPECT_TRUE(WaitUntil([&] { return fs::exists(dir / "boxes"); }, 60s))
+                    << "no box opened";
+                kill(program.pid(), SIGTERM);
+                break;
+        }
+        Ended ended;
+        EXPECT_TRUE(WaitUntil([&] { return !Running(program.pid()); }, 120s))
+            << "the program did not end";
+        ended.status = program.Wait();
+        ended.told = ReadFile(dir / "boxes") + ReadFile(home / "Velundra.LOG") +
+                     ReadFile(output / "Velundra.LOG");
+        return ended;
+    }
+
+    // Runs the cases of the table below whose job runs (or those refused or ended before
+    // any work): two tests, so that each keeps within a test's time.
+    void RunTable(bool jobRuns);
+
+    std::string Path(const fs::path& path) const { return "\"" + path.string() + "\""; }
+
+    // A job of the source disc into the output folder, started as a front end starts it.
+    std::vector<std::string> JobArgs() const {
+        return {"/DRIV=" + Path(source), "/PATH=" + Path(output), "/THRE=1000", "/STAR"};
+    }
+
+    // The job with its output folder on a disk of that size of its own, in a namespace of
+    // the test's own.
+    std::vector<std::string> OnDiskOf(const std::string& size) const {
+        std::vector<std::string> args = {
+            "/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+            "mount -t tmpfs -o size=" + size + " tmpfs \"$0\" && exec \"$@\"",
+            output.string(), VELUNDRA_PROGRAM};
+        fs::create_directories(output);
+        for (const std::string& arg : JobArgs()) {
+            args.push_back(arg);
+        }
+        return args;
+    }
+
+    TempDir dir;
+    fs::path source = dir / "source";
+    fs::path output = dir / "output";
+    fs::path home = dir / "program";
+    ScopedEnv programFolder{"VELUNDRA_HOME", home.string()};
+    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "settings").string()};
+    ScopedEnv wine{"WINEPREFIX", (dir / "wine").string()};
+    ScopedEnv launcher{"VELUNDRA_LAUNCHER", (dir / "launcher").string()};
+    ScopedEnv registry{"STANDIN_REGISTRY", (dir / "wine registry.txt").string()};
+    ScopedEnv pids{"STANDIN_PIDS", (dir / "pids.txt").string()};
+    ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen"};
+    ScopedEnv plugins{"QT_PLUGIN_PATH", VELUNDRA_QT_PLUGINS};
+    ScopedEnv driver{"QT_QPA_GENERIC_PLUGINS", "velundrauidriver"};
+    ScopedEnv script{"VELUNDRA_UI_DRIVER", (dir / "script").string()};
+    ScopedEnv boxes{"VELUNDRA_UI_BOXES", (dir / "boxes").string()};
+};
+
+// The one case where the program may end after an unexpected error: where the disk fills
+// depends on the tools' writes.
+constexpr const char* kFillsDuringJob = "a disk that fills during the job";
+
+void ProgramJobEnds::RunTable(bool jobRuns) {
+    using Fixture = ProgramJobEnds;
+    struct Case {
+        const char* name;
+        // Breaks the input or the tools; the program's arguments.
+        std::function<std::vector<std::string>(Fixture&)> prepare;
+        Ending ending;
+        int status;
+        std::string message;  // names the problem, in a box or a log
+        bool outputMade;      // the job wrote its output folder
+        std::function<void(Fixture&)> check;  // what else the case must leave
+    };
+    const auto job = [](Fixture& f) { return f.JobArgs(); };
+    const Case cases[] = {
+        {"a missing source folder",
+         [](Fixture& f) {
+             return std::vector<std::string>{"/DRIV=" + f.Path(f.dir / "missing"),
+                                             "/PATH=" + f.Path(f.output), "/STAR"};
+         },
+         Ending::ByItself, 2, "No source disc is loaded", false, {}},
+        {"a folder that is no disc",
+         [](Fixture& f) {
+             fs::create_directories(f.dir / "no disc" / "DATA");
+             return std::vector<std::string>{"/DRIV=" + f.Path(f.dir / "no disc"),
+                                             "/PATH=" + f.Path(f.output), "/STAR"};
+         },
+         Ending::ByItself, 2, "No source disc is loaded", false, {}},
+        {"a missing title VOB",
+         [&](Fixture& f) {
+             fs::remove(f.source / "VIDEO_TS" / "VTS_01_1.VOB");
+             return job(f);
+         },
+         Ending::ByItself, 2, "VTS_01_1.VOB is missing", false, {}},
+        {"a title VOB cut short",
+         [&](Fixture& f) {
+             fs::resize_file(f.source / "VIDEO_TS" / "VTS_02_1.VOB", 100 * 2048);
+             return job(f);
+         },
+         Ending::ByItself, 2, "hold 100 sectors, but VTS_02_0.IFO addresses", false, {}},
+        {"an aborted job",
+         [&](Fixture& f) {
+             // The whole-disc project fails, and the retry is declined as nobody answers.
+             setenv("STANDIN_MUXMAN_FAIL", "FULL", 1);
+             return job(f);
+         },
+         Ending::ByItself, 1, "SOMETHING WENT WRONG - ABORTING", true, {}},
+        {"a job stopped by SIGTERM", job, Ending::TerminatedWhileJobRuns, 3, "Job Stopped", true, {}},
+        {"an image that could not be made",
+         [&](Fixture& f) {
+             const std::string iso = (fs::path(std::getenv("VELUNDRA_STANDINS")) / "iso").string();
+             setenv("PATH", (iso + ":" + std::getenv("PATH")).c_str(), 1);
+             setenv("STANDIN_ISO", "fail", 1);
+             return job(f);
+         },
+         Ending::ByItself, 1, "No ISO image was made: genisoimage failed", true, {}},
+        {"a full disk",
+         // Not enough for the copy of the title VOBs and the image (about 1 MB).
+         [](Fixture& f) { return f.OnDiskOf("512k"); },
+         Ending::ByItself, 2, "not enough free space for the job on the disk of", false, {}},
+        {kFillsDuringJob,
+         // Room for the copy of the title VOBs and the image, not for the rest of the job.
+         [](Fixture& f) { return f.OnDiskOf("1100k"); },
+         Ending::ByItself, 1, "No space left on the disk", true, {}},
+        {"a killed program", job, Ending::KilledWhileJobRuns, -SIGKILL, "", true, {}},
+        {"an output folder inside the source disc's folder",
+         [&](Fixture& f) {
+             f.output = f.source / "rebuilt";
+             return job(f);
+         },
+         Ending::ByItself, 2, "lie one in the other", false, {}},
+        {"an output folder Windows-1252 cannot name",
+         [&](Fixture& f) {
+             f.output = f.dir / "\xe6\x97\xa5\xe6\x9c\xac";
+             return job(f);
+         },
+         // The main log is in Windows-1252 too: the code point names the character there.
+         Ending::ByItself, 2, "(U+65E5), which the Windows programs cannot take", false, {}},
+        {"an IFO of no bytes",
+         [&](Fixture& f) {
+             fs::resize_file(f.source / "VIDEO_TS" / "VTS_01_0.IFO", 0);
+             return job(f);
+         },
+         Ending::ByItself, 2, "VTS_01_0.IFO is damaged or cut short", false, {}},
+        {"an IFO cut short",
+         [&](Fixture& f) {
+             fs::resize_file(f.source / "VIDEO_TS" / "VTS_02_0.IFO", 300);
+             return job(f);
+         },
+         Ending::ByItself, 2, "VTS_02_0.IFO is damaged or cut short", false, {}},
+        {"SIGTERM while the first start asks",
+         [](Fixture& f) {
+             fs::remove_all(f.dir / "settings");
+             fs::remove(f.home / "Muxman.exe");
+             setenv("VELUNDRA_UI_HOLD_BOXES", "1", 1);
+             return std::vector<std::string>{};
+         },
+         Ending::TerminatedWithBoxOpen, 0, "", false,
+         [](Fixture&) {
+             // As a normal close does: a first start keeps its settings from then on.
+             EXPECT_EQ(getdword(HKEY_CURRENT_USER, kSettingsKey, "Save_Settings"), 2);
+         }},
+    };
+    // Each case's own switches go again with it.
+    const std::string path = std::getenv("PATH");
+    for (const Case& c : cases) {
+        if (c.outputMade != jobRuns) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "boxes");
+        fs::remove_all(dir / "pids.txt");
+        fs::remove_all(home / "Velundra.LOG");
+        output = dir / "output";
+        const std::map<std::string, std::string> before = Snapshot(source);
+        unsetenv("SLEEP_AS_DEMUXER");
+        if (c.ending == Ending::KilledWhileJobRuns || c.ending == Ending::TerminatedWhileJobRuns) {
+            setenv("SLEEP_AS_DEMUXER", "1", 1);
+        }
+        std::vector<std::string> args = c.prepare(*this);
+        const std::map<std::string, std::string> broken = Snapshot(source);
+        Ended ended;
+        if (!args.empty() && args.front() == "/usr/bin/unshare") {
+            // A disk of its own, full before the job: in a namespace of the test's own.
+            if (std::system("unshare --user --map-root-user --mount true 2>/dev/null") != 0) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": no user namespaces here\n";
+                continue;
+            }
+            OutsideProcess program(args);
+            ASSERT_TRUE(WaitUntil([&] { return !Running(program.pid()); }, 120s));
+            ended.status = program.Wait();
+            ended.told = ReadFile(dir / "boxes") + ReadFile(home / "Velundra.LOG");
+        } else {
+            ended = Run(args, c.ending);
+        }
+
+        if (c.status < 0) {
+            EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == -c.status)
+                << ended.status;
+        } else {
+            ASSERT_TRUE(WIFEXITED(ended.status)) << ended.status << ended.told;
+            EXPECT_EQ(WEXITSTATUS(ended.status), c.status) << ended.told;
+        }
+        EXPECT_NE(ended.told.find(c.message), std::string::npos) << ended.told;
+        // The program's end after an unexpected error may still come with its report; it
+        // must say what was wrong, here that the disk is full.
+        if (std::string_view(c.name) != kFillsDuringJob) {
+            EXPECT_FALSE(HasRawError(ended.told)) << ended.told;
+        }
+        if (c.status != 0) {
+            EXPECT_EQ(ended.told.find("RE-AUTHORING COMPLETE"), std::string::npos) << ended.told;
+        }
+        if (!c.outputMade) {
+            EXPECT_TRUE(!fs::exists(output) || fs::is_empty(output))
+                << "a refused job wrote into " << output;
+        }
+        EXPECT_EQ(Snapshot(source), broken) << "the source disc was changed";
+        EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(home).empty(); }, 2s))
+            << "an outside program is still running";
+        if (c.check) {
+            c.check(*this);
+        }
+
+        // Set right again for the next case.
+        setenv("PATH", path.c_str(), 1);
+        for (const char* name : {"STANDIN_MUXMAN_FAIL", "STANDIN_ISO", "VELUNDRA_UI_HOLD_BOXES"}) {
+            unsetenv(name);
+        }
+        for (const auto& [name, bytes] : before) {
+            if (!fs::exists(source / name) || ReadFile(source / name) != bytes) {
+                std::ofstream(source / name, std::ios::binary | std::ios::trunc) << bytes;
+            }
+        }
+        fs::remove_all(dir / "output");
+        fs::remove_all(source / "rebuilt");
+    }
+}
+
+TEST_F(ProgramJobEnds, EachBadInputIsRefusedBeforeAnyWorkWithItsMessageAndExitStatus) {
+    RunTable(false);
+}
+
+TEST_F(ProgramJobEnds, EachFailureOrEndDuringTheJobIsToldWithItsExitStatus) {
+    RunTable(true);
+}
+
+}  // namespace
+}  // namespace velundra::testing

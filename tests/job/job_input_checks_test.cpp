@@ -1,0 +1,156 @@
+// The checks before any work of a job, on copies of a test disc broken as users' discs are.
+#include "job/job_input_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "support/test_env.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of a test disc in "My Disc/VIDEO_TS", with the input of a job on it.
+struct DiscCopy {
+    DiscCopy() {
+        fs::create_directories(disc);
+        fs::copy(fs::path(std::getenv("VELUNDRA_DISCS")) / "ntsc" / "VIDEO_TS", videoTs);
+        fs::create_directories(dir / "program");
+        input.sourceFolder = videoTs.string();
+        input.discFolder = disc.string();
+        input.outputFolder = (dir / "output").string();
+        input.programFolder = (dir / "program").string();
+    }
+
+    testing::TempDir dir;
+    fs::path disc = dir / "My Disc";
+    fs::path videoTs = disc / "VIDEO_TS";
+    JobInput input;
+};
+
+TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
+    using F = DiscCopy;
+    struct Case {
+        const char* name;
+        std::function<void(F&)> change;
+        std::string problem;  // a part of the message; empty: none
+        std::string title;
+    };
+    const Case cases[] = {
+        {"a whole disc", [](F&) {}, "", ""},
+        {"no disc loaded", [](F& f) { f.input.sourceFolder.clear(); },
+         "No source disc is loaded", "Source Disc Error"},
+        {"a source folder gone", [](F& f) { fs::remove_all(f.videoTs); },
+         "does not exist", "Source Disc Error"},
+        {"a folder that is no disc",
+         [](F& f) { fs::remove(f.videoTs / "VIDEO_TS.IFO"); },
+         "holds no VIDEO_TS.IFO", "Source Disc Error"},
+        {"a missing title VOB", [](F& f) { fs::remove(f.videoTs / "VTS_01_1.VOB"); },
+         "VTS_01_0.IFO addresses", "Source Disc Error"},
+        {"the missing VOB named", [](F& f) { fs::remove(f.videoTs / "VTS_02_1.VOB"); },
+         ": VTS_02_1.VOB is missing.", "Source Disc Error"},
+        {"a title VOB cut short",
+         [](F& f) { fs::resize_file(f.videoTs / "VTS_01_1.VOB", 100 * 2048); },
+         "hold 100 sectors, but VTS_01_0.IFO addresses", "Source Disc Error"},
+        {"a missing menu VOB", [](F& f) { fs::remove(f.videoTs / "VTS_02_0.VOB"); },
+         "VTS_02_0.VOB is missing: VTS_02_0.IFO addresses", "Source Disc Error"},
+        {"the video manager's menu VOB cut short",
+         [](F& f) { fs::resize_file(f.videoTs / "VIDEO_TS.VOB", 2048); },
+         "VIDEO_TS.VOB holds 1 sectors, but VIDEO_TS.IFO addresses", "Source Disc Error"},
+        {"an IFO of no bytes", [](F& f) { fs::resize_file(f.videoTs / "VTS_01_0.IFO", 0); },
+         "VTS_01_0.IFO is damaged or cut short", "Source Disc Error"},
+        {"an IFO cut short", [](F& f) { fs::resize_file(f.videoTs / "VTS_02_0.IFO", 300); },
+         "VTS_02_0.IFO is damaged or cut short", "Source Disc Error"},
+        {"a missing IFO", [](F& f) { fs::remove(f.videoTs / "VTS_02_0.IFO"); },
+         "VTS_02_0.IFO is missing: the disc's VIDEO_TS.IFO names it", "Source Disc Error"},
+        {"another file by the video manager's name",
+         [](F& f) {
+             std::ofstream(f.videoTs / "VIDEO_TS.IFO", std::ios::trunc) << std::string(4096, 'x');
+         },
+         "VIDEO_TS.IFO is damaged or cut short: No DVD-Video IFO identifier",
+         "Source Disc Error"},
+        {"a title set's IFO by the video manager's name",
+         [](F& f) {
+             fs::copy_file(f.videoTs / "VTS_01_0.IFO", f.videoTs / "VIDEO_TS.IFO",
+                           fs::copy_options::overwrite_existing);
+         },
+         "VIDEO_TS.IFO is no video manager's IFO", "Source Disc Error"},
+        {"a lower-case copy of the disc",
+         [](F& f) {
+             for (const auto& entry : fs::directory_iterator(f.videoTs)) {
+                 std::string name = entry.path().filename().string();
+                 for (char& c : name) {
+                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                 }
+                 fs::rename(entry.path(), f.videoTs / name);
+             }
+         },
+         "", ""},
+        {"an output folder in the disc's folder",
+         [](F& f) { f.input.outputFolder = (f.disc / "rebuilt").string(); },
+         "lie one in the other", "Output Folder Error"},
+        {"an output folder in the VIDEO_TS folder",
+         [](F& f) { f.input.outputFolder = (f.videoTs / "out").string(); },
+         "lie one in the other", "Output Folder Error"},
+        {"an output folder holding the disc",
+         [](F& f) { f.input.outputFolder = f.dir.path().string(); },
+         "lie one in the other", "Output Folder Error"},
+        {"an output folder reached through a link to the disc",
+         [](F& f) {
+             fs::create_directory_symlink(f.disc, f.dir / "link");
+             f.input.outputFolder = (f.dir / "link" / "out").string();
+         },
+         "lie one in the other", "Output Folder Error"},
+        {"the root as output", [](F& f) { f.input.outputFolder = "/"; },
+         "cannot be the root", "Output Folder Error"},
+        {"a relative output", [](F& f) { f.input.outputFolder = "output"; },
+         "is not a full path", "Output Folder Error"},
+        {"an output folder beside the disc", [](F& f) {
+             f.input.outputFolder = (f.dir / "My Disc rebuilt").string();
+         },
+         "", ""},
+        {"a CJK output folder",
+         [](F& f) { f.input.outputFolder = (f.dir / "\xe6\x97\xa5\xe6\x9c\xac").string(); },
+         "holds \"\xe6\x97\xa5\" (U+65E5), which the Windows programs cannot take",
+         "Output Folder Error"},
+        {"an emoji in the source folder",
+         [](F& f) {
+             const fs::path moved = f.dir / "film \xf0\x9f\x8e\xac";
+             fs::rename(f.disc, moved);
+             f.input.sourceFolder = (moved / "VIDEO_TS").string();
+             f.input.discFolder = moved.string();
+         },
+         "(U+1F3AC)", "Source Disc Error"},
+        {"a program folder Windows-1252 cannot name",
+         [](F& f) { f.input.programFolder = (f.dir / "\xc5\x81\xc3\xb3" "d\xc5\xba").string(); },
+         "(U+0141)", "Program Folder Error"},
+        {"accented letters Windows-1252 has",
+         [](F& f) { f.input.outputFolder = (f.dir / "R\xc3\xa9sum\xc3\xa9").string(); },
+         "", ""},
+        {"more than the disk holds",
+         [](F& f) { f.input.titleCopies = 1 << 30; },
+         "There is not enough free space for the job on the disk of", "Output Folder Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscCopy fresh;
+        c.change(fresh);
+        const std::optional<InputProblem> problem = FindInputProblem(fresh.input);
+        if (c.problem.empty()) {
+            EXPECT_FALSE(problem) << problem->text;
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->text.find(c.problem), std::string::npos) << problem->text;
+        EXPECT_EQ(problem->title, c.title);
+    }
+}
+
+}  // namespace
+}  // namespace velundra

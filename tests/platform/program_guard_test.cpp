@@ -1,0 +1,123 @@
+// Outside programs do not outlive the process that started them, however it ends, and a
+// later job ends what a record names that still runs.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/process_runner.h"
+#include "platform/program_record.h"
+#include "support/processes.h"
+#include "support/test_env.h"
+
+namespace velundra::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AllEndWithin;
+using testing::OutsideProcess;
+using testing::ReadPids;
+using testing::Running;
+using testing::ScopedEnv;
+using testing::Standin;
+using testing::TempDir;
+using testing::WaitUntil;
+
+class ProgramGuardTest : public ::testing::Test {
+protected:
+    ScopedEnv direct{"VELUNDRA_LAUNCHER", ""};
+    TempDir dir;
+    ScopedEnv pids{"STANDIN_PIDS", (dir / "pids.txt").string()};
+};
+
+// The starter is a copy of this test process that starts a program whose child, like an
+// encoder's, does not watch its parent, and waits; it is then killed as a user's kill -9
+// would. Neither the program (its parent-death signal) nor its child (the guard ends the
+// program's group) may be left.
+TEST_F(ProgramGuardTest, AKilledStarterLeavesNoProgramRunning) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t processes;
+    } cases[] = {
+        {"a program alone", {Standin("sleeper.exe"), "deaf"}, 1},
+        {"a program and its child", {Standin("sleeper.exe"), "deaf", "tree"}, 2},
+        {"one that ignores SIGTERM", {Standin("sleeper.exe"), "deaf", "stubborn", "tree"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "pids.txt");
+        const pid_t starter = fork();
+        if (starter == 0) {
+            try {
+                auto program = StartProgram(c.args);
+                pause();
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        ASSERT_GT(starter, 0);
+        ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == c.processes; }))
+            << c.name;
+        const std::vector<pid_t> started = ReadPids(dir / "pids.txt");
+        ASSERT_EQ(kill(starter, SIGKILL), 0);
+        waitpid(starter, nullptr, 0);
+        EXPECT_TRUE(AllEndWithin(started, 2s)) << c.name << ": a program outlived its starter";
+        for (pid_t pid : started) {
+            kill(pid, SIGKILL);  // a failed check must not leave them running
+        }
+    }
+}
+
+// A record a killed job left: what it names that still runs is ended, what it does not name
+// and a process that only took a recorded id later are not.
+TEST_F(ProgramGuardTest, AJobEndsWhatTheRecordOfItsFolderNamesAndNothingElse) {
+    const std::filesystem::path record = dir / "record.txt";
+    // A program that started a child and ended: the child is left in the program's group.
+    OutsideProcess gone({"/usr/bin/setsid", "/bin/sh", "-c", "\"$0\" deaf & exit 0",
+                         Standin("sleeper.exe")});
+    // A program still running with its child.
+    OutsideProcess running({"/usr/bin/setsid", Standin("sleeper.exe"), "deaf", "tree"});
+    // Not recorded.
+    OutsideProcess outsider({Standin("sleeper.exe")});
+    ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 4; }));
+    const std::vector<pid_t> pids = ReadPids(dir / "pids.txt");
+    RecordStartedProgram(record, gone.pid(), "gone.exe");
+    RecordStartedProgram(record, running.pid(), "running.exe");
+    // The id of the outsider with another start time: an id taken again by a newcomer.
+    std::ofstream(record, std::ios::app) << outsider.pid() << " 1 reused.exe\n";
+    gone.Wait();
+
+    // The three sleepers, and whatever short pauses they were running just then.
+    EXPECT_GE(EndRecordedPrograms(record), 3u);
+
+    std::vector<pid_t> recorded;
+    for (pid_t pid : pids) {
+        if (pid != outsider.pid()) {
+            recorded.push_back(pid);
+        }
+    }
+    EXPECT_TRUE(AllEndWithin(recorded, 2s)) << "a recorded program still runs";
+    EXPECT_TRUE(Running(outsider.pid()));
+    EXPECT_EQ(EndRecordedPrograms(dir / "no record.txt"), 0u);
+}
+
+TEST_F(ProgramGuardTest, TheRunnerRecordsWhatItStartsWhileARecordIsSet) {
+    const std::filesystem::path record = dir / "record.txt";
+    SetProgramRecord(record);
+    auto first = StartProgram({Standin("sleeper.exe")});
+    SetProgramRecord({});
+    auto second = StartProgram({Standin("sleeper.exe")});
+    const std::vector<std::string> lines = testing::ReadLines(record);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(std::to_string(first->Pid()) + " ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("sleeper.exe"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace velundra::platform
