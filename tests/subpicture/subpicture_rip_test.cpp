@@ -137,7 +137,7 @@ TEST_F(SubpictureRipTest, ARipThatLeftNoIndexWritesNoTagAndNotesEveryMenuLost) {
                   (std::vector<std::string>{
                       "Video manager menu 1 (en) loses its sub-pictures and buttons: " + c.why,
                       "Video manager menu 2 (en) loses its sub-pictures and buttons: " + c.why}));
-        EXPECT_EQ(LastJobOutcome, JobOutcome::CompletedWithLosses);
+        EXPECT_EQ(LastJobOutcome, JobStatus::CompletedWithLosses);
         if (!c.installed) {
             Install("vsrip.exe");
         }
