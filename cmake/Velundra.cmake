@@ -46,6 +46,12 @@ function(velundra_library target folder)
         if(VELUNDRA_FUZZ AND NOT arg_WINDOWS)
             target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
         endif()
+        # The windows' sources are left out: each defines its own small helpers of the
+        # same names.
+        if(VELUNDRA_UNITY_ENGINE AND NOT arg_WINDOWS)
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                  UNITY_BUILD_BATCH_SIZE ${VELUNDRA_UNITY_ENGINE})
+        endif()
         if(arg_WINDOWS)
             velundra_precompiled_headers(${target} WINDOWS)
         else()

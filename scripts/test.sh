@@ -31,7 +31,8 @@ jobs=$(nproc)
 dir=build/test
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DVELUNDRA_WERROR=ON -DVELUNDRA_SANITIZE=ON -DVELUNDRA_FUZZ=ON
+    -DVELUNDRA_WERROR=ON -DVELUNDRA_SANITIZE=ON -DVELUNDRA_FUZZ=ON \
+    -DVELUNDRA_UNITY_ENGINE=8
 cmake --build "$dir" -j "$jobs"
 part build
 

@@ -16,7 +16,7 @@ float FreeGigabytes = 0;
 
 namespace {
 
-constexpr const char* kModule = "GlobalFunctions";
+constexpr const char* kDriveHelpersModule = "GlobalFunctions";
 
 std::string TypeText(platform::DriveType type) {
     switch (type) {
@@ -54,7 +54,7 @@ void SelectIfPresent(platform::DriveListId list, int index) {
 }  // namespace
 
 void volumename(const std::string& driveRoot) {
-    OnErrorEnd(Proc{kModule, "volumename"}, [&] {
+    OnErrorEnd(Proc{kDriveHelpersModule, "volumename"}, [&] {
         std::optional<platform::Drive> drive = platform::FindDrive(driveRoot);
         VolumeLabel = drive ? platform::ReadVolumeLabel(drive->device) : std::string();
         VolumeLabel = VolumeLabel.substr(0, VolumeLabel.find('\0'));
@@ -62,7 +62,7 @@ void volumename(const std::string& driveRoot) {
 }
 
 std::int32_t FreeSpace(const std::string& driveOrFolder) {
-    return OnErrorEnd(Proc{kModule, "FreeSpace"}, [&] {
+    return OnErrorEnd(Proc{kDriveHelpersModule, "FreeSpace"}, [&] {
         std::optional<std::uint64_t> bytes = platform::FreeBytes(driveOrFolder);
         double free = bytes ? static_cast<double>(*bytes) : 0.0;
         FreeGigabytes = static_cast<float>(free / 1024 / 1024 / 1024);
@@ -71,7 +71,7 @@ std::int32_t FreeSpace(const std::string& driveOrFolder) {
 }
 
 std::vector<std::string> fGetDrives() {
-    return OnErrorEnd(Proc{kModule, "fGetDrives"}, [] {
+    return OnErrorEnd(Proc{kDriveHelpersModule, "fGetDrives"}, [] {
         std::vector<std::string> roots;
         for (const platform::Drive& d : platform::ListDrives()) {
             roots.push_back(platform::DriveRoot(d.name));
@@ -81,14 +81,14 @@ std::vector<std::string> fGetDrives() {
 }
 
 std::string fDriveType(const std::string& driveRoot) {
-    return OnErrorEnd(Proc{kModule, "fDriveType"}, [&] {
+    return OnErrorEnd(Proc{kDriveHelpersModule, "fDriveType"}, [&] {
         std::optional<platform::Drive> drive = platform::FindDrive(driveRoot);
         return TypeText(drive ? drive->type : platform::DriveType::Missing);
     });
 }
 
 void sListAllDrives(bool skipSelection, bool wizardList) {
-    OnErrorEnd(Proc{kModule, "sListAllDrives"}, [&] {
+    OnErrorEnd(Proc{kDriveHelpersModule, "sListAllDrives"}, [&] {
         using platform::DriveListId;
         platform::MainView& view = platform::View();
         const DriveListId sourceList = wizardList ? DriveListId::Wizard : DriveListId::Source;

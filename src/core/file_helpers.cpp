@@ -23,7 +23,7 @@ std::int32_t InfoFileSize = 0;
 
 namespace {
 
-constexpr const char* kModule = "GlobalFunctions";
+constexpr const char* kFileHelpersModule = "GlobalFunctions";
 
 // Replacements for U+00C0..U+00FF in order; '*' keeps the character (x and the division
 // sign).
@@ -35,12 +35,12 @@ static_assert(kPlainLetters.size() == 64);
 
 bool FileExists(const std::string& path) {
     // A dangling link is still an entry of its folder.
-    return OnErrorEnd(Proc{kModule, "FileExists"},
+    return OnErrorEnd(Proc{kFileHelpersModule, "FileExists"},
                       [&] { return platform::FindFirst(TrimNull(path)).has_value(); });
 }
 
 std::string GetShortPath(const std::string& path) {
-    return OnErrorEnd(Proc{kModule, "GetShortPath"}, [&] {
+    return OnErrorEnd(Proc{kFileHelpersModule, "GetShortPath"}, [&] {
         std::optional<std::filesystem::path> found = platform::FindIgnoringCase(path);
         std::error_code ec;
         return found && std::filesystem::exists(*found, ec) ? found->string() : std::string();
@@ -48,7 +48,7 @@ std::string GetShortPath(const std::string& path) {
 }
 
 std::string StripExtension(const std::string& path) {
-    return OnErrorEnd(Proc{kModule, "StripExtension"}, [&] {
+    return OnErrorEnd(Proc{kFileHelpersModule, "StripExtension"}, [&] {
         std::string text = TrimNull(path);
         std::size_t dot = std::string::npos;
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -69,7 +69,7 @@ std::string fGetSpecialFolder(std::int32_t folderId) {
 }
 
 void GetInfoF(const std::string& path) {
-    OnErrorEnd(Proc{kModule, "GetInfoF"}, [&] {
+    OnErrorEnd(Proc{kFileHelpersModule, "GetInfoF"}, [&] {
         InfoFileSize = -1;
         // Non-blocking: a FIFO under the name must not hang the program.
         const std::string actual = platform::ActualPath(path);
@@ -86,7 +86,7 @@ void GetInfoF(const std::string& path) {
 }
 
 void pause250() {
-    OnErrorEnd(Proc{kModule, "pause250"}, [] {
+    OnErrorEnd(Proc{kFileHelpersModule, "pause250"}, [] {
         // Unsigned difference: a wrap of the tick count does not stretch the pause.
         const std::uint32_t start = platform::TickCount();
         while (platform::TickCount() - start < 250) {

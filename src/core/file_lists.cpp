@@ -18,7 +18,7 @@ std::vector<std::string> InputVobList;
 
 namespace {
 
-constexpr const char* kModule = "Folders_Types";
+constexpr const char* kFileListsModule = "Folders_Types";
 
 struct Search {
     const char* subFolder;  // below the caller's folder; empty: the folder itself
@@ -102,7 +102,7 @@ void AppendToFileList(const std::string& name) {
 }  // namespace
 
 std::int32_t GetFileCount(const std::string& folder, const std::string& keyword) {
-    return OnErrorEnd(Proc{kModule, "GetFileCount"}, [&]() -> std::int32_t {
+    return OnErrorEnd(Proc{kFileListsModule, "GetFileCount"}, [&]() -> std::int32_t {
         const auto& table = Categories();
         auto category = std::find_if(table.begin(), table.end(),
                                      [&](const Category& c) { return keyword == c.keyword; });
@@ -127,7 +127,7 @@ std::int32_t GetFileCount(const std::string& folder, const std::string& keyword)
 }
 
 void SearchForFiles(FileSearch& search) {
-    TraceScope scope(Proc{kModule, "SearchForFiles"});
+    TraceScope scope(Proc{kFileListsModule, "SearchForFiles"});
     // Leaves quietly on an error: the searches already done stand.
     try {
         std::string root = QualifyPath(search.folderPath);
@@ -153,7 +153,7 @@ void SearchForFiles(FileSearch& search) {
 }
 
 std::int32_t SearchForFolders(FileSearch& search) {
-    return OnErrorEnd(Proc{kModule, "SearchForFolders"}, [&] {
+    return OnErrorEnd(Proc{kFileListsModule, "SearchForFolders"}, [&] {
         std::string root = QualifyPath(search.folderPath);
         std::int32_t n = 0;
         if (!IsSearchableFolder(search.folderPath)) {
@@ -175,7 +175,7 @@ std::int32_t SearchForFolders(FileSearch& search) {
 }
 
 void GetFileInformation(FileSearch& search) {
-    OnErrorEnd(Proc{kModule, "GetFileInformation"}, [&] {
+    OnErrorEnd(Proc{kFileListsModule, "GetFileInformation"}, [&] {
         if (!IsSearchableFolder(search.folderPath)) {
             return;
         }
@@ -215,7 +215,7 @@ void GetFileInformation(FileSearch& search) {
 }
 
 Currency GetDirectorySize(std::string& path) {
-    TraceScope scope(Proc{kModule, "GetDirectorySize"});
+    TraceScope scope(Proc{kFileListsModule, "GetDirectorySize"});
     if (!IsSearchableFolder(path)) {
         return Currency{};
     }
@@ -245,7 +245,7 @@ Currency GetDirectorySize(std::string& path) {
 }
 
 std::string QualifyPath(const std::string& path) {
-    return OnErrorEnd(Proc{kModule, "QualifyPath"},
+    return OnErrorEnd(Proc{kFileListsModule, "QualifyPath"},
                       [&] { return path.ends_with('/') ? path : path + "/"; });
 }
 
@@ -255,15 +255,16 @@ bool IsSearchableFolder(const std::string& folder) {
 }
 
 void SetPath(std::string& path) {
-    OnErrorEnd(Proc{kModule, "SetPath"}, [&] { path = QualifyPath(path); });
+    OnErrorEnd(Proc{kFileListsModule, "SetPath"}, [&] { path = QualifyPath(path); });
 }
 
 std::string TrimNull(const std::string& text) {
-    return OnErrorEnd(Proc{kModule, "TrimNull"}, [&] { return text.substr(0, text.find('\0')); });
+    return OnErrorEnd(Proc{kFileListsModule, "TrimNull"},
+                      [&] { return text.substr(0, text.find('\0')); });
 }
 
 void StripNulls(std::string& text) {
-    OnErrorEnd(Proc{kModule, "StripNulls"}, [&] { text = TrimNull(text); });
+    OnErrorEnd(Proc{kFileListsModule, "StripNulls"}, [&] { text = TrimNull(text); });
 }
 
 }  // namespace velundra

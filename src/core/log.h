@@ -8,6 +8,9 @@
 
 namespace velundra {
 
+// The severity that every log writes, whatever its threshold.
+inline constexpr std::int16_t kSeverityAll = 9;
+
 // Error numbers of the log: the component error base plus 8000 and 8001.
 inline constexpr long kErrLogOutput = -2147213504;
 inline constexpr long kErrLogReset = -2147213503;

@@ -12,7 +12,6 @@ std::string LastLogTask;
 
 namespace {
 
-constexpr std::int16_t kSeverityAll = 9;
 constexpr std::string_view kRule = "----------------------------------------------------";
 
 

@@ -12,7 +12,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "CloseDown";
+constexpr const char* kRegistryModule = "CloseDown";
 
 // Problems of the store go straight to the main log, whatever the logging switch, and a
 // main log that cannot be written must not take the program down with it.
@@ -71,7 +71,7 @@ platform::WineRegistry* OutsideRegistry(std::uint32_t root, std::string_view key
 }  // namespace
 
 std::string getstring(std::uint32_t root, std::string_view keyPath, std::string_view valueName) {
-    return OnErrorEnd(Proc{kModule, "getstring"}, [&] {
+    return OnErrorEnd(Proc{kRegistryModule, "getstring"}, [&] {
         auto* outside = OutsideRegistry(root, keyPath);
         auto value = outside != nullptr ? outside->Read(root, keyPath, valueName)
                                         : Store().Read(root, keyPath, valueName);
@@ -83,7 +83,7 @@ std::string getstring(std::uint32_t root, std::string_view keyPath, std::string_
 }
 
 std::int32_t getdword(std::uint32_t root, std::string_view keyPath, std::string_view valueName) {
-    return OnErrorEnd(Proc{kModule, "getdword"}, [&] {
+    return OnErrorEnd(Proc{kRegistryModule, "getdword"}, [&] {
         auto* outside = OutsideRegistry(root, keyPath);
         auto value = outside != nullptr ? outside->Read(root, keyPath, valueName)
                                         : Store().Read(root, keyPath, valueName);
@@ -95,7 +95,7 @@ std::int32_t getdword(std::uint32_t root, std::string_view keyPath, std::string_
 }
 
 bool HasDword(std::uint32_t root, std::string_view keyPath, std::string_view valueName) {
-    return OnErrorEnd(Proc{kModule, "HasDword"}, [&] {
+    return OnErrorEnd(Proc{kRegistryModule, "HasDword"}, [&] {
         auto* outside = OutsideRegistry(root, keyPath);
         auto value = outside != nullptr ? outside->Read(root, keyPath, valueName)
                                         : Store().Read(root, keyPath, valueName);
@@ -105,7 +105,7 @@ bool HasDword(std::uint32_t root, std::string_view keyPath, std::string_view val
 
 bool savestring(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
                 std::string_view text) {
-    return OnErrorEnd(Proc{kModule, "savestring"}, [&] {
+    return OnErrorEnd(Proc{kRegistryModule, "savestring"}, [&] {
         auto* outside = OutsideRegistry(root, keyPath);
         return outside != nullptr ? outside->WriteString(root, keyPath, valueName, text)
                                   : Store().WriteString(root, keyPath, valueName, text);
@@ -114,7 +114,7 @@ bool savestring(std::uint32_t root, std::string_view keyPath, std::string_view v
 
 bool SaveDword(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
                std::int32_t number) {
-    return OnErrorEnd(Proc{kModule, "SaveDword"}, [&] {
+    return OnErrorEnd(Proc{kRegistryModule, "SaveDword"}, [&] {
         const auto data = static_cast<std::uint32_t>(number);
         auto* outside = OutsideRegistry(root, keyPath);
         return outside != nullptr ? outside->WriteDword(root, keyPath, valueName, data)
@@ -123,7 +123,7 @@ bool SaveDword(std::uint32_t root, std::string_view keyPath, std::string_view va
 }
 
 bool DeleteKey(std::uint32_t root, std::string_view keyPath) {
-    return OnErrorEnd(Proc{kModule, "DeleteKey"}, [&] {
+    return OnErrorEnd(Proc{kRegistryModule, "DeleteKey"}, [&] {
         auto* outside = OutsideRegistry(root, keyPath);
         return outside != nullptr ? outside->DeleteKey(root, keyPath)
                                   : Store().DeleteKey(root, keyPath);

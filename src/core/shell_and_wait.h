@@ -27,6 +27,9 @@ inline constexpr std::int32_t kWaitFailed = -1;
 // (batch_run.h), the words after it as its %1..%9; one that cannot be read or holds a line
 // outside its forms is such an error too, while a line that fails is only logged.
 void ShellAndWait(const std::string& commandLine, std::int32_t windowStyle);
+// The window styles the program asks for.
+inline constexpr std::int32_t kHidden = 0;
+inline constexpr std::int32_t kMinimisedNoFocus = 6;
 // The same for an argument list, which reaches the program unchanged.
 void ShellAndWait(const std::vector<std::string>& args, std::int32_t windowStyle);
 

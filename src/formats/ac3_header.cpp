@@ -17,7 +17,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "AssetProcess";
+constexpr const char* kAc3HeaderModule = "AssetProcess";
 
 // The header fields used end with byte 8: sync word, CRC, rate and size codes, then bsid,
 // bsmod, acmod and what follows acmod up to the LFE bit.
@@ -111,7 +111,7 @@ bool IsCorruptAc3(const AudioSourceCheck& check) {
 }
 
 std::int32_t GetFrameLength(std::string_view fscod, std::string_view frmsizecod) {
-    return OnErrorEnd(Proc{kModule, "GetFrameLength"}, [&]() -> std::int32_t {
+    return OnErrorEnd(Proc{kAc3HeaderModule, "GetFrameLength"}, [&]() -> std::int32_t {
         const int code = BitValue(frmsizecod);
         if (code > kLastFrameSizeCode) {
             return 0;
@@ -131,7 +131,7 @@ std::int32_t GetFrameLength(std::string_view fscod, std::string_view frmsizecod)
 }
 
 ChannelLayout GetCHLFE(std::string_view bits) {
-    return OnErrorEnd(Proc{kModule, "GetCHLFE"}, [&] {
+    return OnErrorEnd(Proc{kAc3HeaderModule, "GetCHLFE"}, [&] {
         if (bits.size() < 20) {
             throw VError(kErrInvalidCall, "AC3 header bits too short: " + std::string(bits));
         }
@@ -153,7 +153,7 @@ ChannelLayout GetCHLFE(std::string_view bits) {
 }
 
 std::string NewAudio2time(std::int32_t frames, bool fullLength) {
-    return OnErrorEnd(Proc{kModule, "NewAudio2time"}, [&] {
+    return OnErrorEnd(Proc{kAc3HeaderModule, "NewAudio2time"}, [&] {
         const std::int32_t offset = fullLength ? 0 : -1;
         if (VideoStandard != "NTSC") {
             std::int32_t count = CheckedFrames(std::nearbyint(frames / 1.25) + offset);
@@ -166,7 +166,7 @@ std::string NewAudio2time(std::int32_t frames, bool fullLength) {
 }
 
 AudioSourceCheck CheckAudioSource(const std::string& path, bool fullLength) {
-    return OnErrorEnd(Proc{kModule, "CheckAudioSource"}, [&] {
+    return OnErrorEnd(Proc{kAc3HeaderModule, "CheckAudioSource"}, [&] {
         WLOG("\tChecking Audio File : " + path);
         std::error_code error;
         const std::uintmax_t length = std::filesystem::file_size(path, error);

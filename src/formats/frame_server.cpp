@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace velundra {
 namespace {
 
-constexpr char kModule[] = "FileProcess";
+constexpr char kFrameServerModule[] = "FileProcess";
 // The AVIFile open modes the two readers use: share-deny-write, and write.
 constexpr std::int32_t kShareDenyWrite = 32;
 constexpr std::int32_t kWriteMode = 1;
@@ -79,7 +79,7 @@ std::optional<FrameServerClip> AskFrameServer(const std::string& scriptPath,
 }
 
 std::int32_t OpenAviFile(const std::string& scriptPath) {
-    return OnErrorEnd(Proc{kModule, "OpenAviFile"}, [&]() -> std::int32_t {
+    return OnErrorEnd(Proc{kFrameServerModule, "OpenAviFile"}, [&]() -> std::int32_t {
         const std::optional<FrameServerClip> clip = AskFrameServer(scriptPath, kShareDenyWrite);
         if (!clip) {
             return 0;
@@ -93,7 +93,7 @@ std::int32_t OpenAviFile(const std::string& scriptPath) {
 }
 
 std::optional<FramesAndRate> GetFrames(const std::string& scriptPath, bool inverseTelecine) {
-    return OnErrorEnd(Proc{kModule, "GetFrames"}, [&]() -> std::optional<FramesAndRate> {
+    return OnErrorEnd(Proc{kFrameServerModule, "GetFrames"}, [&]() -> std::optional<FramesAndRate> {
         const std::optional<FrameServerClip> clip = AskFrameServer(scriptPath, kWriteMode);
         if (!clip) {
             return std::nullopt;

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModule = "ReplacementFile";
+constexpr const char* kOutputFolderChecksModule = "ReplacementFile";
 
 // The absolute path with "." and ".." worked out and the links of the folders above it
 // followed; the last name itself is kept, so that a link there stays a link.
@@ -201,12 +201,12 @@ bool IsProtectedFolder(const std::string& path) {
 }
 
 bool DeleteFolder(const std::string& path) {
-    return OnErrorEnd(Proc{kModule, "DeleteFolder"},
+    return OnErrorEnd(Proc{kOutputFolderChecksModule, "DeleteFolder"},
                       [&] { return DeleteInside(path, WorkingDirectory, false); });
 }
 
 bool CheckLocation(const std::string& path) {
-    const Proc p{kModule, "CheckLocation"};
+    const Proc p{kOutputFolderChecksModule, "CheckLocation"};
     TraceScope scope(p);
     bool result = true;
     try {

@@ -16,7 +16,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "EMail";
+constexpr const char* kSupportFilesModule = "EMail";
 constexpr int kZipFailedMessage = 13;
 
 // Keeps the zipping flag up for the length of one archive, also when an error passes.
@@ -57,8 +57,8 @@ void StepZipProgress(const std::string& text, SupportFilesView& view) {
 }
 
 void BrowseForSupportFiles(SupportFiles& files, SupportFilesView& view, platform::cZip& zip) {
-    TraceScope scope(Proc{kModule, "cmdBrowse_MouseDown"});
-    OnErrorRetry(Proc{kModule, "cmdBrowse_MouseDown"}, [&] {
+    TraceScope scope(Proc{kSupportFilesModule, "cmdBrowse_MouseDown"});
+    OnErrorRetry(Proc{kSupportFilesModule, "cmdBrowse_MouseDown"}, [&] {
         if (files.zipping) {
             return;
         }
@@ -78,7 +78,7 @@ void BrowseForSupportFiles(SupportFiles& files, SupportFilesView& view, platform
 }
 
 void ZipFiles(SupportFiles& files, SupportFilesView& view, platform::cZip& zip) {
-    OnErrorEnd(Proc{kModule, "ZipFiles"}, [&] {
+    OnErrorEnd(Proc{kSupportFilesModule, "ZipFiles"}, [&] {
         Zipping zipping(files);
         const std::string& folder = files.zipFolder;
         const std::string source = platform::View().Text(platform::ViewText::SourceFolder);

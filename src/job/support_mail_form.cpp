@@ -6,7 +6,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "EMail";
+constexpr const char* kSupportMailFormModule = "EMail";
 constexpr const char* kAccountManager = "Software\\Microsoft\\Internet Account Manager";
 // The account values were read into a buffer of 260 bytes: a longer one read as nothing.
 constexpr std::size_t kValueBuffer = 260;
@@ -74,7 +74,7 @@ platform::MailSettings MailSettingsOf(const SupportMailForm& form, const Support
 }
 
 std::string GetDefaultEmailAddress(std::string& accountServer) {
-    return OnErrorEnd(Proc{kModule, "GetDefaultEmailAddress"}, [&] {
+    return OnErrorEnd(Proc{kSupportMailFormModule, "GetDefaultEmailAddress"}, [&] {
         const std::string account = GetRegValue(kAccountManager, "Default Mail Account");
         if (account.empty()) {
             return std::string();

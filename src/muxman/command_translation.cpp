@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::string_view kTopLink = "LinkTopC, button=1";
 constexpr std::string_view kNoTarget = "ERROR";
-constexpr std::int32_t kResume = 65535;
 
 // The command does not have the form its keyword promises, or names a model item that is
 // not there: the translation gives up.

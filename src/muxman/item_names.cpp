@@ -13,10 +13,6 @@ std::string Number(std::int64_t n) {
     return std::to_string(n);
 }
 
-std::string Three(std::int64_t n) {
-    return PadThreeDigits(static_cast<std::int16_t>(n));
-}
-
 // Item names end at these characters in some of Muxman's lines, so none may hold them.
 bool Unfit(char c) {
     return c == ';' || c == ',' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' ||
@@ -42,7 +38,7 @@ std::string CodePart(std::string_view code) {
 }  // namespace
 
 std::string BlockName(std::int16_t v) {
-    return v == 1 ? std::string("VMG") : "VTS" + Three(v - 1);
+    return v == 1 ? std::string("VMG") : "VTS" + PadThreeDigits(static_cast<std::int16_t>(v - 1));
 }
 
 std::string UnitLanguageCode(std::string_view languageFolder) {
@@ -80,7 +76,8 @@ std::string MenuProgramName(std::int16_t v, std::string_view L, std::int32_t k, 
 }
 
 std::string MenuCellName(std::int16_t v, std::string_view L, std::int32_t k, std::int32_t c) {
-    return BlockName(v) + std::string(L) + "PGC" + Number(k) + "C" + Three(c);
+    return BlockName(v) + std::string(L) + "PGC" + Number(k) + "C" +
+           PadThreeDigits(static_cast<std::int16_t>(c));
 }
 
 std::string DummyChainName(std::int16_t v, std::string_view L) {
@@ -101,7 +98,8 @@ std::string SegmentName(std::int16_t v, std::int16_t n) {
 
 std::string SceneName(std::int16_t v, std::int16_t n, std::int32_t c) {
     const std::string domain = v == 1 ? std::string("VMG") : "VTS" + Number(v - 1);
-    return domain + "_" + Three(n) + "_Scene_" + Three(c);
+    return domain + "_" + PadThreeDigits(static_cast<std::int16_t>(n)) + "_Scene_" +
+           PadThreeDigits(static_cast<std::int16_t>(c));
 }
 
 std::string DummyMenuSegmentName(std::int16_t v) {

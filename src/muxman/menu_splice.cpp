@@ -26,7 +26,7 @@ namespace velundra::muxman {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr Proc kProc{"Muxman", "NewUpdateVOBs"};
+constexpr Proc kMenuSpliceProc{"Muxman", "NewUpdateVOBs"};
 constexpr std::size_t kPack = navpack::kPackSize;
 
 struct SpliceFailure : std::runtime_error {
@@ -246,7 +246,7 @@ void WRITESTRINGDATA(std::span<std::uint8_t> bytes, std::string_view hex, std::i
 }
 
 SpliceResult NewUpdateVOBs(const IfoCorrection& correct) {
-    TraceScope scope(kProc);
+    TraceScope scope(kMenuSpliceProc);
     try {
         std::int64_t total = 0;
         for (VTS_Properties& item : DiscVTS()) {
@@ -304,7 +304,7 @@ SpliceResult NewUpdateVOBs(const IfoCorrection& correct) {
         return SpliceResult::Stopped;
     } catch (const std::exception& error) {
         WLOG(std::string("MUXMAN ERROR - splice failed: ") + error.what());
-        Report(kProc);
+        Report(kMenuSpliceProc);
         MuxRunFailed = true;
         return SpliceResult::Failed;
     }

@@ -14,6 +14,8 @@ namespace velundra::muxman {
 
 // The module name of the writer's procedures in trace notices and error reports.
 inline constexpr const char* kModule = "Muxman";
+// A chain's GoUp or a link target that means "resume" rather than a chain's number.
+inline constexpr std::int32_t kResume = 65535;
 
 // 25 for a PAL target, 30 for NTSC: the project counts whole frames, never 29.97.
 std::int16_t TargetRate();

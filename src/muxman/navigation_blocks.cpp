@@ -13,8 +13,6 @@
 namespace velundra::muxman {
 namespace {
 
-constexpr std::int32_t kResume = 65535;
-
 // Where a chain of a unit is being written.
 struct ChainPlace {
     std::int16_t v{0};

@@ -38,7 +38,7 @@ PGC_Number_Properties& Chain(std::int16_t v, std::int16_t j, std::int32_t k) {
     return *chain;
 }
 
-VOB_ID_Properties& Vob(std::int16_t v, std::int16_t vobId) {
+VOB_ID_Properties& FoundVob(std::int16_t v, std::int16_t vobId) {
     const auto vob = DiscVTS().Item(v).Vob_Id().Find(vobId);
     if (vob == nullptr) {
         throw Missing{};
@@ -47,7 +47,7 @@ VOB_ID_Properties& Vob(std::int16_t v, std::int16_t vobId) {
 }
 
 bool StrippedMenu(std::int16_t v, std::int16_t vobId) {
-    const VOB_ID_Properties& vob = Vob(v, vobId);
+    const VOB_ID_Properties& vob = FoundVob(v, vobId);
     return vob.Dummy && vob.IsMenu;
 }
 
@@ -151,7 +151,7 @@ bool IsLinkTargetRemoved(std::int16_t v, std::int16_t j, std::int32_t k, std::in
             if (vobId != 0 && cell->Vob_Id != vobId) {
                 continue;
             }
-            const VOB_ID_Properties& vob = Vob(v, cell->Vob_Id);
+            const VOB_ID_Properties& vob = FoundVob(v, cell->Vob_Id);
             if (!vob.Dummy) {
                 return false;
             }

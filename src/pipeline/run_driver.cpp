@@ -63,10 +63,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModule = "ExecuteProgram";
+constexpr const char* kRunDriverModule = "ExecuteProgram";
 constexpr const char* kOwnKey = "Software\\Velundra";
 constexpr const char* kSeparator = "-----";
-constexpr std::int16_t kSeverityAll = 9;
 
 // The main-log lines of the encoding checks: what attempt k (from 1) found when nothing was
 // missing, and what it starts when something was.
@@ -777,7 +776,7 @@ DriverStages DefaultDriverStages() {
 }
 
 JobEnd StartVelundra(const DriverStages& stages) {
-    return OnErrorEnd(Proc{kModule, "StartVelundra"}, [&] { return Job(stages).Run(); });
+    return OnErrorEnd(Proc{kRunDriverModule, "StartVelundra"}, [&] { return Job(stages).Run(); });
 }
 
 }  // namespace velundra

@@ -3,7 +3,7 @@
 namespace velundra::platform {
 namespace {
 
-FilePicker*& Current() {
+FilePicker*& CurrentFilePicker() {
     static FilePicker* current = nullptr;
     return current;
 }
@@ -11,11 +11,11 @@ FilePicker*& Current() {
 }  // namespace
 
 void SetFilePicker(FilePicker* picker) {
-    Current() = picker;
+    CurrentFilePicker() = picker;
 }
 
 std::string PickFile(const FilePickRequest& request) {
-    return Current() != nullptr ? Current()->PickFile(request) : std::string();
+    return CurrentFilePicker() != nullptr ? CurrentFilePicker()->PickFile(request) : std::string();
 }
 
 }  // namespace velundra::platform

@@ -3,7 +3,7 @@
 namespace velundra::platform {
 namespace {
 
-FolderPicker*& Current() {
+FolderPicker*& CurrentFolderPicker() {
     static FolderPicker* current = nullptr;
     return current;
 }
@@ -11,11 +11,12 @@ FolderPicker*& Current() {
 }  // namespace
 
 void SetFolderPicker(FolderPicker* picker) {
-    Current() = picker;
+    CurrentFolderPicker() = picker;
 }
 
 std::string PickFolder(const FolderPickRequest& request) {
-    return Current() != nullptr ? Current()->PickFolder(request) : std::string();
+    return CurrentFolderPicker() != nullptr ? CurrentFolderPicker()->PickFolder(request)
+                                            : std::string();
 }
 
 }  // namespace velundra::platform

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/error_numbers.h"
 #include "core/settings.h"
 #include "platform/tracer.h"
 #include "reader/command_text.h"
@@ -10,7 +11,6 @@
 namespace velundra {
 namespace {
 
-constexpr long kErrTypeMismatch = 13;
 constexpr long kErrSubscript = 9;
 
 int HexDigit(char c) {

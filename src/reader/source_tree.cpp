@@ -23,7 +23,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "Test";
+constexpr const char* kSourceTreeModule = "Test";
 constexpr const char* kRootKey = "chk";
 constexpr std::string_view kSizeMark = " - ";
 constexpr std::string_view kNoSize = "N/A";
@@ -236,7 +236,7 @@ std::string PathBeforeSize(const std::string& text) {
 }
 
 void ReLoadMenus(const std::string& sourceFolder) {
-    OnErrorEnd(Proc{kModule, "ReLoadMenus"}, [&] {
+    OnErrorEnd(Proc{kSourceTreeModule, "ReLoadMenus"}, [&] {
         platform::MainView& view = platform::View();
         platform::TreeView& tree = view.SourceTree();
 
@@ -306,7 +306,7 @@ void ReLoadMenus(const std::string& sourceFolder) {
 }
 
 std::vector<std::string> GetInputFiles(const std::string& folder) {
-    return OnErrorEnd(Proc{kModule, "GetInputFiles"}, [&] {
+    return OnErrorEnd(Proc{kSourceTreeModule, "GetInputFiles"}, [&] {
         InputVobList = {"", folder};
         platform::View().SetText(platform::ViewText::SourceFolder, folder);
         GetFileCount(folder, "INPUT");
@@ -330,7 +330,7 @@ std::vector<std::string> GetInputFiles(const std::string& folder) {
 }
 
 void LoadTreeView(const std::string& entry, int n, bool isFile) {
-    OnErrorEnd(Proc{kModule, "LoadTreeView"}, [&] {
+    OnErrorEnd(Proc{kSourceTreeModule, "LoadTreeView"}, [&] {
         if (isFile) {
             AddMenuVob(entry, n);
         } else {

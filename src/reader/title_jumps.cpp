@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/error_numbers.h"
 #include "model/model.h"
 #include "platform/tracer.h"
 
 namespace velundra {
 namespace {
 
-constexpr long kErrTypeMismatch = 13;
 constexpr long kErrOverflow = 6;
 constexpr long kErrSubscript = 9;
 

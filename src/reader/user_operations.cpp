@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/error_numbers.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -10,7 +11,6 @@ bool UopsFound = false;
 
 namespace {
 
-constexpr long kErrTypeMismatch = 13;
 constexpr int kUopBits = 28;
 
 // By mask bit. "Sream" is how the authoring side has always spelled it.

@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int16_t kField = 5;
-constexpr std::int16_t kSeverityAll = 9;
 
 // The channel layout, bit rate and LFE flag that every audio asset of a title set declares:
 // those of the first stream file read in it.

@@ -22,7 +22,6 @@ namespace {
 
 constexpr Proc kCreateSCP{"Scenarist_Build", "CreateSCP"};
 constexpr std::int32_t kBatchUnits = 600;
-constexpr std::int16_t kSeverityAll = 9;
 
 std::int16_t Checked16(std::int64_t value, const char* what) {
     if (value < std::numeric_limits<std::int16_t>::min() ||

@@ -39,7 +39,7 @@ void ConvertButtonMode(ScriptFile& script, const BitmapPlace& place) {
     });
 }
 
-std::string Percent(std::int16_t percent) {
+std::string ContrastPercent(std::int16_t percent) {
     return std::to_string(percent) + " %";
 }
 
@@ -49,17 +49,17 @@ void WriteContrasts(ScriptFile& script, std::int16_t e2, std::int16_t e1, std::i
                     std::int16_t bg) {
     std::string e2Line, e1Line, pLine;
     if (Options().Equalize == 0) {
-        e2Line = Percent(ConvertContrast(e2, 0));
-        e1Line = Percent(ConvertContrast(e1, 0));
-        pLine = Percent(ConvertContrast(p, 0));
+        e2Line = ContrastPercent(ConvertContrast(e2, 0));
+        e1Line = ContrastPercent(ConvertContrast(e1, 0));
+        pLine = ContrastPercent(ConvertContrast(p, 0));
     } else {
         auto average = static_cast<std::int16_t>(std::floor((e2 + e1 + p) / 3.0));
-        e2Line = e1Line = pLine = Percent(ConvertContrast(average, 0));
+        e2Line = e1Line = pLine = ContrastPercent(ConvertContrast(average, 0));
     }
     script.Key(9, "Color 1(E2)", e2Line);
     script.Key(9, "Color 2(E1)", e1Line);
     script.Key(9, "Color 3(P)", pLine);
-    script.Key(9, "Color 4(Bg)", Percent(ConvertContrast(bg, 1)));
+    script.Key(9, "Color 4(Bg)", ContrastPercent(ConvertContrast(bg, 1)));
 }
 
 // Palette indices from 0 are written from 1.

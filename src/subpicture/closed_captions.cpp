@@ -21,7 +21,7 @@
 namespace velundra {
 namespace {
 
-constexpr Proc kProc{"NewSUBS", "ProcessCC"};
+constexpr Proc kClosedCaptionsProc{"NewSUBS", "ProcessCC"};
 constexpr const char* kHeader = "Scenarist_SCC V1.0";
 constexpr std::int16_t kOn = -1;
 
@@ -91,7 +91,7 @@ void LogFile(std::int64_t v, std::int64_t c, const std::string& path) {
 }  // namespace
 
 void ProcessCC(std::int16_t chains) {
-    OnErrorEnd(kProc, [&] {
+    OnErrorEnd(kClosedCaptionsProc, [&] {
         WLF("checking for closed captions");
         VTS_Properties& titleSet = CurrentTitleSet();
         for (std::int64_t v = 1; v <= titleSet.Vob_Id().Count(); ++v) {

@@ -10,13 +10,13 @@
 namespace velundra {
 namespace {
 
-constexpr Proc kProc{"NewSUBS", "CheckDisplayMode"};
+constexpr Proc kDisplayModeCheckProc{"NewSUBS", "CheckDisplayMode"};
 
 }  // namespace
 
 void CheckDisplayMode() {
-    TraceScope scope(kProc);
-    OnErrorSkip(kProc, [&] {
+    TraceScope scope(kDisplayModeCheckProc);
+    OnErrorSkip(kDisplayModeCheckProc, [&] {
         WLF("Checking for display mode");
         VTS_Properties& titleSet = CurrentTitleSet();
         // Without menu video nothing is known of the form: the modes stay and the lines say
@@ -25,7 +25,7 @@ void CheckDisplayMode() {
         const bool panScan = video && video->Display_Pan_Scan;
         const bool wide = video && video->Aspect_Ratio == "16 : 9";
         for (std::int64_t v = 1; v <= titleSet.Vob_Id().Count(); ++v) {
-            OnErrorSkip(kProc, [&] {
+            OnErrorSkip(kDisplayModeCheckProc, [&] {
                 VOB_ID_Properties& vob = titleSet.Vob_Id().Item(v);
                 for (std::int64_t s = 2; s <= vob.SUB_STREAM().Count(); ++s) {
                     if (vob.SUB_STREAM().Item(s).CELL_DETAILS().Count() != 0) {

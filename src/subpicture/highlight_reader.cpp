@@ -26,7 +26,7 @@
 namespace velundra {
 namespace {
 
-constexpr Proc kProc{"NewSUBS", "VobParse"};
+constexpr Proc kHighlightReaderProc{"NewSUBS", "VobParse"};
 
 // Thrown at a navigation pack when the user asked to stop; ends the read without its end steps.
 struct StopRequested {};
@@ -237,7 +237,7 @@ void ReadHighlight(navpack::Pack pack, HIGHLIGHT_STREAM_Properties& h, std::int1
 }
 
 void VobParse(const std::string& bovPath) {
-    TraceScope scope(kProc);
+    TraceScope scope(kHighlightReaderProc);
     WLF("vobparse");
     LogWindow("Retrieving Button details from VOB's", false);
     const std::string muxman = workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Muxman);

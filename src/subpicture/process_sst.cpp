@@ -29,7 +29,7 @@
 namespace velundra {
 namespace {
 
-constexpr Proc kProc{"NewSUBS", "ProcessSST"};
+constexpr Proc kProcessSstProc{"NewSUBS", "ProcessSST"};
 constexpr std::int16_t kStreamNumbers = 32;
 
 // Ends the stage: what could not be read, and where.
@@ -425,7 +425,7 @@ private:
 }  // namespace
 
 bool ProcessSST(std::int16_t& chains, std::int16_t& streams) {
-    return OnErrorEnd(kProc, [&] {
+    return OnErrorEnd(kProcessSstProc, [&] {
         WLF("process sst");
         LogWindow("Processing SST Files", false);
         try {

@@ -19,7 +19,7 @@
 namespace velundra {
 namespace {
 
-constexpr Proc kProc{"NewSUBS", "LoadSSTCells"};
+constexpr Proc kSstCellsProc{"NewSUBS", "LoadSSTCells"};
 // Stream items 1 to 32: sub-picture streams 0 to 31.
 constexpr std::int16_t kStreamItems = 32;
 
@@ -85,7 +85,7 @@ void StampEvents(VTS_Properties& titleSet, const std::vector<std::string>& lines
     std::int64_t event = 0;
     std::int32_t pts = 0;
     for (const std::string& text : lines) {
-        OnErrorSkip(kProc, [&] {
+        OnErrorSkip(kSstCellsProc, [&] {
             const IndexLine line = ReadIndexLine(text);
             switch (line.kind) {
                 case IndexLineKind::Stream:
@@ -130,8 +130,8 @@ void StampEvents(VTS_Properties& titleSet, const std::vector<std::string>& lines
 }  // namespace
 
 void LoadSSTCells(std::int16_t chains) {
-    TraceScope scope(kProc);
-    OnErrorSkip(kProc, [&] {
+    TraceScope scope(kSstCellsProc);
+    OnErrorSkip(kSstCellsProc, [&] {
         VTS_Properties& titleSet = CurrentTitleSet();
         const std::int16_t streams = Run().StreamCount;
         for (std::int16_t n = 1; n <= chains; ++n) {
@@ -149,7 +149,7 @@ void LoadSSTCells(std::int16_t chains) {
                 }
                 for (std::size_t i = 0; i < lines->size(); ++i) {
                     if (IsEventLine((*lines)[i], i)) {
-                        OnErrorSkip(kProc, [&] {
+                        OnErrorSkip(kSstCellsProc, [&] {
                             AddEvent(titleSet, static_cast<std::int16_t>(k + 1), (*lines)[i]);
                         });
                     }

@@ -22,7 +22,7 @@
 namespace velundra {
 namespace {
 
-constexpr Proc kProc{"NewSUBS", "CheckSSTFor2SecondBMP"};
+constexpr Proc kSstRewriteProc{"NewSUBS", "CheckSSTFor2SecondBMP"};
 
 // A line of the script that cannot be rewritten; the script stays as the converter wrote it.
 struct BadLine {
@@ -219,7 +219,7 @@ void RewriteScript(const Constants& k, const std::string& script) {
 }  // namespace
 
 void CheckSSTFor2SecondBMP(std::int16_t chains, std::int16_t streams) {
-    OnErrorEnd(kProc, [&] {
+    OnErrorEnd(kSstRewriteProc, [&] {
         WLF("ReWriting SST");
         const bool pal = VideoStandard == "PAL";
         Constants k{pal ? 25.0 : 30.0, pal ? 51 : 61, pal ? 25 : 30, Options().Default_SSTSingle};

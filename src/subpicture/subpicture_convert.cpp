@@ -26,8 +26,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "AssetProcess";
-constexpr std::int32_t kHidden = 0;
+constexpr const char* kSubpictureConvertModule = "AssetProcess";
 constexpr std::int32_t kMinimised = 2;
 // Sub-picture streams are numbered 0 to 31.
 constexpr std::int16_t kStreamSlots = 32;
@@ -153,7 +152,7 @@ bool SstHasLines(const std::string& script) {
 }
 
 std::int16_t NewConvert_SUBS(std::int16_t chains) {
-    return OnErrorEnd(Proc{kModule, "NewConvert_SUBS"}, [&]() -> std::int16_t {
+    return OnErrorEnd(Proc{kSubpictureConvertModule, "NewConvert_SUBS"}, [&]() -> std::int16_t {
         WLF("convert subs");
         LogWindow("Converting SubPictures", false);
         if (LoopAbortFlag) {

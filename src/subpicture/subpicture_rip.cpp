@@ -30,8 +30,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "AssetProcess";
-constexpr std::int32_t kHidden = 0;
+constexpr const char* kSubpictureRipModule = "AssetProcess";
 
 // The frames of a BCD playback time: (hours × 3600 + minutes × 60 + seconds) × rate + frames,
 // the rate 25 or 30 by its flag bits (BCDToFrames with a start of 0 gives one less).
@@ -202,7 +201,7 @@ std::vector<SubpictureCellRow> SubpictureCellTable(VTS_Properties& titleSet) {
 }
 
 std::int16_t CreateIFO() {
-    return OnErrorEnd(Proc{kModule, "CreateIFO"}, [] {
+    return OnErrorEnd(Proc{kSubpictureRipModule, "CreateIFO"}, [] {
         const bool scanned = SUBSCAN();
         WLF("Create ifo");
         LogWindow("Creating IFO", false);

@@ -21,7 +21,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "AssetProcess";
+constexpr const char* kSubpictureScanModule = "AssetProcess";
 constexpr std::int64_t kSector = static_cast<std::int64_t>(navpack::kPackSize);
 
 // The length of the file at path (found whatever its case); 0 when there is none.
@@ -61,8 +61,8 @@ NavPackScan ScanNavigationPacks(
 }
 
 void AddSubpictureCells(std::int16_t titleSetIndex, std::int16_t vobId, std::int16_t cellId) {
-    TraceScope scope(Proc{kModule, "AddSubpictureCells"});
-    OnErrorSkip(Proc{kModule, "AddSubpictureCells"}, [&] {
+    TraceScope scope(Proc{kSubpictureScanModule, "AddSubpictureCells"});
+    OnErrorSkip(Proc{kSubpictureScanModule, "AddSubpictureCells"}, [&] {
         VTS_Properties& titleSet = DiscVTS().Item(titleSetIndex);
         Vob_Id& vobs = titleSet.Vob_Id();
         VobId& ifoVobs = titleSet.Video().Item(1).VobId();
@@ -83,7 +83,7 @@ void AddSubpictureCells(std::int16_t titleSetIndex, std::int16_t vobId, std::int
 }
 
 bool SUBSCAN() {
-    return OnErrorEnd(Proc{kModule, "SUBSCAN"}, [] {
+    return OnErrorEnd(Proc{kSubpictureScanModule, "SUBSCAN"}, [] {
         WLF("subscan");
         LogWindow("Analysing Subtitle VOB", false);
         const std::int16_t index = CurrentTitleSetIndex;

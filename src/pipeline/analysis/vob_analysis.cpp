@@ -21,8 +21,6 @@
 namespace velundra {
 namespace {
 
-constexpr std::int32_t kHidden = 0;
-
 // The first demuxed stream of VOB ids 1 to 100, for the display-mode confirmation.
 void ConfirmDisplayMode() {
     if (Options().ConfirmAR != 1) {

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModule = "AssetConversion";
+constexpr const char* kAudioBatchesModule = "AssetConversion";
 
 fs::path ToolInAc3Folder(const char* program) {
     return platform::ProgramFolder() / "AC3" / program;
@@ -146,7 +146,7 @@ std::string WithoutDelaySign(const std::string& path) {
 }
 
 void AC3Encoder(const std::string& input, const std::string& output, std::int16_t vobNumber) {
-    OnErrorEnd(Proc{kModule, "AC3Encoder"}, [&] {
+    OnErrorEnd(Proc{kAudioBatchesModule, "AC3Encoder"}, [&] {
         std::string stretch;
         if (Options().Conversion == 1 && Run().ConvertAudio) {
             stretch = StretchOption(CurrentTitleSet().Vob_Id().Item(vobNumber).Fps,
@@ -165,7 +165,7 @@ void AC3Encoder(const std::string& input, const std::string& output, std::int16_
 
 void CorrectAC3Delay(const std::string& vvv, const std::string& target, const std::string& source,
                      std::int16_t cell) {
-    OnErrorEnd(Proc{kModule, "CorrectAC3Delay"}, [&] {
+    OnErrorEnd(Proc{kAudioBatchesModule, "CorrectAC3Delay"}, [&] {
         const Settings_Properties& options = Options();
         const std::string delay = DelayText(source);
         bool needed = false;
@@ -206,7 +206,7 @@ void CorrectAC3Delay(const std::string& vvv, const std::string& target, const st
 }
 
 std::string AppendMS(std::int32_t cellFrames, std::int32_t audioFrames, const std::string& delay) {
-    return OnErrorEnd(Proc{kModule, "AppendMS"}, [&] {
+    return OnErrorEnd(Proc{kAudioBatchesModule, "AppendMS"}, [&] {
         const Settings_Properties& options = Options();
         std::int32_t v = RoundEven((cellFrames - audioFrames) * 1.75);
         if (v > 0) {
@@ -221,7 +221,7 @@ std::string AppendMS(std::int32_t cellFrames, std::int32_t audioFrames, const st
 
 void AlterAc3(const std::string& vvv, const std::string& target, const std::string& source,
               std::int16_t cell) {
-    OnErrorEnd(Proc{kModule, "AlterAc3"}, [&] {
+    OnErrorEnd(Proc{kAudioBatchesModule, "AlterAc3"}, [&] {
         const Settings_Properties& options = Options();
         const std::string delay = DelayText(source);
         const std::string wav =
@@ -257,7 +257,7 @@ void AlterAc3(const std::string& vvv, const std::string& target, const std::stri
 }
 
 std::int32_t AlterMS(std::int32_t cellFrames, std::int32_t audioFrames, const std::string& delay) {
-    return OnErrorEnd(Proc{kModule, "AlterMS"}, [&] {
+    return OnErrorEnd(Proc{kAudioBatchesModule, "AlterMS"}, [&] {
         double v = RoundEven((cellFrames - audioFrames) * 1.5);
         if (v > 0) {
             v = std::abs(std::floor(v / MsRate() * 1000));
@@ -276,7 +276,7 @@ std::string GetBeSweetProfile(std::int32_t magnitude, std::int32_t ms, double f)
 }
 
 std::string ConvertWav(const std::string& source, const std::string& target, double fps) {
-    return OnErrorEnd(Proc{kModule, "ConvertWav"}, [&] {
+    return OnErrorEnd(Proc{kAudioBatchesModule, "ConvertWav"}, [&] {
         const std::string wav = WithoutDelaySign(StripExtension(target) + ".WAV");
         std::string option = " -2ch )";
         if (Options().Conversion == 1 && Run().ConvertAudio) {
@@ -301,7 +301,7 @@ std::string ConvertWav(const std::string& source, const std::string& target, dou
 
 void SoftEncoder(const std::string& input, const std::string& output, bool useSource,
                  bool skipSetup, bool skipJob) {
-    OnErrorEnd(Proc{kModule, "SoftEncoder"}, [&] {
+    OnErrorEnd(Proc{kAudioBatchesModule, "SoftEncoder"}, [&] {
         const std::string soft = AudioWorkFile(kSoftBat);
         if (!skipSetup && !fs::exists(soft)) {
             CreateSoftEncodeIni(useSource);
@@ -346,7 +346,7 @@ void SoftEncoder(const std::string& input, const std::string& output, bool useSo
 }
 
 void CreateSoftEncodeIni(bool useSource) {
-    OnErrorEnd(Proc{kModule, "CreateSoftEncodeIni"}, [&] {
+    OnErrorEnd(Proc{kAudioBatchesModule, "CreateSoftEncodeIni"}, [&] {
         const Settings_Properties& options = Options();
         const Temp_Settings_Properties& run = Run();
         std::int32_t rate = options.Audio_Bitrate;

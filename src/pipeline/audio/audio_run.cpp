@@ -17,7 +17,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "ExecuteProgram";
+constexpr const char* kAudioRunModule = "ExecuteProgram";
 
 // Runs the batch file when it exists; false when there was none.
 bool RunAudioBatch(std::string_view name, const std::string& logLine) {
@@ -41,7 +41,7 @@ void RenameBoth(bool afterDelayFix) {
 }  // namespace
 
 void EnableAudioProcess() {
-    OnErrorEnd(Proc{kModule, "EnableAudioProcess"}, [] {
+    OnErrorEnd(Proc{kAudioRunModule, "EnableAudioProcess"}, [] {
         if (CurrentTitleSet().Audio().Count() == 0) {
             WLOG("No audio to process");
         } else {

@@ -19,7 +19,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "ReplacementFile";
+constexpr const char* kAudioScanModule = "ReplacementFile";
 
 // What the converter and the delay cutter leave beside the demuxed streams: never a stream
 // of its own, though a resumed job finds them in the folder.
@@ -98,7 +98,7 @@ void QueueWav(const std::string& folder, const std::string& name, const std::str
 }  // namespace
 
 void AudioCheck() {
-    OnErrorEnd(Proc{kModule, "AudioCheck"}, [] {
+    OnErrorEnd(Proc{kAudioScanModule, "AudioCheck"}, [] {
         FileList.assign(2, std::string());
         Run().Scan = true;
         GetFileCount(TitleFolder, "AUDIO");
@@ -107,7 +107,7 @@ void AudioCheck() {
 }
 
 void ScanAudioArray(const std::string& folder, const std::string& vvv, std::int16_t cell) {
-    OnErrorEnd(Proc{kModule, "ScanAudioArray"}, [&] {
+    OnErrorEnd(Proc{kAudioScanModule, "ScanAudioArray"}, [&] {
         const std::int16_t vobNumber = static_cast<std::int16_t>(std::stoi(vvv.substr(0, 3)));
         const std::string vob3 = vvv.substr(0, 3);
         const std::string d = DemuxFolder(cell);

@@ -20,7 +20,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "ReplacementFile";
+constexpr const char* kCopyCleanupModule = "ReplacementFile";
 
 // The run's files that the clean-up removes, in its order.
 constexpr std::array<std::string_view, 5> kTemporaryFiles = {
@@ -37,7 +37,7 @@ std::string CopyRemainingIfEnabled() {
 }
 
 void DeleteTemporaryFiles() {
-    const Proc p{kModule, "DeleteTemporaryFiles"};
+    const Proc p{kCopyCleanupModule, "DeleteTemporaryFiles"};
     TraceScope scope(p);
     if (Options().DeleteTempFiles == 0) {
         return;

@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModule = "ReplacementFile";
+constexpr const char* kCopyRemainingModule = "ReplacementFile";
 constexpr const char* kDecrypterKey = "Software\\DVD Decrypter";
 constexpr const char* kDecrypterProgram = "DVDDecrypter.exe";
 constexpr std::int32_t kMinimisedWithFocus = 2;
@@ -227,7 +227,7 @@ std::string CopyFailure(const std::string& out) {
 }  // namespace
 
 std::string CopyRemainingFiles(bool fullCopy) {
-    const Proc p{kModule, "CopyRemainingFiles"};
+    const Proc p{kCopyRemainingModule, "CopyRemainingFiles"};
     TraceScope scope(p);
     Settings_Properties& options = Options();
     Temp_Settings_Properties& run = Run();
@@ -425,7 +425,7 @@ void CopyFilesWork(const std::string& sourceFolder, const std::string& ifoName, 
 std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifoName,
                          bool titlePass, bool forceTitles, bool titlesOnly, TitleSetBytes* bytes) {
     // Its failures go to the copy step, which ends there and says what could not be copied.
-    TraceScope scope(Proc{kModule, "CopyFiles"});
+    TraceScope scope(Proc{kCopyRemainingModule, "CopyFiles"});
     try {
         CopyFilesWork(sourceFolder, ifoName, titlePass, forceTitles, titlesOnly, bytes);
     } catch (const CopyStopped&) {
@@ -437,7 +437,7 @@ std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifo
 }  // namespace
 
 void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName) {
-    const Proc p{kModule, "BackupBupAndVob"};
+    const Proc p{kCopyRemainingModule, "BackupBupAndVob"};
     TraceScope scope(p);
     const std::string out = OutFolder();
     const std::string n = platform::UpperCase(ifoName);

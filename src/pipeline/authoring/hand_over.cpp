@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModule = "ExecuteProgram";
+constexpr const char* kHandOverModule = "ExecuteProgram";
 constexpr const char* kFrontEndKey = "SOFTWARE\\Kolmuvaro";
 constexpr const char* kFrontEndProgram = "kolmuvaro2.exe";
 // The front end's main window shows its name with a "!" or its version after a "v".
@@ -85,7 +85,7 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& file) {
 
 void PointReBuilderSettings(const fs::path& ini, const std::string& sourceFolder,
                             const std::string& workingDirectory) {
-    const Proc p{kModule, "StartReBuilder"};
+    const Proc p{kHandOverModule, "StartReBuilder"};
     const std::string rebuilder =
         workdir::InWorkingDirectory(workingDirectory, workdir::kReBuilder);
     const std::string temp = rebuilder + "/" + std::string(workdir::kReBuilderTemp);
@@ -125,7 +125,7 @@ void PointReBuilderSettings(const fs::path& ini, const std::string& sourceFolder
 }
 
 bool StartKolmu() {
-    return OnErrorEnd(Proc{kModule, "StartKolmu"}, [] {
+    return OnErrorEnd(Proc{kHandOverModule, "StartKolmu"}, [] {
         WLF("kolmu");
         if (FrontEndStart) {
             return true;
@@ -154,7 +154,7 @@ bool StartKolmu() {
 }
 
 bool Finale() {
-    const Proc p{kModule, "Finale"};
+    const Proc p{kHandOverModule, "Finale"};
     TraceScope scope(p);
     const Settings_Properties& options = Options();
     std::string message = "Thankyou for using Velundra";
@@ -176,7 +176,7 @@ bool Finale() {
 }
 
 void StartReBuilder(const std::string& sourceFolder, const std::string& workingDirectory) {
-    const Proc p{kModule, "StartReBuilder"};
+    const Proc p{kHandOverModule, "StartReBuilder"};
     TraceScope scope(p);
     const std::string program = FromToolPath(Options().RebuilderPath);
     OnErrorSkip(p, [&] {
@@ -193,7 +193,7 @@ void StartReBuilder(const std::string& sourceFolder, const std::string& workingD
 }
 
 void CloseFrontEndWindow(std::chrono::milliseconds limit) {
-    OnErrorEnd(Proc{kModule, "CloseFrontEndWindow"}, [&] {
+    OnErrorEnd(Proc{kHandOverModule, "CloseFrontEndWindow"}, [&] {
         LogWindow("Searching For Kolmu Window", false);
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') {

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModule = "ExecuteProgram";
+constexpr const char* kIfoCorrectionModule = "ExecuteProgram";
 constexpr std::int64_t kSector = 2048;
 
 // VMGI_MAT and VTSI_MAT fields. Table pointers from 0xC8 on; the two kinds name the same
@@ -268,7 +268,7 @@ void RemoveOtherCases(const fs::path& folder, const std::string& name) {
     }
 }
 
-void MoveFile(const fs::path& from, const fs::path& to) {
+void MoveMenuVob(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec == std::errc::cross_device_link) {
@@ -350,14 +350,14 @@ void Correct(const std::string& sourceIfo, std::int16_t batch) {
             }
         }
         WLOG("Moving new VOB file");
-        MoveFile(*menuVob, outputFolder / vobName);
+        MoveMenuVob(*menuVob, outputFolder / vobName);
     }
 }
 
 }  // namespace
 
 void UpdateByte(IfoBytes& image, std::int64_t value, std::int64_t offset, std::int16_t length) {
-    OnErrorLeave(Proc{kModule, "UpdateByte"}, [&] {
+    OnErrorLeave(Proc{kIfoCorrectionModule, "UpdateByte"}, [&] {
         const auto bits = static_cast<std::uint64_t>(value);
         for (std::int64_t i = 0; i < length; ++i) {
             const std::int64_t at = offset + i;
@@ -379,7 +379,7 @@ bool AnyAudioTranscoded(VTS_Properties& titleSet) {
 }
 
 bool CorrectIfos(const std::string& sourceIfo, std::int16_t batch) {
-    return OnErrorEnd(Proc{kModule, "CorrectIfos"}, [&] {
+    return OnErrorEnd(Proc{kIfoCorrectionModule, "CorrectIfos"}, [&] {
         try {
             Correct(sourceIfo, batch);
             return true;

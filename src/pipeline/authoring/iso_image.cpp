@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModule = "ExecuteProgram";
+constexpr const char* kIsoImageModule = "ExecuteProgram";
 constexpr const char* kImageTool = "genisoimage";
 constexpr const char* kDefaultName = "Velundra";
 constexpr const char* kDefaultVolumeId = "VELUNDRA";
@@ -133,7 +133,7 @@ bool NonEmptyFile(const fs::path& file) {
 }  // namespace
 
 ImageOutcome GenerateImage(const std::string& folder, bool complete) {
-    const Proc p{kModule, "GenerateImage"};
+    const Proc p{kIsoImageModule, "GenerateImage"};
     TraceScope scope(p);
     bool made = false;
     try {

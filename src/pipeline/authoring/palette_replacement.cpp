@@ -11,9 +11,9 @@
 namespace velundra {
 namespace {
 
-constexpr std::int64_t kSector = 2048;
-constexpr std::int64_t kVmgMenuPgcs = 0xC8;
-constexpr std::int64_t kVtsMenuPgcs = 0xD0;
+constexpr std::int64_t kIfoSector = 2048;
+constexpr std::int64_t kVmgMenuPgciUt = 0xC8;
+constexpr std::int64_t kVtsMenuPgciUt = 0xD0;
 constexpr std::int64_t kTableEntriesAt = 8;  // after a count, two reserved bytes and an end address
 constexpr std::int64_t kEntrySize = 8;
 constexpr std::int64_t kEntryStartAt = 4;  // an entry's 4-byte start within its table
@@ -65,7 +65,8 @@ void Replace(const std::string& ifoPath, IfoBytes& image) {
     const int titleSet = IfoTitleSet(ifoPath);
     Language& languages = DiscVTS().Item(titleSet + 1).Language();
     const std::int64_t table =
-        std::int64_t{ReadU32BE(image, titleSet == 0 ? kVmgMenuPgcs : kVtsMenuPgcs)} * kSector;
+        std::int64_t{ReadU32BE(image, titleSet == 0 ? kVmgMenuPgciUt : kVtsMenuPgciUt)} *
+        kIfoSector;
     std::int64_t units = 0;
     try {
         units = ReadU16BE(image, table);

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kModule = "ExecuteProgram";
+constexpr const char* kScenaristAuthoringModule = "ExecuteProgram";
 constexpr const char* kAutomationProgram = "Automate_Scenarist.exe";
 constexpr std::int32_t kNormalWithFocus = 1;
 
@@ -119,7 +119,7 @@ void RunSemiAutomatic(std::int16_t lastBatch, const std::string& modeSwitch) {
 }  // namespace
 
 void StartAuthoring(std::int16_t lastBatch) {
-    OnErrorEnd(Proc{kModule, "StartAuthoring"}, [&] {
+    OnErrorEnd(Proc{kScenaristAuthoringModule, "StartAuthoring"}, [&] {
         const Settings_Properties& options = Options();
         platform::MainView& view = platform::View();
         const std::int16_t mode = options.Sce_Compile_Option;
@@ -161,7 +161,7 @@ bool AutomaticAuthoring() {
 }
 
 void ShowScenaristPause() {
-    OnErrorEnd(Proc{kModule, "ShowScenaristPause"}, [] {
+    OnErrorEnd(Proc{kScenaristAuthoringModule, "ShowScenaristPause"}, [] {
         platform::MainView& view = platform::View();
         view.ShowMainWindow(platform::WindowShow::Hidden);
         view.ShowScenaristPause();
@@ -170,7 +170,7 @@ void ShowScenaristPause() {
 }
 
 void DeleteAuthoringReports(std::int16_t lastBatch) {
-    OnErrorEnd(Proc{kModule, "DeleteAuthoringReports"}, [&] {
+    OnErrorEnd(Proc{kScenaristAuthoringModule, "DeleteAuthoringReports"}, [&] {
         const std::string root = WorkingRoot();
         for (std::int16_t k = 1; k <= lastBatch + 1; ++k) {
             for (const char* version : kScriptVersions) {
@@ -185,7 +185,7 @@ void DeleteAuthoringReports(std::int16_t lastBatch) {
 }
 
 bool AuthoringSucceeded(std::int16_t lastBatch) {
-    return OnErrorEnd(Proc{kModule, "AuthoringSucceeded"}, [&] {
+    return OnErrorEnd(Proc{kScenaristAuthoringModule, "AuthoringSucceeded"}, [&] {
         const std::string root = WorkingRoot();
         bool succeeded = true;
         for (std::int16_t k = 1; k <= lastBatch + 1; ++k) {

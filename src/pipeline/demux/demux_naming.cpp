@@ -17,7 +17,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "ReplacementFile";
+constexpr const char* kDemuxNamingModule = "ReplacementFile";
 
 bool ContainsIgnoringCase(const std::string& text, std::string_view part) {
     return UpperAscii(text).find(UpperAscii(std::string(part))) != std::string::npos;
@@ -88,7 +88,7 @@ std::optional<DecrypterRename> DecrypterDemuxName(const std::string& rawName) {
 }
 
 void EnableFileRename(const std::string& folder) {
-    const Proc proc{kModule, "EnableFileRename"};
+    const Proc proc{kDemuxNamingModule, "EnableFileRename"};
     TraceScope scope(proc);
     std::string handling;  // the file in hand, for the error entry
     try {
@@ -127,7 +127,7 @@ void EnableFileRename(const std::string& folder) {
 }
 
 void AudioRename(const std::string& folder, bool afterDelayFix) {
-    OnErrorEnd(Proc{kModule, "AudioRename"}, [&] {
+    OnErrorEnd(Proc{kDemuxNamingModule, "AudioRename"}, [&] {
         const bool cellForm =
             ContainsIgnoringCase(folder, workdir::Name(workdir::TitleSub::DemuxedCellId));
         const std::string d = DemuxTarget(folder);
@@ -174,7 +174,7 @@ void AudioRename(const std::string& folder, bool afterDelayFix) {
 }
 
 void RenameDummy() {
-    OnErrorEnd(Proc{kModule, "RenameDummy"}, [] {
+    OnErrorEnd(Proc{kDemuxNamingModule, "RenameDummy"}, [] {
         WLF("Checking for Dummy VOBs");
         const std::string folder = DemuxedFolder();
         std::int16_t j = 0;

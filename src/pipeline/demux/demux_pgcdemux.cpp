@@ -21,8 +21,6 @@
 namespace velundra {
 namespace {
 
-constexpr std::int32_t kHidden = 0;
-
 // The IFO PgcDemux reads: the menu VOB's name with ".IFO", found whatever its case.
 std::string IfoOf(const std::string& sourcePath) {
     const std::filesystem::path ifo = StripExtension(sourcePath) + ".IFO";

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace velundra {
 namespace {
 
-constexpr char kModule[] = "AssetProcess";
+constexpr char kAvsScriptsModule[] = "AssetProcess";
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
     std::size_t at = 0;
@@ -84,7 +84,7 @@ std::string ReadAnsi(const std::string& path) {
 
 void WriteAVS(const std::string& scriptPath, const std::string& videoType,
               const std::string& streamName, bool fallback, bool conversion, bool forced) {
-    OnErrorEnd(Proc{kModule, "WriteAVS"}, [&] {
+    OnErrorEnd(Proc{kAvsScriptsModule, "WriteAVS"}, [&] {
         Settings_Properties& o = Options();
         const Temp_Settings_Properties& run = Run();
         WLOG(fallback ? std::string("\tCreating New AVS Script to correct AVS ERROR")
@@ -148,7 +148,7 @@ void WriteAVS(const std::string& scriptPath, const std::string& videoType,
 
 void CorrectAVS(const std::string& scriptPath, std::int16_t progressiveFlag,
                 const std::string& fieldOrder) {
-    OnErrorEnd(Proc{kModule, "CorrectAVS"}, [&] {
+    OnErrorEnd(Proc{kAvsScriptsModule, "CorrectAVS"}, [&] {
         const Settings_Properties& o = Options();
         std::string progressive = o.Avisynth_Footer_Progressive;
         std::string interlaced = o.Avisynth_Footer_Interlaced;

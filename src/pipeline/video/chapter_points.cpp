@@ -14,7 +14,7 @@
 namespace velundra {
 namespace {
 
-constexpr char kModule[] = "CreateECL";
+constexpr char kChapterPointsModule[] = "CreateECL";
 constexpr double kFilmTo25 = 1.042709376;
 constexpr double k25To2997 = 1.1988;
 constexpr double k2997To25 = 0.8341675;
@@ -66,7 +66,7 @@ void ConvertSlideShow(CELL_ID_Properties& cell, double newRate) {
 
 std::int32_t GetLocation(std::int32_t startFrame, double rate, std::int16_t vobIndex,
                          std::int16_t cellIndex) {
-    return OnErrorEnd(Proc{kModule, "GetLocation"}, [&]() -> std::int32_t {
+    return OnErrorEnd(Proc{kChapterPointsModule, "GetLocation"}, [&]() -> std::int32_t {
         if (Options().Conversion == 0) {
             if (IsFilm(rate)) {
                 return startFrame > 0 ? NewGetPulldown(startFrame, vobIndex, cellIndex) : 0;
@@ -78,7 +78,7 @@ std::int32_t GetLocation(std::int32_t startFrame, double rate, std::int16_t vobI
 }
 
 std::int32_t NewGetPulldown(std::int32_t frames, std::int16_t vobIndex, std::int16_t cellIndex) {
-    return OnErrorEnd(Proc{kModule, "NewGetPulldown"}, [&]() -> std::int32_t {
+    return OnErrorEnd(Proc{kChapterPointsModule, "NewGetPulldown"}, [&]() -> std::int32_t {
         const std::int32_t b = frames / 5;  // frames is never negative here
         std::int32_t result = 4 * b;
         WLOG("Frames=" + std::to_string(frames) + ":CalcValue=" + std::to_string(b) +
@@ -88,32 +88,32 @@ std::int32_t NewGetPulldown(std::int32_t frames, std::int16_t vobIndex, std::int
             "Vob=" + std::to_string(vobIndex) + ":Cellid=" + std::to_string(cellIndex);
         const std::int16_t muxman = Options().Muxman;
         switch (r) {
-        case 1:
-            result += 1;
-            break;
-        case 2:
-            result += 2;
-            break;
-        case 3:
-            if (muxman == 0) {
+            case 1:
+                result += 1;
+                break;
+            case 2:
                 result += 2;
-                Vob(vobIndex).CELL_ID().Item(cellIndex).PulldownType = kReversedPulldown;
-                Vob(vobIndex).PulldownType = kReversedPulldown;
-                WLOG(where + " flagged for -3_2 pulldown");
-            } else {
+                break;
+            case 3:
+                if (muxman == 0) {
+                    result += 2;
+                    Vob(vobIndex).CELL_ID().Item(cellIndex).PulldownType = kReversedPulldown;
+                    Vob(vobIndex).PulldownType = kReversedPulldown;
+                    WLOG(where + " flagged for -3_2 pulldown");
+                } else {
+                    result += 3;
+                }
+                break;
+            case 4:
                 result += 3;
-            }
-            break;
-        case 4:
-            result += 3;
-            if (muxman == 1) {
-                Vob(vobIndex).PulldownType = kReversedPulldown;
-                Vob(vobIndex).CELL_ID().Item(cellIndex).PulldownType = kReversedPulldown;
-                WLOG(where + " flagged for -3_2 pulldown [muxman requires it]");
-            }
-            break;
-        default:
-            break;
+                if (muxman == 1) {
+                    Vob(vobIndex).PulldownType = kReversedPulldown;
+                    Vob(vobIndex).CELL_ID().Item(cellIndex).PulldownType = kReversedPulldown;
+                    WLOG(where + " flagged for -3_2 pulldown [muxman requires it]");
+                }
+                break;
+            default:
+                break;
         }
         WLOG("NewCalcValue=" + std::to_string(r) + ":Adjust=" + std::to_string(result));
         return result;
@@ -121,7 +121,7 @@ std::int32_t NewGetPulldown(std::int32_t frames, std::int16_t vobIndex, std::int
 }
 
 std::int32_t ConvertFrameDuration(std::int32_t frames, double rate, bool simple) {
-    return OnErrorEnd(Proc{kModule, "ConvertFrameDuration"}, [&]() -> std::int32_t {
+    return OnErrorEnd(Proc{kChapterPointsModule, "ConvertFrameDuration"}, [&]() -> std::int32_t {
         if (frames <= 1) {
             return frames;
         }
@@ -141,7 +141,7 @@ std::int32_t ConvertFrameDuration(std::int32_t frames, double rate, bool simple)
 
 std::int32_t CompareScenes(std::int32_t frames, double rate, std::int32_t newFrames,
                            double targetRate) {
-    return OnErrorEnd(Proc{kModule, "CompareScenes"}, [&]() -> std::int32_t {
+    return OnErrorEnd(Proc{kChapterPointsModule, "CompareScenes"}, [&]() -> std::int32_t {
         std::string a;
         if (rate == 25.0) {
             a = FrameTime(frames, 0, 25.0);
@@ -165,7 +165,7 @@ std::int32_t CompareScenes(std::int32_t frames, double rate, std::int32_t newFra
 }
 
 std::string ConvertFrameTime(const std::string& timeCode) {
-    return OnErrorEnd(Proc{kModule, "ConvertFrameTime"}, [&]() -> std::string {
+    return OnErrorEnd(Proc{kChapterPointsModule, "ConvertFrameTime"}, [&]() -> std::string {
         if (timeCode.size() < 2) {
             throw std::invalid_argument("Type mismatch");
         }
@@ -187,7 +187,7 @@ std::string ConvertFrameTime(const std::string& timeCode) {
 
 std::int32_t ConvertCellTimes(std::int32_t frames, double rate, std::int16_t vobIndex,
                               std::int16_t cellIndex) {
-    return OnErrorEnd(Proc{kModule, "ConvertCellTimes"}, [&]() -> std::int32_t {
+    return OnErrorEnd(Proc{kChapterPointsModule, "ConvertCellTimes"}, [&]() -> std::int32_t {
         if (!Run().ConvertAudio) {
             frames = ConvertFrameDuration(frames, rate, true);
         }

@@ -17,7 +17,6 @@
 namespace velundra {
 namespace {
 
-constexpr std::int32_t kHidden = 0;
 
 }  // namespace
 

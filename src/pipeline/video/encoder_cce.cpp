@@ -19,8 +19,6 @@
 namespace velundra {
 namespace {
 
-constexpr std::int32_t kMinimisedNoFocus = 6;
-
 std::string JobRoot() { return DiscVTS().Item(1).Root; }
 
 std::string EclFolder() { return workdir::InWorkingDirectory(JobRoot(), workdir::kEcls); }

@@ -25,7 +25,6 @@
 namespace velundra {
 namespace {
 
-constexpr std::int32_t kHidden = 0;
 constexpr std::int32_t kNormal = 1;
 
 // The main window's profile and matrix menus; the chosen caption is what HC reads. The
@@ -36,7 +35,9 @@ constexpr std::array<std::string_view, 11> kMatrices = {
     "HVSGOOD", "HVSBETTER", "HVSBEST", "AUTOQ2", "Custom"};
 constexpr std::int16_t kCustomMatrix = 10;
 
-std::string JobRoot() { return DiscVTS().Item(1).Root; }
+std::string EncodeRoot() {
+    return DiscVTS().Item(1).Root;
+}
 
 std::string Caption(std::span<const std::string_view> captions, std::int16_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < captions.size()
@@ -171,7 +172,7 @@ std::string WriteHcIni(VTS_Properties& titleSet, VOB_ID_Properties& vobId, std::
     const std::string base = StripExtension(forCell ? cell->QuencAVS : vobId.QuencAVS) + suffix;
     const std::string name = CreateVOBName(static_cast<std::int16_t>(vobIndex)) +
                              (forCell ? "_" + CreateVOBName(static_cast<std::int16_t>(cellIndex)) : "");
-    const std::string ecls = workdir::InWorkingDirectory(JobRoot(), workdir::kEcls);
+    const std::string ecls = workdir::InWorkingDirectory(EncodeRoot(), workdir::kEcls);
     const std::string ini = ecls + "/" + name + ".ini";
     const std::string tagged =
         ecls + "/" + CreateVOBName(static_cast<std::int16_t>(titleSetNumber)) + "_" + name;

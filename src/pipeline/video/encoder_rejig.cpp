@@ -18,8 +18,6 @@
 namespace velundra {
 namespace {
 
-constexpr std::int32_t kMinimisedNoFocus = 6;  // the tool window style of a run
-
 std::string ListLine(const std::string& stream) {
     const Temp_Settings_Properties& run = Run();
     const std::int16_t level = run.Control ? run.Rejig_Compression : Options().Rejig_Quality;

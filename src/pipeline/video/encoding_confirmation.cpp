@@ -28,7 +28,6 @@
 namespace velundra {
 namespace {
 
-constexpr std::int32_t kMinimisedNoFocus = 6;
 constexpr Proc kConfirmAsset{"ExecuteProgram", "ConfirmAssetEncoding"};
 
 // One asset planned for the job's encoder: its plan flag, the output the encoder leaves and

@@ -21,8 +21,7 @@
 namespace velundra {
 namespace {
 
-constexpr const char* kModule = "AssetProcess";
-constexpr std::int32_t kMinimisedNoFocus = 6;
+constexpr const char* kIndexerRunsModule = "AssetProcess";
 
 std::int32_t ToolStyle() {
     std::int32_t style = kMinimisedNoFocus;
@@ -60,7 +59,7 @@ void RunIndexer(const std::filesystem::path& program, bool colourSwitch,
 }  // namespace
 
 void RunDVD2AVI(const std::string& inputFile, const std::string& outputName, bool useDg) {
-    OnErrorEnd(Proc{kModule, "RunDVD2AVI"}, [&] {
+    OnErrorEnd(Proc{kIndexerRunsModule, "RunDVD2AVI"}, [&] {
         if (const auto program = Indexer(useDg ? "dvd2avidg.exe" : "dvd2avirb.exe")) {
             RunIndexer(*program, true, inputFile, outputName);
         }
@@ -68,7 +67,7 @@ void RunDVD2AVI(const std::string& inputFile, const std::string& outputName, boo
 }
 
 void RunDGDecode(const std::string& inputFile, const std::string& outputName) {
-    OnErrorEnd(Proc{kModule, "RunDGDecode"}, [&] {
+    OnErrorEnd(Proc{kIndexerRunsModule, "RunDGDecode"}, [&] {
         if (Run().ManualTransfer) {
             return;
         }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace velundra {
 namespace {
 
-constexpr char kModule[] = "CreateECL";
+constexpr char kMakeEclModule[] = "CreateECL";
 
 EclLayout ChooseLayout(const Settings_Properties& options, const Temp_Settings_Properties& run) {
     if (options.UseProcoder == 1) {
@@ -141,7 +141,7 @@ void AppendLines(const fs::path& file, const std::vector<std::string>& lines) {
 
 void MakeECL(std::string& fileBase, std::int16_t vobIndex, bool nonVideoCell, bool /*spareFlag*/,
              std::int16_t cellIndex) {
-    OnErrorEnd(Proc{kModule, "MakeECL"}, [&] {
+    OnErrorEnd(Proc{kMakeEclModule, "MakeECL"}, [&] {
         Settings_Properties& options = Options();
         Temp_Settings_Properties& run = Run();
         VTS_Properties& titleSet = DiscVTS().Item(CurrentTitleSetIndex);

@@ -27,7 +27,6 @@
 namespace velundra {
 namespace {
 
-constexpr std::int32_t kHidden = 0;
 constexpr Proc kUpdateMpv{"ExecuteProgram", "UpdateMPV"};
 
 bool NtscOutput() { return !TargetIsPal(); }

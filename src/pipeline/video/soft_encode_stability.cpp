@@ -26,8 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCceNotAvailable = 29;
-constexpr std::int32_t kHidden = 0;
-constexpr std::int32_t kMinimisedNoFocus = 6;
 
 constexpr const char* kClip =
     "BlankClip(length=1000, width=720, height=576, fps=25, color=$000000, audio_rate=48000, "

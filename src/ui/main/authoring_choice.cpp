@@ -26,7 +26,6 @@ constexpr int kSetMuxmanQuestion = 56;
 constexpr int kSetAuthoringQuestion = 57;
 constexpr int kScenaidQuestion = 51;
 constexpr int kScenaidHelp = 13;
-constexpr std::int32_t kMinimisedNoFocus = 6;
 constexpr std::int32_t kNormalWindow = 1;
 
 // The versions the locator records, each with its item.

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ViewText;
 
-constexpr const char* kModule = "MainForm";
+constexpr const char* kSourceOutputModule = "MainForm";
 constexpr std::int16_t kAlwaysLogged = 9;
 constexpr int kPgcDemuxMissingEntry = 26;
 constexpr int kChangeOutputEntry = 31;
@@ -121,7 +121,7 @@ std::string ProposedOutputFolder(Settings_Properties& options, const std::string
 }
 
 void combo1_Click() {
-    OnErrorEnd(Proc{kModule, "combo1_Click"}, [] {
+    OnErrorEnd(Proc{kSourceOutputModule, "combo1_Click"}, [] {
         if (JobRunning) {
             return;
         }
@@ -150,7 +150,7 @@ void combo1_Click() {
 }
 
 void OpenSourceFolder() {
-    OnErrorEnd(Proc{kModule, "lvButtons_H1_MouseDown"}, [] {
+    OnErrorEnd(Proc{kSourceOutputModule, "lvButtons_H1_MouseDown"}, [] {
         if (JobRunning) {
             return;
         }
@@ -187,7 +187,7 @@ void OpenSourceFolder() {
 }
 
 void ReLoad_Press() {
-    OnErrorEnd(Proc{kModule, "ReLoad_MouseDown"}, [] {
+    OnErrorEnd(Proc{kSourceOutputModule, "ReLoad_MouseDown"}, [] {
         if (JobRunning) {
             return;
         }
@@ -204,7 +204,7 @@ void outputpath_Click() {
 }
 
 void ChooseOutputFolder(const std::function<float(const std::string& folder)>& freeGigabytes) {
-    OnErrorEnd(Proc{kModule, "outputpath_Click"}, [&] {
+    OnErrorEnd(Proc{kSourceOutputModule, "outputpath_Click"}, [&] {
         if (JobRunning) {
             return;
         }
@@ -254,7 +254,7 @@ void ChooseOutputFolder(const std::function<float(const std::string& folder)>& f
 
 std::int16_t DefaultOutputClick(std::int16_t destination) {
     const char* name = destination == 0 ? "Option1_Click" : "Option2_Click";
-    return OnErrorEnd(Proc{kModule, name}, [&] {
+    return OnErrorEnd(Proc{kSourceOutputModule, name}, [&] {
         std::string prefix = "Change Output Location to : ";
         if (Run().AlternateGUI) {
             prefix = MessageText(kChangeOutputEntry) + " ";

@@ -15,7 +15,7 @@
 namespace velundra::ui::avisynth {
 namespace {
 
-constexpr char kModule[] = "Avisynth";
+constexpr char kScriptTemplatesModule[] = "Avisynth";
 
 // A file of the program folder as the frame server reads it, in quotes.
 std::string Quoted(const std::filesystem::path& relative) {
@@ -41,7 +41,7 @@ std::string ReplaceEvery(std::string text, std::string_view from, std::string_vi
 }
 
 void DefaultScripts(Settings_Properties& o) {
-    OnErrorEnd(Proc{kModule, "DefaultScripts"}, [&] {
+    OnErrorEnd(Proc{kScriptTemplatesModule, "DefaultScripts"}, [&] {
         o.Avisynth_Header = "import(" + Quoted("new.avs/addaudio.avs") + ")\r\nLoadPlugin(" +
                             Quoted("new.dvd2avi/mpeg2dec3dg.dll") + ")";
         o.Avisynth_Footer_Interlaced = "AddAudio()\r\nConvertToYUY2(interlaced=true)";
@@ -59,7 +59,7 @@ void DefaultScripts(Settings_Properties& o) {
 }
 
 void RegistryToSettings(Settings_Properties& o) {
-    OnErrorEnd(Proc{kModule, "RegistryToSettings"}, [&] {
+    OnErrorEnd(Proc{kScriptTemplatesModule, "RegistryToSettings"}, [&] {
         o.Avisynth_Version = getstring(HKEY_CURRENT_USER, kAvsKey, kVersionValue);
         for (const FragmentBox& box : kFragmentBoxes) {
             o.*box.field = getstring(HKEY_CURRENT_USER, kAvsKey, box.value);
@@ -104,7 +104,7 @@ std::string& TemplatesEditor::Text(std::string_view control) {
 }
 
 void TemplatesEditor::Load() {
-    OnErrorEnd(Proc{kModule, "LoadText"}, [&] {
+    OnErrorEnd(Proc{kScriptTemplatesModule, "LoadText"}, [&] {
         if (SavedSetExists()) {
             RegistryToSettings(Options());
         } else {
@@ -116,7 +116,7 @@ void TemplatesEditor::Load() {
 }
 
 void TemplatesEditor::SettingsToText() {
-    OnErrorEnd(Proc{kModule, "SettingsToText"}, [&] {
+    OnErrorEnd(Proc{kScriptTemplatesModule, "SettingsToText"}, [&] {
         const Settings_Properties& o = Options();
         for (std::size_t i = 0; i < kFragmentBoxes.size(); ++i) {
             texts[i] = o.*kFragmentBoxes[i].field;
@@ -129,7 +129,7 @@ void TemplatesEditor::SettingsToText() {
 }
 
 void TemplatesEditor::TextToSettings() {
-    OnErrorEnd(Proc{kModule, "TextToSettings"}, [&] {
+    OnErrorEnd(Proc{kScriptTemplatesModule, "TextToSettings"}, [&] {
         Settings_Properties& o = Options();
         for (std::size_t i = 0; i < kFragmentBoxes.size(); ++i) {
             o.*kFragmentBoxes[i].field = texts[i];

@@ -15,7 +15,7 @@
 namespace velundra::ui::conversion {
 namespace {
 
-constexpr char kModule[] = "Conversion";
+constexpr char kConversionScriptsModule[] = "Conversion";
 
 std::string KernelDeintLine() {
     return "LoadPlugin(\"" +
@@ -68,7 +68,7 @@ void ConversionEditor::Load() {
 }
 
 void ConversionEditor::LoadText() {
-    OnErrorEnd(Proc{kModule, "LoadText"}, [&] {
+    OnErrorEnd(Proc{kConversionScriptsModule, "LoadText"}, [&] {
         if (getstring(HKEY_CURRENT_USER, kConversionKey, avisynth::kVersionValue).empty()) {
             DefaultScripts();
             SettingsToText(true);
@@ -80,7 +80,7 @@ void ConversionEditor::LoadText() {
 }
 
 void ConversionEditor::DefaultScripts() {
-    OnErrorEnd(Proc{kModule, "DefaultScripts"}, [&] {
+    OnErrorEnd(Proc{kConversionScriptsModule, "DefaultScripts"}, [&] {
         Select(kChangeFps);
         Options().ConvertFPS = 0;
         Select(kKeepAll);
@@ -93,7 +93,7 @@ void ConversionEditor::DefaultScripts() {
 }
 
 void ConversionEditor::RegistryToSettings() {
-    OnErrorEnd(Proc{kModule, "RegistryToSettings"}, [&] {
+    OnErrorEnd(Proc{kConversionScriptsModule, "RegistryToSettings"}, [&] {
         Settings_Properties& o = Options();
         for (const ScriptBox& box : kScriptBoxes) {
             o.*box.field = getstring(HKEY_CURRENT_USER, kConversionKey, box.value);
@@ -114,7 +114,7 @@ void ConversionEditor::RegistryToSettings() {
 }
 
 void ConversionEditor::SettingsToText(bool textsOnly) {
-    OnErrorEnd(Proc{kModule, "SettingsToText"}, [&] {
+    OnErrorEnd(Proc{kConversionScriptsModule, "SettingsToText"}, [&] {
         if (!textsOnly) {
             Select(Options().ConvertFPS == 0 ? kChangeFps : kConvertFps);
             Select(Run().ConvertAudio ? kKeepAll : kDropAdd);
@@ -126,7 +126,7 @@ void ConversionEditor::SettingsToText(bool textsOnly) {
 }
 
 void ConversionEditor::TextToSettings() {
-    OnErrorEnd(Proc{kModule, "TextToSettings"}, [&] {
+    OnErrorEnd(Proc{kConversionScriptsModule, "TextToSettings"}, [&] {
         for (std::size_t i = 0; i < kScriptBoxes.size(); ++i) {
             Options().*kScriptBoxes[i].field = texts_[i];
         }
