@@ -16,6 +16,8 @@
 #include <span>
 #include <vector>
 
+#include "support/dvdread_handles.h"
+
 namespace velundra::oracle {
 namespace {
 
@@ -26,18 +28,9 @@ constexpr int kSectorSize = 2048;
 constexpr int kMenuAttributesStart = 0x100;
 constexpr int kMenuAttributesSize = 0x15C - 0x100;
 
-struct ReaderClose {
-    void operator()(dvd_reader_t* dvd) const { DVDClose(dvd); }
-};
-struct IfoClose {
-    void operator()(ifo_handle_t* ifo) const { ifoClose(ifo); }
-};
-struct FileClose {
-    void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
-};
-using Reader = std::unique_ptr<dvd_reader_t, ReaderClose>;
-using Ifo = std::unique_ptr<ifo_handle_t, IfoClose>;
-using File = std::unique_ptr<dvd_file_t, FileClose>;
+using Reader = std::unique_ptr<dvd_reader_t, testing::DvdClose>;
+using Ifo = std::unique_ptr<ifo_handle_t, testing::IfoClose>;
+using File = std::unique_ptr<dvd_file_t, testing::FileClose>;
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {
     std::string text;
