@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/job_state.h"
+#include "platform/atomic_file.h"
 #include "platform/main_view.h"
 #include "platform/piece_copy.h"
 
@@ -148,6 +149,11 @@ std::size_t ReadLettingEventsRun(std::istream& in, char* data, std::size_t bytes
         },
         OnStop::Finish, {});
     return done;
+}
+
+void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes) {
+    RunLettingEventsRun([&](Meeting&) { platform::WriteFileAtomically(file, bytes); },
+                        OnStop::Finish, {});
 }
 
 }  // namespace velundra

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <istream>
+#include <string_view>
 
 namespace velundra {
 
@@ -36,5 +37,10 @@ bool CopyLettingEventsRun(const std::filesystem::path& source, const std::filesy
 // running between and during them; returns the bytes read. The events may look at the stream
 // only between pieces (a read that is held up has the stream in use).
 std::size_t ReadLettingEventsRun(std::istream& in, char* data, std::size_t bytes);
+
+// Writes `bytes` to `file` through platform::WriteFileAtomically (a temporary file flushed to
+// the disk, then renamed), the window's events running while the flush waits for the disk,
+// which can take whatever else the file system has on its way (a copy's last pieces).
+void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace velundra
