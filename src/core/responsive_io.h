@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <functional>
 #include <istream>
+#include <string_view>
 
 namespace velundra {
 
-// Long moves of the disc's bytes that keep the main window answering: the window's pending
-// events run between pieces of at most platform::kCopyPieceBytes, as they do while an
-// outside program runs.
+// Long moves of the disc's bytes that keep the main window answering: the bytes move on a
+// worker thread in pieces of at most platform::kCopyPieceBytes while the calling (main)
+// thread runs the window's pending events, as it does while an outside program runs. The
+// events run between every two pieces, the worker waiting for them, and every few hundredths
+// of a second while a piece is under way, so that a disk that holds up one piece does not
+// keep the window waiting either.
 
 // What a copy does when the user's stop (StopFlag) is set.
 enum class OnStop {
@@ -19,7 +23,8 @@ enum class OnStop {
               // and not yet replaced)
 };
 
-// Told the bytes copied so far and the source's length, after the window's events ran.
+// Told on the calling thread, at a piece's end and before the window's events that draw it,
+// the bytes copied so far (when they changed) and the source's length.
 using CopyProgress = std::function<void(std::uint64_t copied, std::uint64_t total)>;
 
 // Copies source to target through platform::CopyInPieces (cloned where the file system can,
@@ -28,9 +33,14 @@ using CopyProgress = std::function<void(std::uint64_t copied, std::uint64_t tota
 bool CopyLettingEventsRun(const std::filesystem::path& source, const std::filesystem::path& target,
                           OnStop onStop = OnStop::Abandon, const CopyProgress& progress = {});
 
-// Reads up to `bytes` into `data` in pieces, the window's events running before each, as
-// one istream::read would; gcount() afterwards tells the bytes of the last piece only, so
-// the result is the bytes read in all.
+// Reads up to `bytes` into `data` in pieces as one istream::read would, the window's events
+// running between and during them; returns the bytes read. The events may look at the stream
+// only between pieces (a read that is held up has the stream in use).
 std::size_t ReadLettingEventsRun(std::istream& in, char* data, std::size_t bytes);
+
+// Writes `bytes` to `file` through platform::WriteFileAtomically (a temporary file flushed to
+// the disk, then renamed), the window's events running while the flush waits for the disk,
+// which can take whatever else the file system has on its way (a copy's last pieces).
+void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace velundra

@@ -1,16 +1,25 @@
 #include "core/responsive_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <future>
+#include <mutex>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "core/job_state.h"
 #include "platform/piece_copy.h"
+#include "platform/unique_fd.h"
 #include "support/fake_view.h"
 #include "support/test_env.h"
 
@@ -29,6 +38,28 @@ std::string Bytes(std::size_t size) {
     }
     return bytes;
 }
+
+// Opened by one thread, waited for by another; the wait gives up after half a minute, so that
+// events that never run fail the test rather than hang it.
+class Gate {
+public:
+    void Open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    bool WaitOpen() {
+        std::unique_lock lock(mutex_);
+        return opened_.wait_for(lock, std::chrono::seconds(30), [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_{false};
+};
 
 class ResponsiveCopyTest : public ::testing::Test {
 protected:
@@ -92,18 +123,79 @@ TEST_F(ResponsiveCopyTest, AStopClickedDuringTheCopyEndsItUnlessItMustFinish) {
     }
 }
 
-TEST(ResponsiveRead, ReadsLikeOneReadWithTheEventsRunningBetweenPieces) {
+// A disk that holds up one piece (here the partial file is a pipe, whose opening waits for
+// a reader) does not hold up the window: its events keep running meanwhile. The copy then
+// fails on the pipe; the failure reaches the caller and nothing is left behind.
+TEST_F(ResponsiveCopyTest, TheEventsRunWhileAPieceIsHeldUpAndItsFailureReachesTheCaller) {
+    const fs::path partial = target.string() + ".partial";
+    ASSERT_EQ(::mkfifo(partial.c_str(), 0600), 0);
+    platform::UniqueFd reader;
+    std::once_flag once;
+    const auto letGo = [&] {
+        std::call_once(once, [&] {
+            reader = platform::UniqueFd(::open(partial.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        });
+    };
+    Gate turned;
+    view.onEvents = [&] {
+        if (view.eventPumps == 3) {
+            letGo();
+            turned.Open();
+        }
+    };
+    std::atomic<bool> heldForGood{false};
+    auto watchdog = std::async(std::launch::async, [&] {
+        if (!turned.WaitOpen()) {
+            heldForGood = true;
+            letGo();
+        }
+    });
+    EXPECT_THROW(CopyLettingEventsRun(source, target), platform::CopyFailed);
+    turned.Open();
+    watchdog.get();
+    EXPECT_FALSE(heldForGood) << "the events did not run while the piece was held up";
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// Serves its bytes only once let go, as a read from a busy disk would.
+class HeldBackBytes : public std::streambuf {
+public:
+    explicit HeldBackBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    Gate letGo;
+    std::atomic<bool> heldForGood{false};
+
+protected:
+    int_type underflow() override {
+        if (served_) {
+            return traits_type::eof();
+        }
+        served_ = true;
+        heldForGood = !letGo.WaitOpen();
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+        return traits_type::to_int_type(bytes_[0]);
+    }
+
+private:
+    std::string bytes_;
+    bool served_{false};
+};
+
+TEST(ResponsiveRead, ReadsLikeOneReadWithTheEventsRunningWhileTheReadIsHeldUp) {
     testing::FakeView view;
     const std::string bytes = Bytes(2 * kPiece + 3);
-    std::istringstream in(bytes);
-    std::vector<std::streamoff> positions;
-    view.onEvents = [&] { positions.push_back(in.tellg()); };
+    HeldBackBytes held(bytes);
+    std::istream in(&held);
+    view.onEvents = [&] {
+        if (view.eventPumps == 3) {
+            held.letGo.Open();
+        }
+    };
     std::string into(2 * kPiece + 100, 'x');
     const std::size_t got = ReadLettingEventsRun(in, into.data(), into.size());
+    EXPECT_FALSE(held.heldForGood) << "the events did not run while the read was held up";
     EXPECT_EQ(got, bytes.size());
     EXPECT_EQ(into.substr(0, got), bytes);
-    EXPECT_EQ(positions, (std::vector<std::streamoff>{0, static_cast<std::streamoff>(kPiece),
-                                                      static_cast<std::streamoff>(2 * kPiece)}));
 }
 
 }  // namespace

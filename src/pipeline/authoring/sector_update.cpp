@@ -12,13 +12,12 @@
 #include "core/byte_reader.h"
 #include "core/error_numbers.h"
 #include "core/log_writers.h"
+#include "core/responsive_io.h"
 #include "formats/disc_file_names.h"
 #include "job/source_guard.h"
 #include "pipeline/authoring/damaged_ifo.h"
 #include "pipeline/authoring/ifo_correction.h"
-#include "platform/atomic_file.h"
 #include "platform/file_search.h"
-#include "platform/main_view.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
 #include "reader/ifo_image.h"
@@ -219,11 +218,9 @@ bool Update(const std::string& folder) {
     for (const Rewrite& r : rewrites) {
         const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
         // Each write waits for the disk (its flush takes whatever else the file system has
-        // on its way): the window's events run between them.
-        platform::WriteFileAtomically(r.ifo, bytes);
-        platform::View().ProcessPendingEvents();
-        platform::WriteFileAtomically(r.backup, bytes);
-        platform::View().ProcessPendingEvents();
+        // on its way, such as the title copy's last pieces): the window's events run meanwhile.
+        WriteFileLettingEventsRun(r.ifo, bytes);
+        WriteFileLettingEventsRun(r.backup, bytes);
     }
     return true;
 }

@@ -295,12 +295,15 @@ TEST_F(LargeTitleCopyTest, AStopDuringATitleCopyLeavesNoHalfWrittenFileAndStarts
 // each title set's end: the file list's count over its last index less 1 (the list starts
 // with an empty entry), a quarter after the video manager, then a half, three quarters, all.
 TEST_F(LargeTitleCopyTest, TheStepBarFollowsTheBytesWithinATitleSet) {
-    std::map<std::intmax_t, double> during;  // the bar as it stood last at each partial size
+    // The bar as it stood last at each piece's end; the events also run while a piece is
+    // under way, when the bar has not moved yet.
+    std::map<std::intmax_t, double> during;
     std::vector<double> shown;
     view.onEvents = [&] {
         const double value = view.progress[platform::ProgressBarId::Step].value;
-        if (Partial() > 0) {
-            during[Partial()] = value;
+        const std::intmax_t partial = Partial();
+        if (partial > 0 && partial % static_cast<std::intmax_t>(platform::kCopyPieceBytes) == 0) {
+            during[partial] = value;
         }
         if (shown.empty() || shown.back() != value) {
             shown.push_back(value);
