@@ -102,7 +102,7 @@ protected:
         job.options["SingleMXP"] = wholeDisc;
         const JobOutcome outcome = Run(job);
         ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
-        EXPECT_EQ(testing::NotedJobLosses(), std::vector<std::string>{});
+        EXPECT_EQ(JobLosses, std::vector<std::string>{});
     }
 
     // The rebuilt disc's menus as libdvdread reads them, against the source's.
@@ -221,7 +221,7 @@ TEST_F(ButtonsKept, WithoutTheRipperEveryMenuLosesItsButtonsAndTheJobSaysWhich) 
               testing::DiscHighlightLines(source.parent_path()));
     const std::string why = "loses its sub-pictures and buttons: the ripper " +
                             (install / "vsrip.exe").string() + " is missing";
-    EXPECT_EQ(testing::NotedJobLosses(),
+    EXPECT_EQ(JobLosses,
               (std::vector<std::string>{"Video manager menu 2 (en) " + why,
                                         "Video manager menu 3 (en) " + why,
                                         "Title set 1 menu 1 (en) " + why}));

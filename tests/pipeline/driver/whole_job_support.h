@@ -26,7 +26,7 @@
 #include "pipeline/pipeline_fixture.h"
 #include "platform/process_runner.h"
 #include "scenarist/script_run_values.h"
-#include "support/job_losses.h"
+#include "job/job_outcome.h"
 #include "support/processes.h"
 
 namespace velundra::testing {
@@ -159,7 +159,7 @@ protected:
     void SetUp() override {
         PipelineTest::SetUp();
         InstallStandins(install);
-        ForgetJobLosses();
+        ClearJobOutcome();
         std::filesystem::create_directories(sentinel);
         std::ofstream(sentinel / "keep.txt") << "keep";
     }
