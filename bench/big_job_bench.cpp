@@ -16,6 +16,8 @@
 //   velundra_big_job_bench record   the recording run, through the real stand-ins
 //
 // Each job runs in a process of its own, so that its peak memory is its own.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -98,6 +100,8 @@ int Job(bool record) {
 double CopyAndImage(const fs::path& scratch) {
     fs::remove_all(scratch);
     fs::create_directories(scratch / "disc");
+    // As before the job: the previous run's removals and writes are not this run's cost.
+    ::sync();
     const auto start = std::chrono::steady_clock::now();
     const bool copied = RunTool({"cp", "-r", BigJob().source.string(), (scratch / "disc").string()});
     const bool imaged = copied && RunTool({"genisoimage", "-dvd-video", "-o",

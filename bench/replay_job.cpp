@@ -1,6 +1,7 @@
 #include "bench/replay_job.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -183,6 +184,9 @@ ReplayResult RunReplayedJob(const ReplayJob& job, bool record) {
     testing::ConfigureJobOptions(file, install);
     testing::ChooseJobInWindow(view, file);
 
+    // What the previous run removed or wrote is sent to the disk before the clock starts, so
+    // that this job does not pay for it at its first flush.
+    ::sync();
     const Usage before = Now();
     const Clock::time_point start = Clock::now();
     pump.Start();

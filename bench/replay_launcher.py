@@ -14,7 +14,9 @@ It works in two modes (REPLAY_MODE), over a recording folder (REPLAY_DIR):
   replay   does start k again from the recording, without starting anything: the files are
            put back, the removed ones removed, the output written and the code returned. A
            start that is not the program recorded as start k ends with code 99 and says so,
-           for a job that took another course than the recorded one.
+           for a job that took another course than the recorded one. The replay is done by
+           replay_launcher.cpp (the launcher the benchmarks name), which hands a recording to
+           this script: an interpreter's start-up would weigh on every replayed program.
 
 The start count lives in REPLAY_DIR/count. The roots must be the same paths in both modes:
 files the programs write hold paths.
@@ -80,46 +82,13 @@ def record(start, program, args):
     return done.returncode
 
 
-def replay(start, program):
-    with open(os.path.join(start, "program")) as f:
-        recorded = f.read()
-    if recorded != os.path.basename(program):
-        print(f"replay: start {os.path.basename(start)} was {recorded}, not {program}",
-              file=sys.stderr)
-        return 99
-    with open(os.path.join(start, "deleted")) as f:
-        for line in f.read().splitlines():
-            n, path = line.split("\t", 1)
-            try:
-                os.remove(os.path.join(roots()[int(n)], path))
-            except FileNotFoundError:
-                pass
-    files = os.path.join(start, "files")
-    if os.path.isdir(files):
-        for n in os.listdir(files):
-            root = roots()[int(n)]
-            base = os.path.join(files, n)
-            for folder, _, names in os.walk(base):
-                for name in names:
-                    source = os.path.join(folder, name)
-                    target = os.path.join(root, os.path.relpath(source, base))
-                    os.makedirs(os.path.dirname(target), exist_ok=True)
-                    if os.path.lexists(target):
-                        os.remove(target)
-                    shutil.copy2(source, target, follow_symlinks=False)
-    for name, stream in (("stdout", sys.stdout.buffer), ("stderr", sys.stderr.buffer)):
-        with open(os.path.join(start, name), "rb") as f:
-            stream.write(f.read())
-    with open(os.path.join(start, "code")) as f:
-        return int(f.read())
-
-
 def main():
     recording = os.environ["REPLAY_DIR"]
     start = os.path.join(recording, str(next_start(recording)))
-    if os.environ.get("REPLAY_MODE") == "record":
-        return record(start, sys.argv[1], sys.argv[2:])
-    return replay(start, sys.argv[1])
+    if os.environ.get("REPLAY_MODE") != "record":
+        print("replay_launcher.py records only; replay_launcher.cpp replays", file=sys.stderr)
+        return 98
+    return record(start, sys.argv[1], sys.argv[2:])
 
 
 if __name__ == "__main__":

@@ -151,9 +151,13 @@ std::size_t ReadLettingEventsRun(std::istream& in, char* data, std::size_t bytes
     return done;
 }
 
-void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes) {
-    RunLettingEventsRun([&](Meeting&) { platform::WriteFileAtomically(file, bytes); },
-                        OnStop::Finish, {});
+void DoLettingEventsRun(const std::function<void()>& step) {
+    RunLettingEventsRun([&](Meeting&) { step(); }, OnStop::Finish, {});
+}
+
+void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes,
+                               platform::Flush flush) {
+    DoLettingEventsRun([&] { platform::WriteFileAtomically(file, bytes, flush); });
 }
 
 }  // namespace velundra

@@ -7,6 +7,8 @@
 #include <istream>
 #include <string_view>
 
+#include "platform/atomic_file.h"
+
 namespace velundra {
 
 // Long moves of the disc's bytes that keep the main window answering: the bytes move on a
@@ -38,9 +40,15 @@ bool CopyLettingEventsRun(const std::filesystem::path& source, const std::filesy
 // only between pieces (a read that is held up has the stream in use).
 std::size_t ReadLettingEventsRun(std::istream& in, char* data, std::size_t bytes);
 
-// Writes `bytes` to `file` through platform::WriteFileAtomically (a temporary file flushed to
-// the disk, then renamed), the window's events running while the flush waits for the disk,
-// which can take whatever else the file system has on its way (a copy's last pieces).
-void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes);
+// Does `step`, a file-system step that can wait on the disk (a rename or a removal while a
+// large write goes out, when the file system is slow to take anything), on a worker thread
+// while the window's events run. What it throws is thrown here.
+void DoLettingEventsRun(const std::function<void()>& step);
+
+// Writes `bytes` to `file` through platform::WriteFileAtomically (a temporary file written
+// out as `flush` says, then renamed), the window's events running while it waits for the
+// disk, which can take whatever else the file system has on its way (a copy's pages).
+void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes,
+                               platform::Flush flush);
 
 }  // namespace velundra

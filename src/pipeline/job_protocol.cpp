@@ -6,6 +6,7 @@
 
 #include "core/job_state.h"
 #include "core/progress.h"
+#include "core/responsive_io.h"
 #include "core/set_save.h"
 #include "core/settings.h"
 #include "job/job_input_checks.h"
@@ -50,7 +51,8 @@ void CloseProgramRecord() {
     const std::filesystem::path record = platform::ProgramRecord();
     platform::SetProgramRecord({});
     std::error_code ec;
-    std::filesystem::remove(record, ec);
+    // The disk may still be taking the image's pages: the removal can wait on it.
+    DoLettingEventsRun([&] { std::filesystem::remove(record, ec); });
 }
 
 }  // namespace

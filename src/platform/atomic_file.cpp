@@ -10,7 +10,27 @@
 
 namespace velundra::platform {
 
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+namespace {
+
+// The temporary file's bytes written out as `flush` says; false with errno set when not.
+bool WriteOut(int fd, Flush flush) {
+    if (flush == Flush::ToDisk) {
+        if (::sync_file_range(fd, 0, 0,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
+            return true;
+        }
+        if (errno == EIO || errno == ENOSPC || errno == EDQUOT) {
+            return false;
+        }
+        // A file system without the call: the whole flush does it.
+    }
+    return ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, Flush flush) {
     std::string temp = file.string() + ".tmp-XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) {
@@ -36,7 +56,7 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd, 0644) != 0 || !WriteOut(fd, flush)) {
         fail("cannot flush");
     }
     if (::close(fd) != 0) {

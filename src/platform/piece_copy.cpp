@@ -151,26 +151,6 @@ std::uint64_t CopyPiece(int in, int out, std::uint64_t offset, std::uint64_t wan
     return moved;
 }
 
-// The piece's pages start for the disk now and the piece before it is waited for, rather
-// than leaving a whole file's pages for the next flush of anything on this file system (an
-// IFO's, which would then wait for all of them with the window's events held up). At most
-// two pieces are ever on their way.
-void SendToDisk(int fd, std::uint64_t offset, std::uint64_t length, std::uint64_t pieceBytes,
-                const fs::path& partial) {
-    int done = ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length),
-                                 SYNC_FILE_RANGE_WRITE);
-    if (done == 0 && offset >= pieceBytes) {
-        done = ::sync_file_range(fd, static_cast<off64_t>(offset - pieceBytes),
-                                 static_cast<off64_t>(pieceBytes),
-                                 SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                     SYNC_FILE_RANGE_WAIT_AFTER);
-    }
-    // A disk that fails or fills up shows here; a file system without the call is no error.
-    if (done != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) {
-        Fail(partial, "cannot be written", errno);
-    }
-}
-
 }  // namespace
 
 CopyEnd CopyInPieces(const fs::path& source, const fs::path& target, const BetweenPieces& between,
@@ -205,7 +185,6 @@ CopyEnd CopyInPieces(const fs::path& source, const fs::path& target, const Betwe
         if (moved < want) {
             Fail(source, "shrank while it was copied (" + Bytes(copied + moved, total) + " copied)");
         }
-        SendToDisk(partial.Fd(), copied, moved, pieceBytes, partialPath);
         copied += moved;
         CheckStillThere(source, opened, copied, total);
     }

@@ -338,9 +338,9 @@ void Correct(const std::string& sourceIfo, std::int16_t batch) {
     const IfoBytes image = Join(sourceIfo, *authoredIfo, titleSetNumber);
     const std::string bytes = AsText(image);
     RemoveOtherCases(outputFolder, name);
-    platform::WriteFileAtomically(outputFolder / name, bytes);
+    platform::WriteFileAtomically(outputFolder / name, bytes, platform::Flush::ToDisk);
     RemoveOtherCases(outputFolder, backupName);
-    platform::WriteFileAtomically(outputFolder / backupName, bytes);
+    platform::WriteFileAtomically(outputFolder / backupName, bytes, platform::Flush::ToDisk);
 
     if (const std::optional<fs::path> menuVob =
             platform::FindIgnoringCase(authoredFolder, vobName)) {

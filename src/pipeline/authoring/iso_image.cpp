@@ -16,6 +16,7 @@
 #include "core/job_state.h"
 #include "core/language_messages.h"
 #include "core/log_writers.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
 #include "job/job_messages.h"
@@ -87,8 +88,9 @@ std::string ReadTail(const fs::path& file) {
 // it fails. True when it ended with code 0.
 bool RunImageTool(const std::vector<std::string>& args) {
     WLOG("ShellandWait commandline: " + platform::JoinWindowsCommandLine(args));
-    const platform::TempFile log("velundra-genisoimage-");
-    const fs::path output = log.Path();
+    std::optional<platform::TempFile> log;
+    log.emplace("velundra-genisoimage-");
+    const fs::path output = log->Path();
     platform::StartOptions options;
     options.output = output;
     options.errors = output;
@@ -105,6 +107,8 @@ bool RunImageTool(const std::vector<std::string>& args) {
             WLOG(ReadTail(output));
         }
     }
+    // The image's pages are still going out to the disk: a removal can wait on it.
+    DoLettingEventsRun([&] { log.reset(); });
     return ok;
 }
 
@@ -194,14 +198,21 @@ ImageOutcome GenerateImage(const std::string& folder, bool complete) {
         const fs::path partial = image.string() + ".partial";
         const bool ran = RunImageTool({tool->string(), "-dvd-video", "-volid",
                                        IsoVolumeId(ImageLabel()), "-o", partial.string(), fullDvd});
-        if (!ran || !NonEmptyFile(partial)) {
+        bool imaged = false;
+        // As the tool's log's removal: the rename can wait on the image's pages going out.
+        DoLettingEventsRun([&] {
+            imaged = ran && NonEmptyFile(partial);
+            if (imaged) {
+                fs::rename(partial, image);
+            }
+        });
+        if (!imaged) {
             std::error_code ec;
             fs::remove(partial, ec);
             fs::rename(moved, videoTs);
             return ImageFailed(ran ? std::string(kImageTool) + " wrote no image"
                                    : ToolFailure(root, total));
         }
-        fs::rename(partial, image);
         LogWindow("", false);
         made = true;
 

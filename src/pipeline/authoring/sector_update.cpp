@@ -217,10 +217,10 @@ bool Update(const std::string& folder) {
     }
     for (const Rewrite& r : rewrites) {
         const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
-        // Each write waits for the disk (its flush takes whatever else the file system has
-        // on its way, such as the title copy's last pieces): the window's events run meanwhile.
-        WriteFileLettingEventsRun(r.ifo, bytes);
-        WriteFileLettingEventsRun(r.backup, bytes);
+        // Each write waits for the disk, which may still be taking the title copy's pages:
+        // the window's events run meanwhile.
+        WriteFileLettingEventsRun(r.ifo, bytes, platform::Flush::ToDisk);
+        WriteFileLettingEventsRun(r.backup, bytes, platform::Flush::ToDisk);
     }
     return true;
 }
