@@ -46,13 +46,21 @@ void RecordEnd(JobEnd end) {
 }
 
 // Once the driver has returned, every program the job started has ended (the runner ends
-// what a job leaves): the record of them has nothing left for a later job to end.
-void CloseProgramRecord() {
+// what a job leaves): the record of them has nothing left for a later job to end. The disk
+// may still be taking the image's pages and the removal wait on it: the window's events run
+// meanwhile, unless the program is ending.
+void CloseProgramRecord(bool programEnds = false) {
     const std::filesystem::path record = platform::ProgramRecord();
     platform::SetProgramRecord({});
-    std::error_code ec;
-    // The disk may still be taking the image's pages: the removal can wait on it.
-    DoLettingEventsRun([&] { std::filesystem::remove(record, ec); });
+    const auto remove = [&] {
+        std::error_code ec;
+        std::filesystem::remove(record, ec);
+    };
+    if (programEnds) {
+        remove();
+    } else {
+        DoLettingEventsRun(remove);
+    }
 }
 
 }  // namespace
@@ -103,7 +111,7 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
         // program is over, and nothing of the protocol runs any more.
         outcome.end = JobEnd::ProgramEnded;
         outcome.programEnds = true;
-        CloseProgramRecord();
+        CloseProgramRecord(true);
         RecordJobOutcome(JobStatus::Failed);
     }
     return outcome;
