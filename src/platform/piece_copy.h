@@ -35,14 +35,12 @@ enum class CopyEnd { Copied, Stopped };
 // data where the file system can (btrfs, XFS with reflink, NFS 4.2) and copies it in the
 // kernel elsewhere; across file systems that refuse it, through a small buffer. The bytes go
 // to target's name with ".partial" added, which takes source's permissions and is renamed
-// over target once whole. The pages are left to the kernel's own writeback, as any copy's
-// are: sending each piece to the disk and waiting for it made the copy run at the disk's
-// pace and every later removal on the file system wait behind it (a 4 GB job took a quarter
-// longer), and nothing after the copy waits for its pages (the disc's IFOs are not flushed
-// through the disk's cache). A stop removes the partial file: nothing half-written is left
-// under either name. A source that shrinks, changes its
-// length or is removed or replaced while it is copied, and every read or write that fails,
-// throw CopyFailed (the partial file removed too).
+// over target once whole. The pages are left to the kernel's writeback, as any copy's are:
+// waiting for each piece to reach the disk held the copy to the disk's pace and made later
+// removals on the file system wait behind it, and nothing after the copy waits for its
+// pages. A stop removes the partial file: nothing half-written is left under either name.
+// A source that shrinks, changes its length or is removed or replaced while it is copied,
+// and every read or write that fails, throw CopyFailed (the partial file removed too).
 CopyEnd CopyInPieces(const std::filesystem::path& source, const std::filesystem::path& target,
                      const BetweenPieces& between, std::uint64_t pieceBytes = kCopyPieceBytes);
 

@@ -41,11 +41,11 @@ TEST_P(AtomicFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
 }
 
 // A folder that is not there is a failure that names the file; nothing is made.
-TEST_P(AtomicFileTest, AFolderThatIsNotThereIsANamedFailure) {
+TEST(AtomicFile, AFolderThatIsNotThereIsANamedFailure) {
     const TempDir dir;
     const fs::path file = dir / "missing" / "VIDEO_TS.IFO";
     try {
-        WriteFileAtomically(file, "bytes", GetParam());
+        WriteFileAtomically(file, "bytes", Flush::ToDisk);
         FAIL() << "no failure";
     } catch (const std::system_error& e) {
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();

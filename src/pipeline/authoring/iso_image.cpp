@@ -88,8 +88,7 @@ std::string ReadTail(const fs::path& file) {
 // it fails. True when it ended with code 0.
 bool RunImageTool(const std::vector<std::string>& args) {
     WLOG("ShellandWait commandline: " + platform::JoinWindowsCommandLine(args));
-    std::optional<platform::TempFile> log;
-    log.emplace("velundra-genisoimage-");
+    std::optional<platform::TempFile> log{std::in_place, "velundra-genisoimage-"};
     const fs::path output = log->Path();
     platform::StartOptions options;
     options.output = output;
