@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "platform/tracer.h"
 #include "reader/ifo_image.h"
+#include "reader/ifo_tables.h"
 #include "reader/source_tree_inputs.h"
 #include "reader/vob_extents.h"
 
@@ -85,6 +86,9 @@ Problem ReadIfo(const std::string& folder, const std::string& name, AddressedSec
     try {
         const FileBytes bytes = LoadIfoFile(found->string());
         const IfoImage ifo(bytes.Span(), found->string());
+        // A table beyond the end would be copied into the rebuilt disc as it is, and the
+        // disc would not play.
+        CheckTablePointers(ifo);
         sectors = CellSectors(ifo);
         const bool manager = titleSets != nullptr;
         if (sectors.videoManager != manager) {

@@ -1,15 +1,13 @@
 #include "reader/vob_extents.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "core/byte_reader.h"
+#include "reader/ifo_tables.h"
 
 namespace velundra {
 namespace {
 
-constexpr std::string_view kManagerId = "DVDVIDEO-VMG";
-constexpr std::string_view kTitleSetId = "DVDVIDEO-VTS";
 constexpr std::int64_t kMenuTableAt = 0xD8;   // VMGM_C_ADT, VTSM_C_ADT
 constexpr std::int64_t kTitleTableAt = 0xE0;  // VTS_C_ADT
 constexpr std::int64_t kTitleSetsAt = 0x3E;
@@ -37,17 +35,11 @@ std::int64_t TableEnd(const IfoImage& ifo, std::int64_t pointerAt) {
 }  // namespace
 
 AddressedSectors CellSectors(const IfoImage& ifo) {
-    const std::span<const std::uint8_t> id = ifo.Bytes(0, static_cast<std::int64_t>(kManagerId.size()));
-    const std::string_view text(reinterpret_cast<const char*>(id.data()), id.size());
     AddressedSectors sectors;
-    if (text == kManagerId) {
-        sectors.videoManager = true;
-        sectors.menus = TableEnd(ifo, kMenuTableAt);
-    } else if (text == kTitleSetId) {
-        sectors.menus = TableEnd(ifo, kMenuTableAt);
+    sectors.videoManager = KindOfIfo(ifo) == IfoKind::VideoManager;
+    sectors.menus = TableEnd(ifo, kMenuTableAt);
+    if (!sectors.videoManager) {
         sectors.titles = TableEnd(ifo, kTitleTableAt);
-    } else {
-        ifo.Fail(kErrOutsideData, 0, "No DVD-Video IFO identifier");
     }
     return sectors;
 }

@@ -24,6 +24,7 @@
 
 #include "core/registry.h"
 #include "core/saved_settings.h"
+#include "support/bytes.h"
 #include "support/processes.h"
 #include "support/test_env.h"
 
@@ -234,6 +235,15 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
         std::function<void(Fixture&)> check;  // what else the case must leave
     };
     const auto job = [](Fixture& f) { return f.JobArgs(); };
+    // Title set 1's IFO with its VTS_PGCIT sector pointer set so.
+    const auto pgcitAt = [](std::uint32_t sector) {
+        return [sector](Fixture& f) {
+            testing::Bytes ifo = testing::LoadBytes(f.source / "VIDEO_TS" / "VTS_01_0.IFO");
+            testing::PutU32(ifo, 0xCC, sector);
+            testing::SaveBytes(f.source / "VIDEO_TS" / "VTS_01_0.IFO", ifo);
+            return f.JobArgs();
+        };
+    };
     const Case cases[] = {
         {"a missing source folder",
          [](Fixture& f) {
@@ -260,6 +270,15 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
              return job(f);
          },
          Ending::ByItself, 2, "hold 100 sectors, but VTS_02_0.IFO addresses", false, {}},
+        {"a title set IFO's VTS_PGCIT pointer far beyond the end", pgcitAt(0xFFFFFF00),
+         Ending::ByItself, 2,
+         "VTS_01_0.IFO is damaged or cut short: VTS_PGCIT lies beyond the end of the file",
+         false, {}},
+        // Sector 1 when multiplied by 2048 in 32 bits.
+        {"a title set IFO's VTS_PGCIT pointer beyond the end by 32 bits", pgcitAt(0x00200001),
+         Ending::ByItself, 2,
+         "VTS_01_0.IFO is damaged or cut short: VTS_PGCIT lies beyond the end of the file",
+         false, {}},
         {"an aborted job",
          [&](Fixture& f) {
              // The whole-disc project fails, and the retry is declined as nobody answers.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "support/bytes.h"
 #include "support/test_env.h"
 
 namespace velundra {
@@ -34,6 +35,11 @@ struct DiscCopy {
     JobInput input;
 };
 
+using testing::Bytes;
+using testing::LoadBytes;
+using testing::PutU32;
+using testing::SaveBytes;
+
 TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
     using F = DiscCopy;
     struct Case {
@@ -58,6 +64,16 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         {"a title VOB cut short",
          [](F& f) { fs::resize_file(f.videoTs / "VTS_01_1.VOB", 100 * 2048); },
          "hold 100 sectors, but VTS_01_0.IFO addresses", "Source Disc Error"},
+        {"a table pointer of a title set's IFO beyond the end",
+         [](F& f) {
+             // 0x00200001 sectors are sector 1 when multiplied by 2048 in 32 bits.
+             Bytes ifo = LoadBytes(f.videoTs / "VTS_02_0.IFO");
+             PutU32(ifo, 0xCC, 0x00200001);
+             SaveBytes(f.videoTs / "VTS_02_0.IFO", ifo);
+         },
+         "VTS_02_0.IFO is damaged or cut short: VTS_PGCIT lies beyond the end of the file "
+         "(18432 bytes), at sector 2097153",
+         "Source Disc Error"},
         {"a missing menu VOB", [](F& f) { fs::remove(f.videoTs / "VTS_02_0.VOB"); },
          "VTS_02_0.VOB is missing: VTS_02_0.IFO addresses", "Source Disc Error"},
         {"the video manager's menu VOB cut short",
