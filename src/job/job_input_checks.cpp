@@ -1,6 +1,7 @@
 #include "job/job_input_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,10 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kSector = 2048;
 constexpr int kTitleVobs = 9;
+// A title VOB holds at most 1 GB; one of 1,000 MB or more is taken for a file cut at the
+// authoring tool's split size.
+constexpr std::int64_t kMostVobSectors = 524'288;
+constexpr std::int64_t kFullVobSectors = 512'000;
 constexpr std::int64_t kMaxTitleSets = 99;
 // As the image step: a disc this large gets no image.
 constexpr std::uint64_t kSingleLayerLimit = 4'700'000'000;
@@ -125,33 +130,73 @@ Problem MenuVob(const std::string& folder, int titleSet, std::int64_t addressed)
     return std::nullopt;
 }
 
-// The title VOBs of a title set, one run of sectors over VTS_nn_1.VOB to VTS_nn_9.VOB.
+// The sectors of a file, and its bytes: "621 sectors (1,271,808 bytes)".
+std::string SizeText(std::int64_t sectors, std::int64_t bytes) {
+    return Number(sectors) + " sectors (" + Number(bytes) + " bytes)";
+}
+
+// The title VOBs of a title set: one run of sectors over VTS_nn_1.VOB to VTS_nn_9.VOB, cut
+// into files of at most 1 GB. Authoring tools cut every file but the last at one size a
+// little under that, so a file before the last that is smaller than another was cut short,
+// and after a file of that size the next one is missing.
 Problem TitleVobs(const std::string& folder, int titleSet, std::int64_t addressed) {
     if (addressed == 0) {
         return std::nullopt;
     }
+    std::array<std::int64_t, kTitleVobs + 1> bytes{};  // -1: missing
     std::int64_t held = 0;
-    int firstMissing = 0;
+    int last = 0;
     for (int k = 1; k <= kTitleVobs; ++k) {
-        if (const std::optional<std::uint64_t> size =
-                FileSize(folder, DiscName(titleSet, DiscFileKind::Vob, k))) {
-            held += static_cast<std::int64_t>(*size / kSector);
-        } else if (firstMissing == 0) {
-            firstMissing = k;
+        const std::optional<std::uint64_t> size =
+            FileSize(folder, DiscName(titleSet, DiscFileKind::Vob, k));
+        bytes[k] = size ? static_cast<std::int64_t>(*size) : -1;
+        if (size) {
+            held += bytes[k] / kSector;
+            last = k;
         }
     }
     if (held >= addressed) {
         return std::nullopt;
     }
     const std::string ifo = DiscName(titleSet, DiscFileKind::Ifo, 0);
-    std::string text = "The title VOBs of " + ifo + " in " + folder + " hold " + Number(held) +
-                       " sectors, but " + ifo + " addresses " + Number(addressed);
-    if (firstMissing != 0) {
-        text += ": " + DiscName(titleSet, DiscFileKind::Vob, firstMissing) + " is missing.";
-    } else {
-        text += ": one of them is cut short.";
+    const auto vob = [&](int k) { return DiscName(titleSet, DiscFileKind::Vob, k); };
+    const std::string summary = "The title VOBs of " + ifo + " in " + folder + " hold " +
+                                Number(held) + " sectors, but " + ifo + " addresses " +
+                                Number(addressed);
+    if (last == 0) {
+        return Source(summary + ": " + vob(1) + " is missing.");
     }
-    return Source(text);
+    int largest = 1;
+    for (int k = 1; k <= last; ++k) {
+        if (bytes[k] < 0) {
+            return Source(summary + ": " + vob(k) + " is missing.");
+        }
+        if (bytes[k] > bytes[largest]) {
+            largest = k;
+        }
+    }
+    for (int k = 1; k < last; ++k) {
+        if (bytes[k] / kSector < bytes[largest] / kSector) {
+            return Source(folder + "/" + vob(k) + " is cut short: it holds " +
+                          SizeText(bytes[k] / kSector, bytes[k]) + ", less than " +
+                          vob(largest) + " (" + Number(bytes[largest] / kSector) +
+                          " sectors); every title VOB but the last is cut at one size. " +
+                          summary + ".");
+        }
+    }
+    const std::int64_t lastSectors = bytes[last] / kSector;
+    const std::int64_t inLast = addressed - (held - lastSectors);
+    if (lastSectors >= kFullVobSectors && last < kTitleVobs) {
+        return Source(summary + ": " + vob(last + 1) + " is missing.");
+    }
+    if (inLast > kMostVobSectors && last == kTitleVobs) {
+        return Source(summary + ", more than nine title VOBs can hold: " + ifo +
+                      " is damaged.");
+    }
+    return Source(folder + "/" + vob(last) + " is cut short: it holds " +
+                  SizeText(lastSectors, bytes[last]) + ", but " + ifo + " addresses " +
+                  SizeText(inLast, inLast * kSector) + " in it" +
+                  (inLast > kMostVobSectors ? " and the title VOBs after it." : "."));
 }
 
 Problem SourceDisc(const std::string& folder, std::uint64_t& titleBytes) {

@@ -27,8 +27,8 @@ struct InputProblem {
 // The first thing that keeps the job from making what is asked, before anything is
 // written, in this order: the source (loaded, a folder that holds a readable VIDEO_TS.IFO);
 // every IFO the video manager names, readable, with every table pointer inside the file, and
-// every VOB its cells address present with at least those sectors; the output folder (a full
-// path, not the root, outside the source
+// every VOB its cells address present with at least those sectors (the short file named, or
+// the missing one); the output folder (a full path, not the root, outside the source
 // disc's folder and not holding it: a job writes into its output folder and empties
 // folders there); every path the Windows programs are handed expressible
 // in Windows-1252; free space for what the job certainly writes. None when the job may

@@ -264,12 +264,15 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
              return job(f);
          },
          Ending::ByItself, 2, "VTS_01_1.VOB is missing", false, {}},
-        {"a title VOB cut short",
+        {"a title VOB cut to half",
          [&](Fixture& f) {
-             fs::resize_file(f.source / "VIDEO_TS" / "VTS_02_1.VOB", 100 * 2048);
+             fs::resize_file(f.source / "VIDEO_TS" / "VTS_02_1.VOB", 67 * 2048);
              return job(f);
          },
-         Ending::ByItself, 2, "hold 100 sectors, but VTS_02_0.IFO addresses", false, {}},
+         Ending::ByItself, 2,
+         "/VTS_02_1.VOB is cut short: it holds 67 sectors (137,216 bytes), but VTS_02_0.IFO "
+         "addresses 134 sectors (274,432 bytes) in it.",
+         false, {}},
         {"a title set IFO's VTS_PGCIT pointer far beyond the end", pgcitAt(0xFFFFFF00),
          Ending::ByItself, 2,
          "VTS_01_0.IFO is damaged or cut short: VTS_PGCIT lies beyond the end of the file",

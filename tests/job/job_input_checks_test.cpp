@@ -36,9 +36,21 @@ struct DiscCopy {
 };
 
 using testing::Bytes;
+using testing::GetU32;
 using testing::LoadBytes;
 using testing::PutU32;
 using testing::SaveBytes;
+
+// Where authoring tools cut a title set's title VOBs: 524,272 sectors.
+constexpr std::uintmax_t kSplitSize = 1'073'709'056;
+
+// The copy's VTS_01_0.IFO addresses title sectors 0 to last - 1 through its first title cell.
+void AddressTitleSectors(DiscCopy& disc, std::uint32_t last) {
+    Bytes ifo = LoadBytes(disc.videoTs / "VTS_01_0.IFO");
+    const std::size_t cells = GetU32(ifo, 0xE0) * std::size_t{2048};
+    PutU32(ifo, cells + 8 + 8, last - 1);
+    SaveBytes(disc.videoTs / "VTS_01_0.IFO", ifo);
+}
 
 TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
     using F = DiscCopy;
@@ -63,7 +75,27 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
          ": VTS_02_1.VOB is missing.", "Source Disc Error"},
         {"a title VOB cut short",
          [](F& f) { fs::resize_file(f.videoTs / "VTS_01_1.VOB", 100 * 2048); },
-         "hold 100 sectors, but VTS_01_0.IFO addresses", "Source Disc Error"},
+         "/VTS_01_1.VOB is cut short: it holds 100 sectors (204,800 bytes), but VTS_01_0.IFO "
+         "addresses 101 sectors (206,848 bytes) in it.",
+         "Source Disc Error"},
+        // Title VOBs of 1 GB (sparse files), cut where authoring tools cut them.
+        {"a title VOB of the split size whose next one is missing",
+         [](F& f) {
+             AddressTitleSectors(f, 600'000);
+             fs::resize_file(f.videoTs / "VTS_01_1.VOB", kSplitSize);
+         },
+         "hold 524,272 sectors, but VTS_01_0.IFO addresses 600,000: VTS_01_2.VOB is missing.",
+         "Source Disc Error"},
+        {"a title VOB before the last cut short",
+         [](F& f) {
+             AddressTitleSectors(f, 600'000);
+             fs::resize_file(f.videoTs / "VTS_01_1.VOB", 100 * 2048);
+             std::ofstream(f.videoTs / "VTS_01_2.VOB");
+             fs::resize_file(f.videoTs / "VTS_01_2.VOB", kSplitSize);
+         },
+         "/VTS_01_1.VOB is cut short: it holds 100 sectors (204,800 bytes), less than "
+         "VTS_01_2.VOB (524,272 sectors)",
+         "Source Disc Error"},
         {"a table pointer of a title set's IFO beyond the end",
          [](F& f) {
              // 0x00200001 sectors are sector 1 when multiplied by 2048 in 32 bits.
