@@ -45,6 +45,7 @@
 #include "pipeline/demux/demux_decrypter.h"
 #include "pipeline/demux/demux_naming.h"
 #include "pipeline/demux/demux_pgcdemux.h"
+#include "pipeline/demux/demuxed_video.h"
 #include "pipeline/video/asset_preparation.h"
 #include "pipeline/video/encoded_video.h"
 #include "pipeline/video/encoder_dispatch.h"
@@ -293,6 +294,13 @@ private:
         }
         if (StopFlag) {
             return JobEnd::Left;
+        }
+        // Judged before the stage's recovery tag: every later stage reads these streams.
+        if (!StageAlreadyDone(kStageDemuxVobId)) {
+            if (const std::string missing = MissingDemuxedVideo(path, !run.Pgcdemux);
+                !missing.empty()) {
+                return FailedEnd(missing, "Demux Error");
+            }
         }
         const std::int16_t pgcCount = VobAnalysis(stages_.subpictures);
         if (StopFlag) {

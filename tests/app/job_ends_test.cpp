@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -192,7 +193,9 @@ public:
     std::vector<std::string> OnDiskOf(const std::string& size) const {
         std::vector<std::string> args = {
             "/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-            "mount -t tmpfs -o size=" + size + " tmpfs \"$0\" && exec \"$@\"",
+            // The job's main log is in the output folder: kept beside it once the job ends.
+            "mount -t tmpfs -o size=" + size + " tmpfs \"$0\" && \"$@\"; s=$?; "
+            "cp \"$0/Velundra.LOG\" \"$0.LOG\" 2>/dev/null; exit $s",
             output.string(), VELUNDRA_PROGRAM};
         fs::create_directories(output);
         for (const std::string& arg : JobArgs()) {
@@ -290,6 +293,19 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
          },
          Ending::ByItself, 1, "SOMETHING WENT WRONG - ABORTING", true, {}},
         {"a job stopped by SIGTERM", job, Ending::TerminatedWhileJobRuns, 3, "Job Stopped", true, {}},
+        {"a menu VOB of random bytes",
+         [&](Fixture& f) {
+             const fs::path vob = f.source / "VIDEO_TS" / "VTS_01_0.VOB";
+             std::string noise(fs::file_size(vob), '\0');
+             std::mt19937 random(58);
+             std::generate(noise.begin(), noise.end(), [&] { return static_cast<char>(random()); });
+             std::ofstream(vob, std::ios::binary | std::ios::trunc) << noise;
+             return job(f);
+         },
+         Ending::ByItself, 1,
+         "VIDEO_TS/VTS_01_0.VOB: the file is damaged, or holds other menus than its IFO "
+         "describes.",
+         true, {}},
         {"an image that could not be made",
          [&](Fixture& f) {
              const std::string iso = (fs::path(std::getenv("VELUNDRA_STANDINS")) / "iso").string();
@@ -305,7 +321,8 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
         {kFillsDuringJob,
          // Room for the copy of the title VOBs and the image, not for the rest of the job.
          [](Fixture& f) { return f.OnDiskOf("1100k"); },
-         Ending::ByItself, 1, "No space left on the disk", true, {}},
+         // Told by the stage that met it, or in the report of an unexpected error.
+         Ending::ByItself, 1, "space left on the disk", true, {}},
         {"a killed program", job, Ending::KilledWhileJobRuns, -SIGKILL, "", true, {}},
         {"an output folder inside the source disc's folder",
          [&](Fixture& f) {
@@ -373,7 +390,8 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
             OutsideProcess program(args);
             ASSERT_TRUE(WaitUntil([&] { return !Running(program.pid()); }, 120s));
             ended.status = program.Wait();
-            ended.told = ReadFile(dir / "boxes") + ReadFile(home / "Velundra.LOG");
+            ended.told = ReadFile(dir / "boxes") + ReadFile(home / "Velundra.LOG") +
+                         ReadFile(dir / "output.LOG");
         } else {
             ended = Run(args, c.ending);
         }
@@ -416,6 +434,7 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
             }
         }
         fs::remove_all(dir / "output");
+        fs::remove_all(dir / "output.LOG");
         fs::remove_all(source / "rebuilt");
     }
 }

@@ -13,6 +13,7 @@
 #include "pipeline/demux/demux_naming.h"
 #include "pipeline/demux/demux_pgcdemux.h"
 #include "pipeline/demux/demux_test_support.h"
+#include "pipeline/demux/demuxed_video.h"
 #include "platform/process_runner.h"
 
 namespace velundra {
@@ -164,6 +165,59 @@ TEST_F(DemuxRunTest, DecrypterFailuresLeaveNoStreamBehindTheRenaming) {
     ASSERT_EQ(DemuxerRuns().size(), 1u);
     EXPECT_EQ(DemuxerRuns()[0][3], "Z:");
     EXPECT_EQ(FilesIn(Demuxed()), Names{});
+}
+
+// What the demux by VOB id left is judged before anything reads it: each VOB id that is no
+// dummy needs its video, by DVD Decrypter's name or by PgcDemux's after its renaming.
+TEST_F(DemuxRunTest, AVobIdLeftWithoutVideoIsNamedWithTheSourceVob) {
+    InstallDecrypter();
+    InstallPgcDemux();
+    struct Case {
+        const char* label;
+        bool pgcDemux;
+        const char* failure;      // STANDIN_DEMUX_FAIL
+        bool firstIsDummy;
+        const char* removed;      // a stream taken away after the run
+        std::string problem;      // empty: none
+    };
+    const Case cases[] = {
+        {"DVD Decrypter's whole split", false, "", false, nullptr, ""},
+        {"DVD Decrypter wrote nothing", false, "nothing", false, nullptr,
+         "The demuxer found no video in "},
+        {"DVD Decrypter wrote empty files", false, "empty", false, nullptr,
+         "The demuxer found no video in "},
+        {"PgcDemux's runs", true, "", false, nullptr, ""},
+        {"a dummy is not demuxed", true, "", true, nullptr, ""},
+        {"one VOB id's video missing", true, "", false, "002.m2v",
+         "The demuxer found no video of VOB ID 2 in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string source = UseTitleSet(2);
+        std::filesystem::remove_all(Demuxed());
+        std::filesystem::create_directories(Demuxed());
+        Vob_Id& vobs = DiscVTS().Item(2).Vob_Id();
+        vobs.Item(1).Dummy = c.firstIsDummy;
+        {
+            ScopedEnv fail("STANDIN_DEMUX_FAIL", c.failure);
+            if (c.pgcDemux) {
+                EXPECT_FALSE(EnablePGCDemuxing(source, "VTS_01_0.VOB", false));
+            } else {
+                EXPECT_FALSE(EnableDemuxing(source, "VTS_01_0.VOB", false));
+            }
+        }
+        if (c.removed != nullptr) {
+            std::filesystem::remove(Demuxed() / c.removed);
+        }
+        const std::string problem = MissingDemuxedVideo(source, !c.pgcDemux);
+        if (c.problem.empty()) {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_EQ(problem, c.problem + source +
+                                   ": the file is damaged, or holds other menus than its IFO "
+                                   "describes.");
+        }
+    }
 }
 
 TEST_F(DemuxRunTest, PgcDemuxNotInstalledStartsNothingAndSaysNothing) {
