@@ -1,7 +1,8 @@
-// Arbitrary bytes as an IFO, read with its menus: once as the video manager's VIDEO_TS.IFO
-// and once as the IFO of title set 1 after a video manager that lists it. A damaged file
-// must end in the reader's report, never in a crash, a hang or an allocation that the file's
-// size cannot justify.
+// Arbitrary bytes as an IFO: checked as before a job (its table pointers, the sectors its
+// cells address), then read with its menus, once as the video manager's VIDEO_TS.IFO and
+// once as the IFO of title set 1 after a video manager that lists it. A damaged file must end
+// in the check's refusal or the reader's report, never in a crash, a hang or an allocation
+// that the file's size cannot justify.
 #include <string>
 #include <vector>
 
@@ -11,9 +12,20 @@
 #include "model/model.h"
 #include "platform/tracer.h"
 #include "reader/ifo_reader.h"
+#include "reader/ifo_tables.h"
+#include "reader/vob_extents.h"
 
 namespace velundra::fuzz {
 namespace {
+
+void CheckAsBeforeAJob(Bytes bytes) {
+    try {
+        const IfoImage ifo(bytes, "/fuzz/VTS_01_0.IFO");
+        CheckTablePointers(ifo);
+        CellSectors(ifo);
+    } catch (const VError&) {
+    }
+}
 
 void ReadAs(Bytes bytes, const char* path, bool videoManager) {
     try {
@@ -39,6 +51,7 @@ void OneInput(Bytes input) {
     Run().Root = WorkFolder().string();
     Run().Pgcdemux = true;
 
+    CheckAsBeforeAJob(input);
     ReadAs(input, "/fuzz/VIDEO_TS.IFO", true);
     ReleaseAll();
 

@@ -170,6 +170,26 @@ TEST(IfoTablePointers, EachPointerBelowTheHeadersPastTheEndIsRefusedByName) {
     }
 }
 
+// The fuzz target's seeds made by hand, one pointer past the end each, do what they are for.
+TEST(IfoTablePointers, TheHandMadeSeedsAreEachRefused) {
+    int seeds = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(testing::TestDiscsFolder() / "crafted")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("past_end_")) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++seeds;
+        const std::string at = name.substr(name.size() - 6, 2);
+        const std::string message = PointerCheckMessage(testing::LoadBytes(entry.path()), name);
+        EXPECT_NE(message.find(" lies beyond the end of the file (4096 bytes)"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("(0x" + at + ") of "), std::string::npos) << message;
+    }
+    EXPECT_EQ(seeds, 16);
+}
+
 TEST(IfoTablePointers, AFileThatIsNoIfoIsRefusedAsSuch) {
     const Bytes bytes(4096, 'x');
     EXPECT_NE(PointerCheckMessage(bytes, "VIDEO_TS.IFO").find("No DVD-Video IFO identifier"),
