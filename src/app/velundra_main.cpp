@@ -16,7 +16,9 @@
 #include "ui/dialogs/pause/scenarist_pause.h"
 #include "ui/dialogs/recovery/recovery_dialog.h"
 #include "ui/dialogs/wizard/wizard_dialog.h"
+#include "ui/main/automation.h"
 #include "ui/main/main_window.h"
+#include "ui/main/message_boxes.h"
 #include "ui/main/qt_pickers.h"
 #include "ui/main/tool_pickers.h"
 #include "ui/main/window_hooks.h"
@@ -64,11 +66,16 @@ int main(int argc, char** argv) {
     // The desktop ending the session (SIGTERM, or Ctrl+C in a terminal) ends the program as
     // its own close does, without the question: the settings are saved, a job is stopped.
     velundra::app::CloseOnSessionEnd(window, [&window] { window.EndSession(); });
+    // A front end's start has nobody at the window: no box may wait, from the load on.
+    const std::string commandLine = CommandLine(argc, argv);
+    if (velundra::ui::AutomatedStart(commandLine)) {
+        velundra::ui::AnswerBoxesForAutomation();
+    }
     // The load comes before the window shows; a frame server too old to use ends the
     // program there, with nothing saved. The window may also have been closed while the load
     // asked something: the program has ended then. Asked to end while the load ran, the
     // program ends now that the load is done, as its own end does.
-    if (!window.Load(CommandLine(argc, argv), VELUNDRA_VERSION) || velundra::ShutdownFlag) {
+    if (!window.Load(commandLine, VELUNDRA_VERSION) || velundra::ShutdownFlag) {
         return velundra::ProgramExitStatus();
     }
     if (velundra::app::SessionEnding()) {

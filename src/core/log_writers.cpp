@@ -40,6 +40,14 @@ void WLOG(std::string_view text) {
     OnErrorRetry(p, [&] { MainLog.output(text, kSeverityAll); });
 }
 
+void WLOGAlways(std::string_view text) {
+    // A log that cannot be written is no reason to stop: nobody could answer a report of it.
+    try {
+        MainLog.output(text, kSeverityAll);
+    } catch (const VError&) {
+    }
+}
+
 void WLF(std::string_view text) {
     const Proc p{"GlobalFunctions", "WLF"};
     TraceScope scope(p);

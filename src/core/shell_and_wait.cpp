@@ -9,6 +9,7 @@
 #include "core/batch_file.h"
 #include "core/batch_run.h"
 #include "core/demux_progress.h"
+#include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/settings.h"
@@ -124,11 +125,23 @@ void RunBatchAndWait(const std::filesystem::path& file, const std::vector<std::s
     WLOG(std::string("ShellandWait batch file done after ") + seconds + " s");
 }
 
+// A stopped job starts no further program: the stop ended what ran, and whatever the job
+// starts before its next stop test would go on writing into the working folder.
+bool StoppedBeforeStart() {
+    if (StopFlag) {
+        WLOG("ShellandWait not started: the job was stopped");
+    }
+    return StopFlag;
+}
+
 }  // namespace
 
 void ShellAndWait(const std::string& commandLine, std::int32_t /*windowStyle*/) {
     OnErrorEnd(Proc{"GlobalFunctions", "ShellAndWait"}, [&] {
         WLOG("ShellandWait commandline: " + commandLine);
+        if (StoppedBeforeStart()) {
+            return;
+        }
         auto [program, rest] = SplitProgramWord(commandLine);
         if (IsBatchFileName(program)) {
             RunBatchAndWait(NamedPath(program), SplitBatchArguments(rest));
@@ -145,6 +158,9 @@ void ShellAndWait(const std::string& commandLine, std::int32_t /*windowStyle*/) 
 void ShellAndWait(const std::vector<std::string>& args, std::int32_t /*windowStyle*/) {
     OnErrorEnd(Proc{"GlobalFunctions", "ShellAndWait"}, [&] {
         WLOG("ShellandWait commandline: " + platform::JoinWindowsCommandLine(args));
+        if (StoppedBeforeStart()) {
+            return;
+        }
         if (!args.empty() && IsBatchFileName(args.front())) {
             // The file's %1..%9 take the arguments as the command line would show them.
             std::vector<std::string> arguments;

@@ -25,7 +25,8 @@ inline constexpr std::int32_t kWaitFailed = -1;
 // cannot be started is an unexpected error: it is reported and the program ends. A .bat
 // (named as the tool sees it or as we do) runs through the batch interpreter
 // (batch_run.h), the words after it as its %1..%9; one that cannot be read or holds a line
-// outside its forms is such an error too, while a line that fails is only logged.
+// outside its forms is such an error too, while a line that fails is only logged. While a
+// job's stop is under way (StopFlag) nothing is started: the call only logs that.
 void ShellAndWait(const std::string& commandLine, std::int32_t windowStyle);
 // The window styles the program asks for.
 inline constexpr std::int32_t kHidden = 0;

@@ -14,6 +14,7 @@
 #include "job/job_outcome.h"
 #include "job/output_folder_checks.h"
 #include "job/pipeline_state.h"
+#include "platform/drives.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"
@@ -199,8 +200,33 @@ Problem TitleVobs(const std::string& folder, int titleSet, std::int64_t addresse
                   (inLast > kMostVobSectors ? " and the title VOBs after it." : "."));
 }
 
-Problem SourceDisc(const std::string& folder, std::uint64_t& titleBytes) {
+// Why no source could be loaded from the drive named for it; none when nothing shows why.
+Problem SourceDrive(const std::string& drive) {
+    std::error_code ec;
+    if (!fs::exists(drive, ec)) {
+        return Source("The source drive " + drive + " does not exist.");
+    }
+    if (!fs::is_directory(drive, ec)) {
+        return Source("The source drive " + drive + " is not a folder: no disc is mounted there.");
+    }
+    const std::optional<fs::path> videoTs = platform::FindIgnoringCase(drive, "VIDEO_TS");
+    if (!videoTs || !fs::is_directory(*videoTs, ec)) {
+        return Source("The source drive " + drive +
+                      " holds no VIDEO_TS folder: there is no DVD-Video disc in it.");
+    }
+    if (!platform::FindIgnoringCase(*videoTs, "VIDEO_TS.IFO")) {
+        return Source(videoTs->string() + " holds no VIDEO_TS.IFO: it is not the VIDEO_TS folder "
+                                          "of a DVD-Video disc.");
+    }
+    return std::nullopt;
+}
+
+Problem SourceDisc(const std::string& folder, const std::string& drive,
+                   std::uint64_t& titleBytes) {
     if (folder.empty()) {
+        if (Problem p = drive.empty() ? std::nullopt : SourceDrive(drive)) {
+            return p;
+        }
         return Source("No source disc is loaded: choose a disc drive or a VIDEO_TS folder first.");
     }
     std::error_code ec;
@@ -307,6 +333,18 @@ Problem WindowsNames(const JobInput& input) {
     return std::nullopt;
 }
 
+// The image is made at the job's very end: a tool missing then would cost the whole job.
+Problem ImageTool(const JobInput& input) {
+    if (!input.imageAsked || platform::FindOnPath(kImageTool)) {
+        return std::nullopt;
+    }
+    return InputProblem{"An ISO image is asked for, but " + std::string(kImageTool) +
+                            ", the program that makes it, is not installed: no folder of PATH "
+                            "holds it. Install " + kImageTool +
+                            ", or turn off \"After Processing Make ISO\" in the options.",
+                        "ISO Image Error"};
+}
+
 // The bytes of a title VOB a job before this one already wrote into the output folder: a
 // resumed job does not write them again.
 std::uint64_t AlreadyCopied(const std::string& output, const std::string& source) {
@@ -357,7 +395,7 @@ std::uint64_t SourceBytes(const std::string& folder) {
 
 std::optional<InputProblem> FindInputProblem(const JobInput& input) {
     std::uint64_t titleBytes = 0;
-    if (Problem p = SourceDisc(input.sourceFolder, titleBytes)) {
+    if (Problem p = SourceDisc(input.sourceFolder, input.sourceDrive, titleBytes)) {
         return p;
     }
     if (!input.outputFolder.empty()) {
@@ -370,6 +408,9 @@ std::optional<InputProblem> FindInputProblem(const JobInput& input) {
     if (Problem p = WindowsNames(input)) {
         return p;
     }
+    if (Problem p = ImageTool(input)) {
+        return p;
+    }
     return FreeSpace(input, titleBytes);
 }
 
@@ -380,6 +421,8 @@ JobInput JobInputNow() {
     input.programFolder = platform::ProgramFolder().string();
     const Settings_Properties& options = Options();
     const Temp_Settings_Properties& run = Run();
+    // The source tree reads the automation's drive whenever one was named.
+    input.sourceDrive = platform::DriveName(AutomationSourceDrive);
     // A drive's disc is its whole folder; a folder picked as the source is the disc itself.
     // The file system's root holds everything, so it is no disc's folder.
     const fs::path source(input.sourceFolder);
@@ -395,10 +438,15 @@ JobInput JobInputNow() {
     const bool authored = options.Muxman == 1 || options.Sce_Compile_Option > 0;
     const bool copyRuns = options.NoCopy == 0 || run.Control;
     const bool copied = copyRuns && options.SourceCopy == 1 && options.Reverse != 1;
-    const bool image = authored && options.MakeISO == 1 && options.Conversion != 1 &&
-                       options.ScenaidMode == 0 && options.EnableReBuilder == 0 &&
-                       options.Reverse != 1 && SourceBytes(input.sourceFolder) < kSingleLayerLimit;
-    // The image step copies the title VOBs itself when the copy options did not.
+    // The image of the job's end, also on DVD ReBuilder's road when the copy made the whole
+    // disc.
+    const bool imageRoad = authored && options.MakeISO == 1 && options.Conversion != 1 &&
+                           options.ScenaidMode == 0 && options.Reverse != 1;
+    const bool fits = imageRoad && SourceBytes(input.sourceFolder) < kSingleLayerLimit;
+    input.imageAsked = fits && (options.EnableReBuilder == 0 || options.SourceCopy == 1);
+    // Only the image of the job's own end copies the title VOBs itself when the copy options
+    // did not.
+    const bool image = fits && options.EnableReBuilder == 0;
     input.titleCopies = (copied || image ? 1 : 0) + (image ? 1 : 0);
     return input;
 }

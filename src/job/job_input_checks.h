@@ -9,6 +9,9 @@ namespace velundra {
 // and the program's folder.
 struct JobInput {
     std::string sourceFolder;   // the source VIDEO_TS folder, as the window shows it
+    // The drive (a folder) whose VIDEO_TS folder was to be the source, as the automation
+    // names it (/DRIV=): what is wrong with it is named when no source could be loaded.
+    std::string sourceDrive;
     // The source disc's folder: the VIDEO_TS folder, or for a disc read from a drive the
     // drive's folder that holds it.
     std::string discFolder;
@@ -17,7 +20,12 @@ struct JobInput {
     // How often the job certainly writes the bytes of the source's title VOBs into the
     // output folder's disk: copied into the rebuilt disc, and again in its ISO image.
     int titleCopies{0};
+    // The job ends with an ISO image of the rebuilt disc, which the image tool makes.
+    bool imageAsked{false};
 };
+
+// The program that makes the ISO image, found on PATH.
+inline constexpr const char* kImageTool = "genisoimage";
 
 struct InputProblem {
     std::string text;  // names the file or folder and what is wrong with it
@@ -25,14 +33,17 @@ struct InputProblem {
 };
 
 // The first thing that keeps the job from making what is asked, before anything is
-// written, in this order: the source (loaded, a folder that holds a readable VIDEO_TS.IFO);
+// written, in this order: the source (loaded, a folder that holds a readable VIDEO_TS.IFO;
+// when none is loaded, the drive named for it: missing, without a VIDEO_TS folder, or with
+// one that holds no VIDEO_TS.IFO);
 // every IFO the video manager names, readable, with every table pointer inside the file, and
 // every VOB its cells address present with at least those sectors (the short file named, or
 // the missing one); the output folder (a full path, not the root, outside the source
 // disc's folder and not holding it: a job writes into its output folder and empties
-// folders there); every path the Windows programs are handed expressible
-// in Windows-1252; free space for what the job certainly writes. None when the job may
-// start. An empty output folder is left to the job's starters, which refuse it themselves.
+// folders there); every path the Windows programs are handed expressible in Windows-1252;
+// the image tool on PATH when an image is asked for; free space for what the job certainly
+// writes. None when the job may start. An empty output folder is left to the job's
+// starters, which refuse it themselves.
 std::optional<InputProblem> FindInputProblem(const JobInput& input);
 
 JobInput JobInputNow();

@@ -33,13 +33,19 @@ std::optional<std::uint64_t> FreeBytesAt(const std::string& folder) {
 }
 
 void TellJobProblem(const std::string& text, const std::string& title, platform::MessageIcon icon) {
+    // Without a box the log is the only place that tells it, whatever the logging switch.
+    const bool noBox = RunState.Count() > 0 && Run().Control;
     for (const std::string& line : platform::SplitLines(text)) {
         if (!line.empty()) {
-            WLOG(line);
+            if (noBox) {
+                WLOGAlways(line);
+            } else {
+                WLOG(line);
+            }
             LogWindow(line, false);
         }
     }
-    if (RunState.Count() > 0 && Run().Control) {
+    if (noBox) {
         return;
     }
     platform::View().ShowMessage({text, title, platform::MessageButtons::Ok, icon});

@@ -11,7 +11,7 @@ namespace velundra {
 // Tells the user what refused or ended a job: a line in the main log and in the window's log
 // list, and a message box unless the job was started from the command line or an automation
 // file (Temp_Settings.Control), where nobody is there to answer one and the program's exit
-// status tells the front end.
+// status tells the front end; the main log then has it whatever the logging switch.
 void TellJobProblem(const std::string& text, const std::string& title,
                     platform::MessageIcon icon = platform::MessageIcon::Critical);
 

@@ -5,15 +5,15 @@
 #include "core/settings.h"
 #include "job/encoder_choice.h"
 #include "job/install_files.h"
-#include "platform/main_view.h"
+#include "job/job_messages.h"
 #include "platform/tracer.h"
 
 namespace velundra {
 namespace {
 
+// Told as the input checks tell theirs: the log, and a box unless the start was automated.
 void Tell(int entry) {
-    platform::View().ShowMessage(
-        {MessageText(entry), "", platform::MessageButtons::Ok, platform::MessageIcon::Critical});
+    TellJobProblem(MessageText(entry), "");
 }
 
 }  // namespace

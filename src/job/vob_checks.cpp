@@ -65,8 +65,11 @@ void EnablePause() {
         if (minimise) {
             view.ShowMainWindow(platform::WindowShow::Minimised);
         }
-        view.ShowMessage({text, "Velundra is Paused", platform::MessageButtons::Ok,
-                          platform::MessageIcon::Information});
+        platform::MessageRequest pause{text, "Velundra is Paused", platform::MessageButtons::Ok,
+                                       platform::MessageIcon::Information};
+        // The automation's own /PAUS asks for this wait; the option alone does not.
+        pause.waitsInAutomation = Run().Pause;
+        view.ShowMessage(pause);
         MainLog.output("Velundra is paused", 9);
         if (minimise) {
             view.ShowMainWindow(platform::WindowShow::Normal);

@@ -326,9 +326,7 @@ private:
             stages_.checkSstFor2SecondBmp(pgcCount, run.StreamCount);
         }
         if (stages_.processSst(pgcCount, run.StreamCount)) {
-            WLOG("SUB-PICTURE PROCESSING FAILED FOR " + name + " - ABORTING");
-            AbortRun(false);
-            return JobEnd::Aborted;
+            return AbortedWith("SUB-PICTURE PROCESSING FAILED FOR " + name + " - ABORTING");
         }
         stages_.checkDisplayMode();
         stages_.vobParse(workdir::NavigationPackFile(TitleFolder));
@@ -459,9 +457,9 @@ private:
                             "for the menus it did not encode");
                 ConfirmEncoding();
             } else {
-                WLOG("ENCODING HAS FAILED AFTER 4 ATTEMPTS - ABORTING DUE TO FORMAT CONVERSION");
-                AbortRun(true);
-                return JobEnd::Aborted;
+                return AbortedWith(
+                    "ENCODING HAS FAILED AFTER 4 ATTEMPTS - ABORTING DUE TO FORMAT CONVERSION",
+                    true);
             }
         }
         LogWindow("", false);
@@ -489,9 +487,11 @@ private:
             return std::nullopt;
         }
         if (options.SingleMXP != 1) {
-            WLOG("MUXMAN ERROR - SINGLE SCRIPTS FAILED");
-            AbortRun(false);
-            return JobEnd::Aborted;
+            return AbortedWith("MUXMAN ERROR - SINGLE SCRIPTS FAILED");
+        }
+        // Muxman ended by the user's stop: there is nothing to retry.
+        if (StopFlag) {
+            return JobEnd::Left;
         }
         const platform::MessageAnswer answer = platform::View().ShowMessage(
             {MessageText(msg::kMuxmanRetry,
@@ -499,9 +499,7 @@ private:
              "Muxman Compile Error", platform::MessageButtons::YesNo,
              platform::MessageIcon::Critical});
         if (answer != platform::MessageAnswer::Yes) {
-            WLOG("MUXMAN ERROR - FULL SCRIPT FAILED - NO RETRY - ABORTING");
-            AbortRun(false);
-            return JobEnd::Aborted;
+            return AbortedWith("MUXMAN ERROR - FULL SCRIPT FAILED - NO RETRY - ABORTING");
         }
         bool failed = false;
         {
@@ -509,9 +507,7 @@ private:
             failed = stages_.generateMuxmanLayout();
         }
         if (failed) {
-            WLOG("MUXMAN ERROR - RETRIED WITH SINGLE SCRIPTS ALSO");
-            AbortRun(false);
-            return JobEnd::Aborted;
+            return AbortedWith("MUXMAN ERROR - RETRIED WITH SINGLE SCRIPTS ALSO");
         }
         return std::nullopt;
     }
@@ -531,9 +527,7 @@ private:
                        kSeverityAll);
         // Without a script nothing can be authored: the tail would only hand on the source.
         if (lastBatch == kNoScriptWritten || !FirstScriptExists()) {
-            WLOG("NO SCENARIST SCRIPT WRITTEN - NO TITLE SET TO AUTHOR - ABORTING");
-            AbortRun(false);
-            return JobEnd::Aborted;
+            return AbortedWith("NO SCENARIST SCRIPT WRITTEN - NO TITLE SET TO AUTHOR - ABORTING");
         }
         DeleteAuthoringReports(lastBatch);
         DeleteAuthoredDiscs(lastBatch);
@@ -552,9 +546,7 @@ private:
             // Unattended, every title set must have come back authored; the update has told
             // the user and repaired no further.
             if (update.authoredIfoMissing && AutomaticAuthoring()) {
-                WLOG("SCENARIST ERROR - AN AUTHORED IFO IS MISSING - ABORTING");
-                AbortRun(false);
-                return JobEnd::Aborted;
+                return AbortedWith("SCENARIST ERROR - AN AUTHORED IFO IS MISSING - ABORTING");
             }
             if (StopFlag) {
                 return JobEnd::Left;
@@ -564,15 +556,23 @@ private:
             return std::nullopt;
         }
         EnableUpdateIFO(lastBatch, true);
-        WLOG("SCENARIST ERROR - ABORTING");
-        AbortRun(false);
-        return JobEnd::Aborted;
+        return AbortedWith("SCENARIST ERROR - ABORTING");
     }
 
     // The IFO repair refused a damaged IFO (its line names the file): the disc cannot play.
     static JobEnd DamagedIfoEnd() {
-        WLOG("IFO CORRECTION ERROR - A DAMAGED IFO WAS REFUSED - ABORTING");
-        AbortRun(false);
+        return AbortedWith("IFO CORRECTION ERROR - A DAMAGED IFO WAS REFUSED - ABORTING");
+    }
+
+    // A failed stage ends the job: its line into the main log and the user told (AbortRun).
+    // A stage whose program the user's stop ended has not failed: the job leaves as at any
+    // stop test, and the log tells the stop alone.
+    static JobEnd AbortedWith(const std::string& line, bool encodingFailure = false) {
+        if (StopFlag) {
+            return JobEnd::Left;
+        }
+        WLOG(line);
+        AbortRun(encodingFailure);
         return JobEnd::Aborted;
     }
 
@@ -652,9 +652,7 @@ private:
             // IFOs whose sectors do not match their files make a disc that does not play:
             // no image of it, no hand-over, and the user is told.
             if (!GetVTSSectors(OutputVideoTs())) {
-                WLOG("SECTOR UPDATE FAILED - ABORTING");
-                AbortRun(false);
-                return JobEnd::Aborted;
+                return AbortedWith("SECTOR UPDATE FAILED - ABORTING");
             }
         }
         if (!authored) {
@@ -681,6 +679,9 @@ private:
     // A job that did not make what was asked: told, recorded, and no "Re-authoring
     // complete" in the log.
     static JobEnd FailedEnd(const std::string& text, const std::string& title) {
+        if (StopFlag) {
+            return JobEnd::Left;
+        }
         WLOG("JOB FAILED - " + title);
         EndFailedJob(text, title);
         return JobEnd::Aborted;

@@ -1,38 +1,20 @@
 #include "platform/desktop_open.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 
+#include "platform/file_search.h"
 #include "platform/process_runner.h"
 
 namespace velundra::platform {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kOpener = "xdg-open";
-
-std::optional<fs::path> FindOpener() {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path program = fs::path(folder.empty() ? "." : folder) / kOpener;
-        std::error_code ec;
-        if (fs::is_regular_file(program, ec) && access(program.c_str(), X_OK) == 0) {
-            return program;
-        }
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
 bool OpenWithDesktop(const std::string& target) {
-    const std::optional<fs::path> opener = FindOpener();
+    const std::optional<std::filesystem::path> opener = FindOnPath(kOpener);
     if (!opener) {
         return false;
     }

@@ -1,6 +1,10 @@
 #include "platform/file_search.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <system_error>
 
 namespace velundra::platform {
@@ -185,6 +189,20 @@ std::optional<std::filesystem::path> FindFirst(const std::filesystem::path& path
         return std::nullopt;
     }
     return *folder / entries.front().name;
+}
+
+std::optional<std::filesystem::path> FindOnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path program =
+            std::filesystem::path(folder.empty() ? "." : folder) / name;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(program, ec) && access(program.c_str(), X_OK) == 0) {
+            return program;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace velundra::platform

@@ -46,4 +46,8 @@ std::string ActualPath(const std::string& path);
 // a separator finds the folder it names. "." and ".." are no entries.
 std::optional<std::filesystem::path> FindFirst(const std::filesystem::path& path);
 
+// The executable file of that name in the first folder of PATH that holds one, as a shell
+// finds a command (an empty entry is the current folder); none when no folder does.
+std::optional<std::filesystem::path> FindOnPath(std::string_view name);
+
 }  // namespace velundra::platform

@@ -45,6 +45,9 @@ struct MessageRequest {
     MessageButtons buttons{MessageButtons::Ok};
     MessageIcon icon{MessageIcon::None};
     int helpContext{0};  // not 0: a Help button opens the help file at this topic
+    // Waits for the user even in an automated start, where every other box is answered at
+    // once: a pause that the automation itself asked for is its own request to wait.
+    bool waitsInAutomation{false};
 };
 
 // The answer that lets nothing happen (No, Cancel, Abort; Ok for a lone Ok): what a box

@@ -19,6 +19,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,13 +117,17 @@ public:
             << "HKEY_CURRENT_USER\\Software\\DVD Decrypter\tInstallDirectory\tREG_SZ\tZ:" << windows
             << "\n";
         // Wine's place: the launcher stand-in; in place of the demuxer, with SLEEP_AS_DEMUXER,
-        // a sleeper that starts another, neither watching its parent, as an encoder does not.
+        // (or of Muxman, with SLEEP_AS_MUXMAN) a sleeper that starts another, neither watching
+        // its parent, as an encoder does not.
         std::ofstream(dir / "launcher")
             << "#!/bin/sh\ncase \"${1##*/}\" in\n"
             << "    DVDDecrypter.exe) shift\n"
             << "        [ -n \"$SLEEP_AS_DEMUXER\" ] && exec \"" << (standins / "sleeper.exe").string()
             << "\" deaf tree\n"
             << "        exec \"" << (standins / "DVDDecrypter.exe").string() << "\" \"$@\" ;;\n"
+            << "    Muxman.exe)\n"
+            << "        [ -n \"$SLEEP_AS_MUXMAN\" ] && exec \""
+            << (standins / "sleeper.exe").string() << "\" deaf tree ;;\n"
             << "esac\nexec \"" << (standins / "launcher").string() << "\" \"$@\"\n";
         fs::permissions(dir / "launcher", fs::perms::owner_all, fs::perm_options::add);
         // The user's options: Muxman authors, the assets are kept as they are, an image is
@@ -183,19 +188,42 @@ public:
 
     std::string Path(const fs::path& path) const { return "\"" + path.string() + "\""; }
 
+    // PATH as it is, but without the program: each folder that holds it is replaced by one
+    // of links to everything else in it.
+    std::string PathWithout(const std::string& program) {
+        std::string without;
+        std::istringstream folders(std::getenv("PATH"));
+        int n = 0;
+        for (std::string folder; std::getline(folders, folder, ':');) {
+            std::error_code ec;
+            if (fs::exists(fs::path(folder) / program, ec)) {
+                const fs::path links = dir / ("path " + std::to_string(++n));
+                fs::create_directories(links);
+                for (const auto& entry : fs::directory_iterator(folder, ec)) {
+                    if (entry.path().filename() != program) {
+                        fs::create_symlink(entry.path(), links / entry.path().filename(), ec);
+                    }
+                }
+                folder = links.string();
+            }
+            without += (without.empty() ? "" : ":") + folder;
+        }
+        return without;
+    }
+
     // A job of the source disc into the output folder, started as a front end starts it.
     std::vector<std::string> JobArgs() const {
         return {"/DRIV=" + Path(source), "/PATH=" + Path(output), "/THRE=1000", "/STAR"};
     }
 
     // The job with its output folder on a disk of that size of its own, in a namespace of
-    // the test's own.
+    // the test's own; the job's main log is copied beside the folder (DiskLog) before that
+    // disk goes with the namespace.
     std::vector<std::string> OnDiskOf(const std::string& size) const {
         std::vector<std::string> args = {
             "/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-            // The job's main log is in the output folder: kept beside it once the job ends.
-            "mount -t tmpfs -o size=" + size + " tmpfs \"$0\" && \"$@\"; s=$?; "
-            "cp \"$0/Velundra.LOG\" \"$0.LOG\" 2>/dev/null; exit $s",
+            "mount -t tmpfs -o size=" + size + " tmpfs \"$0\" || exit 99\n"
+            "\"$@\"\nstatus=$?\ncp \"$0/Velundra.LOG\" \"$0.log\" 2>/dev/null\nexit $status",
             output.string(), VELUNDRA_PROGRAM};
         fs::create_directories(output);
         for (const std::string& arg : JobArgs()) {
@@ -247,20 +275,86 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
             return f.JobArgs();
         };
     };
+    // The job of the source disc, with its drive named by a folder of its own.
+    const auto driveJob = [](Fixture& f, const fs::path& drive) {
+        return std::vector<std::string>{"/DRIV=" + f.Path(drive), "/PATH=" + f.Path(f.output),
+                                        "/STAR"};
+    };
+    // Options of a case, and theirs again after it.
+    std::map<std::string, std::int32_t> savedOptions;
+    const auto setOptions = [&](const std::map<std::string, std::int32_t>& options) {
+        for (const auto& [name, value] : options) {
+            savedOptions[name] = getdword(HKEY_CURRENT_USER, kSettingsKey, name);
+            SaveDword(HKEY_CURRENT_USER, kSettingsKey, name, value);
+        }
+    };
+    const auto restoreOptions = [&](Fixture&) {
+        for (const auto& [name, value] : savedOptions) {
+            SaveDword(HKEY_CURRENT_USER, kSettingsKey, name, value);
+        }
+        savedOptions.clear();
+    };
     const Case cases[] = {
-        {"a missing source folder",
-         [](Fixture& f) {
-             return std::vector<std::string>{"/DRIV=" + f.Path(f.dir / "missing"),
-                                             "/PATH=" + f.Path(f.output), "/STAR"};
-         },
-         Ending::ByItself, 2, "No source disc is loaded", false, {}},
-        {"a folder that is no disc",
-         [](Fixture& f) {
+        {"a source drive that does not exist",
+         [&](Fixture& f) { return driveJob(f, f.dir / "missing"); },
+         Ending::ByItself, 2, "The source drive " + (dir / "missing").string() + " does not exist",
+         false, {}},
+        {"a source drive that holds no disc",
+         [&](Fixture& f) {
              fs::create_directories(f.dir / "no disc" / "DATA");
-             return std::vector<std::string>{"/DRIV=" + f.Path(f.dir / "no disc"),
-                                             "/PATH=" + f.Path(f.output), "/STAR"};
+             return driveJob(f, f.dir / "no disc");
          },
-         Ending::ByItself, 2, "No source disc is loaded", false, {}},
+         Ending::ByItself, 2, (dir / "no disc").string() + " holds no VIDEO_TS folder", false, {}},
+        {"a VIDEO_TS folder without VIDEO_TS.IFO",
+         [&](Fixture& f) {
+             fs::create_directories(f.dir / "no ifo" / "video_ts");
+             fs::copy_file(f.source / "VIDEO_TS" / "VTS_01_0.IFO",
+                           f.dir / "no ifo" / "video_ts" / "VTS_01_0.IFO");
+             return driveJob(f, f.dir / "no ifo");
+         },
+         Ending::ByItself, 2, (dir / "no ifo" / "video_ts").string() + " holds no VIDEO_TS.IFO",
+         false, {}},
+        {"a malformed switch",
+         [](Fixture& f) {
+             return std::vector<std::string>{"/DRIV=" + f.Path(f.source),
+                                             "/PATH=" + f.Path(f.output), "/THRE=abc", "/STAR"};
+         },
+         Ending::ByItself, 4, "Automation switch not understood: /THRE=abc", false, {}},
+        {"no output folder",
+         [](Fixture& f) { return std::vector<std::string>{"/DRIV=" + f.Path(f.source), "/STAR"}; },
+         Ending::ByItself, 2, "No job was started: there is no Working Directory", false, {}},
+        {"no demuxer",
+         [](Fixture& f) {
+             fs::remove(f.dir / "DVD Decrypter" / "DVDDecrypter.exe");
+             return f.JobArgs();
+         },
+         Ending::ByItself, 2, "\\DVD Decrypter\\DVDDecrypter.exe was not found", false,
+         [](Fixture& f) {
+             fs::copy_file(fs::path(VELUNDRA_PE_FIXTURES) / "version3_5_1_0.exe",
+                           f.dir / "DVD Decrypter" / "DVDDecrypter.exe");
+         }},
+        {"no image maker",
+         [](Fixture& f) {
+             setenv("PATH", f.PathWithout("genisoimage").c_str(), 1);
+             return f.JobArgs();
+         },
+         Ending::ByItself, 2, "genisoimage, the program that makes it, is not installed", false,
+         {}},
+        {"the copy question before the job",
+         // Nobody is there to answer: it takes the answer that starts nothing.
+         [&](Fixture& f) {
+             fs::create_directories(f.dir / "ReBuilder");
+             std::ofstream(f.dir / "ReBuilder" / "DVDRB.exe");
+             savestring(HKEY_CURRENT_USER, kSettingsKey, "ReBuilderPath",
+                        (f.dir / "ReBuilder" / "DVDRB.exe").string());
+             setOptions({{"EnableReBuilder", 1}, {"SourceCopy", 0}, {"Reverse", 0}});
+             return f.JobArgs();
+         },
+         Ending::ByItself, 3, "Box \"ReBuilder Error\" answered No", false,
+         [&](Fixture& f) {
+             savestring(HKEY_CURRENT_USER, kSettingsKey, "ReBuilderPath", "");
+             restoreOptions(f);
+         }},
         {"a missing title VOB",
          [&](Fixture& f) {
              fs::remove(f.source / "VIDEO_TS" / "VTS_01_1.VOB");
@@ -306,6 +400,20 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
          "VIDEO_TS/VTS_01_0.VOB: the file is damaged, or holds other menus than its IFO "
          "describes.",
          true, {}},
+        {"a job stopped by SIGTERM while Muxman runs",
+         [](Fixture& f) {
+             unsetenv("SLEEP_AS_DEMUXER");
+             setenv("SLEEP_AS_MUXMAN", "1", 1);
+             return f.JobArgs();
+         },
+         Ending::TerminatedWhileJobRuns, 3, "Job Stopped", true,
+         [](Fixture& f) {
+             // Muxman ended by the stop has not failed: the log tells the stop alone.
+             const std::string log = ReadFile(f.output / "Velundra.LOG");
+             for (const char* failure : {"MUXMAN ERROR", "SOMETHING WENT WRONG"}) {
+                 EXPECT_EQ(log.find(failure), std::string::npos) << log;
+             }
+         }},
         {"an image that could not be made",
          [&](Fixture& f) {
              const std::string iso = (fs::path(std::getenv("VELUNDRA_STANDINS")) / "iso").string();
@@ -391,7 +499,7 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
             ASSERT_TRUE(WaitUntil([&] { return !Running(program.pid()); }, 120s));
             ended.status = program.Wait();
             ended.told = ReadFile(dir / "boxes") + ReadFile(home / "Velundra.LOG") +
-                         ReadFile(dir / "output.LOG");
+                         ReadFile(dir / "output.log");
         } else {
             ended = Run(args, c.ending);
         }
@@ -404,6 +512,14 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
             EXPECT_EQ(WEXITSTATUS(ended.status), c.status) << ended.told;
         }
         EXPECT_NE(ended.told.find(c.message), std::string::npos) << ended.told;
+        // Nobody answers a box of an automated start: it is written to the main log instead.
+        if (c.ending != Ending::TerminatedWithBoxOpen) {
+            EXPECT_EQ(ReadFile(dir / "boxes"), "") << "a box opened";
+        }
+        if (!c.outputMade) {
+            EXPECT_EQ(ended.told.find("ShellandWait commandline"), std::string::npos)
+                << "a refused job started a program: " << ended.told;
+        }
         // The program's end after an unexpected error may still come with its report; it
         // must say what was wrong, here that the disk is full.
         if (std::string_view(c.name) != kFillsDuringJob) {
@@ -425,7 +541,8 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
 
         // Set right again for the next case.
         setenv("PATH", path.c_str(), 1);
-        for (const char* name : {"STANDIN_MUXMAN_FAIL", "STANDIN_ISO", "VELUNDRA_UI_HOLD_BOXES"}) {
+        for (const char* name : {"STANDIN_MUXMAN_FAIL", "STANDIN_ISO", "VELUNDRA_UI_HOLD_BOXES",
+                                 "SLEEP_AS_MUXMAN"}) {
             unsetenv(name);
         }
         for (const auto& [name, bytes] : before) {
@@ -434,7 +551,7 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
             }
         }
         fs::remove_all(dir / "output");
-        fs::remove_all(dir / "output.LOG");
+        fs::remove_all(dir / "output.log");
         fs::remove_all(source / "rebuilt");
     }
 }

@@ -300,22 +300,27 @@ TEST_F(ProgramRunTest, AnAutomatedStartRunsItsChecksAndLeavesTheSavedMinimiseOpt
     int status = RunProgram({}, {"/DRIV=\"" + FileIn("nodisc") + "\"", "/THRE=1", "/STAR"});
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2) << "refused";
-    std::vector<std::string> boxes = ReadLines(dir / "boxes");
-    ASSERT_EQ(boxes.size(), 2u);
-    // The load's own question first (no authoring program here: assets only), then the
-    // demuxer check of the job's start.
-    EXPECT_EQ(boxes[1].rfind("Unable to locate DVD Decrypter", 0), 0u) << boxes[1];
+    // Nobody is at the window: no box opens, and the main log says what each would have.
+    EXPECT_EQ(ReadFile(dir / "boxes"), "");
+    std::string log = ReadFile(dir / "home" / "Velundra.LOG");
+    // The load's own question first (no authoring program here: assets only), answered as
+    // nobody answering would, then the demuxer check of the job's start.
+    const std::size_t question = log.find("answered No: nobody is there to answer it");
+    const std::size_t demuxer = log.find("Unable to locate DVD Decrypter");
+    ASSERT_NE(question, std::string::npos) << log;
+    ASSERT_NE(demuxer, std::string::npos) << log;
+    EXPECT_LT(question, demuxer);
     EXPECT_EQ(SavedNumber("RunAppMinimized"), 1);
 
-    // A malformed switch is named, and no job starts; the program's end says so too.
-    fs::remove(dir / "boxes");
+    // A malformed switch is named, no job starts, and the program ends at once by itself
+    // (the script's close never comes); its end says so too.
+    fs::remove(dir / "home" / "Velundra.LOG");
     status = RunProgram({"close"}, {"/PASS=x", "/STAR"});
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 4) << "bad switches";
-    boxes = ReadLines(dir / "boxes");
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_NE(boxes[1].find("/PASS=x"), std::string::npos) << boxes[1];
-    EXPECT_EQ(boxes[2], "Close Velundra - Are You Sure?");
+    EXPECT_EQ(ReadFile(dir / "boxes"), "");
+    log = ReadFile(dir / "home" / "Velundra.LOG");
+    EXPECT_NE(log.find("Automation switch not understood: /PASS=x"), std::string::npos) << log;
 }
 
 // The two script editors in the real program: what the user edits and saves there is shown

@@ -170,6 +170,29 @@ TEST_F(ShellAndWaitTest, StopRequestEndsTheProgramAndWhatItStarted) {
         << MainLines().back();
 }
 
+// A stopped job goes on to its next stop test: what it would start on its way there must not
+// run (an encoder's next cell, Muxman's next VOB id, a batch file's copy).
+TEST_F(ShellAndWaitTest, NothingStartsWhileAJobIsStopping) {
+    const std::filesystem::path batch = dir / "join.bat";
+    std::ofstream(dir / "a.pt.1") << "a";
+    WriteBatchFile(batch, {BatchLine::CopyJoin(dir.path(), "*a.pt.*", dir / "b")});
+    StopFlag = true;
+    ShellAndWait("\"" + Standin("echoargs.exe") + "\" one", 1);
+    ShellAndWait(Args{Standin("echoargs.exe"), "two"}, 1);
+    ShellAndWait(Args{batch.string()}, 0);
+    StopFlag = false;
+    EXPECT_FALSE(std::filesystem::exists(dir / "args.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "b"));
+    const auto log = MainLines();
+    ASSERT_EQ(log.size(), 6u);
+    for (std::size_t k = 1; k < log.size(); k += 2) {
+        EXPECT_EQ(log[k], "ShellandWait not started: the job was stopped\r");
+    }
+    // Once the stop has been seen, programs run again.
+    ShellAndWait(Args{Standin("echoargs.exe"), "three"}, 1);
+    EXPECT_EQ(ReadLines(dir / "args.txt"), Args{"three"});
+}
+
 TEST_F(ShellAndWaitTest, SoftTestClosesTheWindowOfAHangingSoftEncode) {
     testing::XDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";

@@ -64,6 +64,27 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         {"a whole disc", [](F&) {}, "", ""},
         {"no disc loaded", [](F& f) { f.input.sourceFolder.clear(); },
          "No source disc is loaded", "Source Disc Error"},
+        // The automation named a drive (a folder) whose VIDEO_TS folder could not be read.
+        {"a named drive that does not exist",
+         [](F& f) {
+             f.input.sourceFolder.clear();
+             f.input.sourceDrive = (f.dir / "gone").string();
+         },
+         "gone does not exist.", "Source Disc Error"},
+        {"a named drive without a disc",
+         [](F& f) {
+             f.input.sourceFolder.clear();
+             fs::create_directories(f.dir / "empty drive" / "DATA");
+             f.input.sourceDrive = (f.dir / "empty drive").string();
+         },
+         "empty drive holds no VIDEO_TS folder", "Source Disc Error"},
+        {"a named drive whose VIDEO_TS folder holds no VIDEO_TS.IFO",
+         [](F& f) {
+             f.input.sourceFolder.clear();
+             fs::remove(f.videoTs / "VIDEO_TS.IFO");
+             f.input.sourceDrive = f.disc.string();
+         },
+         "My Disc/VIDEO_TS holds no VIDEO_TS.IFO", "Source Disc Error"},
         {"a source folder gone", [](F& f) { fs::remove_all(f.videoTs); },
          "does not exist", "Source Disc Error"},
         {"a folder that is no disc",
@@ -198,6 +219,31 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         EXPECT_NE(problem->text.find(c.problem), std::string::npos) << problem->text;
         EXPECT_EQ(problem->title, c.title);
     }
+}
+
+// The image is made at the job's end: without the tool that makes it the job is refused
+// before it starts, naming the tool.
+TEST(JobInputChecks, AnImageAskedForNeedsItsTool) {
+    DiscCopy copy;
+    const fs::path tools = copy.dir / "tools";
+    fs::create_directories(tools);
+    testing::ScopedEnv path("PATH", tools.string());
+    copy.input.imageAsked = true;
+    const std::optional<InputProblem> problem = FindInputProblem(copy.input);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->title, "ISO Image Error");
+    EXPECT_NE(problem->text.find("genisoimage, the program that makes it, is not installed"),
+              std::string::npos)
+        << problem->text;
+
+    // A file of that name that cannot run is no tool either.
+    std::ofstream(tools / "genisoimage") << "#!/bin/sh\n";
+    EXPECT_TRUE(FindInputProblem(copy.input));
+    fs::permissions(tools / "genisoimage", fs::perms::owner_exec, fs::perm_options::add);
+    EXPECT_FALSE(FindInputProblem(copy.input));
+    copy.input.imageAsked = false;
+    fs::remove(tools / "genisoimage");
+    EXPECT_FALSE(FindInputProblem(copy.input));
 }
 
 }  // namespace

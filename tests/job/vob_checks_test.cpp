@@ -131,6 +131,10 @@ TEST_F(PauseTest, PausesOnlyWhenAskedAndMinimisesUnlessInTheTray) {
         EnablePause();
         EXPECT_EQ(view.messages.size(), c.shown ? 1u : 0u);
         EXPECT_EQ(view.showChanges, c.shows);
+        // Only the automation's own pause waits in an automated start; the option's does not.
+        if (c.shown) {
+            EXPECT_EQ(view.messages.at(0).request.waitsInAutomation, c.pause);
+        }
     }
     const platform::MessageRequest& box = view.messages.at(0).request;
     EXPECT_EQ(box.text,

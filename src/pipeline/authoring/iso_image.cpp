@@ -1,14 +1,10 @@
 #include "pipeline/authoring/iso_image.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "job/job_input_checks.h"
 #include "job/job_messages.h"
 #include "job/output_folder_checks.h"
 #include "job/pipeline_state.h"
@@ -38,27 +35,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kIsoImageModule = "ExecuteProgram";
-constexpr const char* kImageTool = "genisoimage";
 constexpr const char* kDefaultName = "Velundra";
 constexpr const char* kDefaultVolumeId = "VELUNDRA";
 constexpr std::size_t kMaxVolumeId = 32;
 constexpr std::size_t kMaxFileName = 200;
 // How much of the tool's output the main log gets when the image failed.
 constexpr std::size_t kToolOutputTail = 2000;
-
-// The image tool on PATH, as the shell would find it.
-std::optional<fs::path> FindImageTool() {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path tool = fs::path(folder.empty() ? "." : folder) / kImageTool;
-        std::error_code ec;
-        if (fs::is_regular_file(tool, ec) && access(tool.c_str(), X_OK) == 0) {
-            return tool;
-        }
-    }
-    return std::nullopt;
-}
 
 // The sum of the lengths of the files directly in the folder (sub-folders are not entered).
 std::int64_t FolderTotal(const std::string& folder) {
@@ -162,7 +144,7 @@ ImageOutcome GenerateImage(const std::string& folder, bool complete) {
             WLOG("The disc (" + std::to_string(total) + " bytes) does not fit a single layer DVD");
             return {};
         }
-        const std::optional<fs::path> tool = FindImageTool();
+        const std::optional<fs::path> tool = platform::FindOnPath(kImageTool);
         if (!tool) {
             return ImageFailed(std::string(kImageTool) + " is not installed");
         }

@@ -6,6 +6,7 @@
 
 #include "core/batch_line.h"
 #include "core/file_helpers.h"
+#include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
@@ -114,6 +115,14 @@ bool MoveOutput(const std::string& from, const std::string& to) {
     const std::filesystem::path target = platform::FindIgnoringCase(to).value_or(to);
     std::filesystem::rename(*found, target);
     return true;
+}
+
+void TellNoOutput(const std::string& what, const std::string& output) {
+    if (StopFlag) {
+        return;
+    }
+    WLOG("\tEncoding failed, no output" + what + ": " + output);
+    LogWindow("Encoding failed: " + output, false);
 }
 
 }  // namespace velundra

@@ -57,4 +57,8 @@ void ForEachEncodedVob(const std::function<void(VTS_Properties&, VOB_ID_Properti
 // (and nothing changed) when the output is missing.
 bool MoveOutput(const std::string& from, const std::string& to);
 
+// An encode that left no output: the main log (with what, e.g. "for cell 2") and the log
+// list name the file. Nothing when the user's stop ended the encoder: that is the stop's.
+void TellNoOutput(const std::string& what, const std::string& output);
+
 }  // namespace velundra

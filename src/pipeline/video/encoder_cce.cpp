@@ -67,8 +67,7 @@ void EncodeVideoVob(const std::string& encoder, VTS_Properties& titleSet, VOB_ID
         }
         if (!MoveOutput(output, part)) {
             // Joined without this part the stream would be short and pass for whole.
-            WLOG("\tEncoding failed, no output for cell " + std::to_string(c) + ": " + output);
-            LogWindow("Encoding failed: " + output, false);
+            TellNoOutput(" for cell " + std::to_string(c), output);
             complete = false;
         }
     }

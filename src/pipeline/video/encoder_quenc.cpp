@@ -161,9 +161,7 @@ void EnableQuenc() {
                         TrimAvsScript(script, range.first, range.last);
                         runner.Run(vob, true, script, part);
                         if (!FileExists(part)) {
-                            WLOG("\tEncoding failed, no output for cell " + std::to_string(c) +
-                                 ": " + part);
-                            LogWindow("Encoding failed: " + part, false);
+                            TellNoOutput(" for cell " + std::to_string(c), part);
                             complete = false;
                         }
                     }
@@ -183,8 +181,7 @@ void EnableQuenc() {
                     runner.Run(vob, vob.Vob_Type == "Combo", AssetScript(cell.QuencAVS, suffix),
                                base + ".m2v");
                     if (!MoveOutput(base + ".m2v", base + ".mpv")) {
-                        WLOG("\tEncoding failed, no output: " + base + ".m2v");
-                        LogWindow("Encoding failed: " + base + ".m2v", false);
+                        TellNoOutput("", base + ".m2v");
                     }
                 }
             }

@@ -5,6 +5,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "job/job_outcome.h"
+#include "job/job_services.h"
 #include "job/pipeline_state.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
@@ -16,11 +17,13 @@
 namespace velundra::ui {
 namespace {
 
+// A command line that cannot be used ends the program at once, the switch named in the main
+// log: a front end waits for the program's end and its exit status, and nobody is at the
+// window to read a box.
 void Refuse(const std::string& why) {
     RecordJobOutcome(JobStatus::BadSwitches);
-    WLOG(why);
-    platform::View().ShowMessage({why, "Automation Error", platform::MessageButtons::Ok,
-                                  platform::MessageIcon::Critical});
+    WLOGAlways(why);
+    TerminateProgram();
 }
 
 // Reads the switches, or the file they name; empty error when all could be read.
@@ -63,9 +66,6 @@ bool FirstActivation(std::string& commandLine, JobControl& jobs,
         if (!read.error.empty()) {
             // Nothing of a half-read request is applied, and no job starts.
             Refuse(read.error);
-            if (!ShutdownFlag) {
-                sListAllDrives(false, false);
-            }
             return false;
         }
         // The saved minimise option is left as it is: the automation's own MINI switch

@@ -13,7 +13,8 @@ namespace velundra::ui {
 // drive lists filled and the chosen drive's source read; a folder named at start-up read as
 // the source. Later activations do nothing: the user's check marks stay. readFile gives an
 // automation file's text (none when it cannot be read). Returns false when a malformed
-// switch or file refused the automation (the user was told what).
+// switch or file refused the automation: the main log names it, the exit status is 4, and
+// the program has ended.
 bool ActivateMainWindow(std::string& commandLine, JobControl& jobs,
                         const std::function<std::optional<std::string>(const std::string&)>&
                             readFile);

@@ -184,6 +184,16 @@ AutomationRead ParseSwitches(std::string_view commandLine, std::int16_t kolmuOve
     return read;
 }
 
+bool AutomatedStart(std::string_view commandLine) {
+    if (commandLine.empty() || commandLine.starts_with("Load=") ||
+        commandLine.starts_with("Folder=")) {
+        return false;
+    }
+    // The pass options change no start and no error.
+    const AutomationRead read = ParseSwitches(commandLine, 0, 0);
+    return !read.error.empty() || read.automation.start || read.automation.iniFile.has_value();
+}
+
 AutomationRead ParseAutomationFile(std::string_view text) {
     AutomationRead read;
     Automation& a = read.automation;

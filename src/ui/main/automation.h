@@ -46,6 +46,11 @@ struct AutomationRead {
 AutomationRead ParseSwitches(std::string_view commandLine, std::int16_t kolmuOverRide,
                              std::int16_t cceMethod);
 
+// Whether the program was started to run a job with nobody at the window: its switches ask
+// for a start (/STAR, or an automation file, whose job always starts) or cannot be read (the
+// program then ends at once). A "Load=" or "Folder=" start is the user's.
+bool AutomatedStart(std::string_view commandLine);
+
 // The lines of an automation file; its job is always started.
 AutomationRead ParseAutomationFile(std::string_view text);
 

@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cstdint>
 
+#include "core/file_helpers.h"
 #include "core/language_file.h"
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/registry.h"
 #include "core/settings.h"
 #include "core/version_resource.h"
+#include "job/encoder_choice.h"
+#include "job/job_messages.h"
 #include "job/job_outcome.h"
 #include "job/job_reset.h"
 #include "job/pipeline_state.h"
@@ -29,9 +32,46 @@ constexpr int kDemuxerVersionEntry = 20;
 constexpr int kReBuilderEntry = 44;
 constexpr int kEncoderEntry = 45;
 
+// A refused start is told as the input checks tell theirs: in the main log and the log list,
+// and in a box unless the start was automated (nobody is there to answer it).
 void Tell(const std::string& text, const std::string& title,
           platform::MessageIcon icon = platform::MessageIcon::None) {
-    platform::View().ShowMessage({text, title, platform::MessageButtons::Ok, icon});
+    TellJobProblem(text, title, icon);
+}
+
+// Where the demuxer was looked for and what was found there.
+std::string DemuxerFound(const std::string& install, const std::string& program,
+                         const std::string& version) {
+    if (install.empty()) {
+        return "No install folder of DVD Decrypter is recorded in the registry.";
+    }
+    if (version.empty()) {
+        return program + " was not found, or has no version.";
+    }
+    return program + " has version " + version + ".";
+}
+
+// The encoder the options choose, and why it cannot encode.
+std::string EncoderFound() {
+    const Settings_Properties& options = Options();
+    if (NoReEncoding()) {
+        return {};
+    }
+    const EncoderOption* chosen = FirstChosenEncoder(options);
+    if (chosen == nullptr) {
+        return "No video encoder is chosen.";
+    }
+    const std::string& path = options.*chosen->path;
+    return FileExists(path) ? std::string() : "The chosen encoder " + path + " does not exist.";
+}
+
+void TellEncoderProblem() {
+    std::string text = MessageText(kEncoderEntry, "No Encoder selected / Encoder Path not found "
+                                                  "or incompatable encoder");
+    if (const std::string found = EncoderFound(); !found.empty()) {
+        text += "\r\n" + found;
+    }
+    Tell(text, "Encoder Error", platform::MessageIcon::Critical);
 }
 
 // The next number of a dotted version, moving text past it and its dot; none when the text
@@ -150,9 +190,9 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
             return Refused();
         }
 
-        const std::string demuxer =
-            getstring(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "InstallDirectory") +
-            "\\DVDDecrypter.exe";
+        const std::string install =
+            getstring(HKEY_CURRENT_USER, "Software\\DVD Decrypter", "InstallDirectory");
+        const std::string demuxer = install + "\\DVDDecrypter.exe";
         const std::string version =
             hooks.fileVersion ? hooks.fileVersion(demuxer) : ProgramFileVersion(demuxer);
 
@@ -170,7 +210,8 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
         if (!DemuxerVersionAccepted(version)) {
             Tell(MessageText(kDemuxerVersionEntry,
                              "Unable to locate DVD Decrypter or unsupported version (must be "
-                             "3.5.1.0 +)"),
+                             "3.5.1.0 +)") +
+                     "\r\n" + DemuxerFound(install, demuxer, version),
                  "");
             return Refused();
         }
@@ -180,9 +221,7 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
             return Refused();
         }
         if (!CheckEncoder()) {
-            Tell(MessageText(kEncoderEntry, "No Encoder selected / Encoder Path not found or "
-                                            "incompatable encoder"),
-                 "Encoder Error", platform::MessageIcon::Critical);
+            TellEncoderProblem();
             return Refused();
         }
         // Only a start that passed its checks leaves the window for the notification area.
@@ -191,9 +230,7 @@ std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks) {
         }
         JobOutcome outcome = hooks.runJob ? hooks.runJob() : RunJob(JobStarter::MainWindow);
         if (!outcome.started && !outcome.inputRefused) {
-            Tell(MessageText(kEncoderEntry, "No Encoder selected / Encoder Path not found or "
-                                            "incompatable encoder"),
-                 "Encoder Error", platform::MessageIcon::Critical);
+            TellEncoderProblem();
         }
         if (!outcome.programEnds) {
             ResetProgress();

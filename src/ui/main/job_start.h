@@ -49,9 +49,10 @@ void LoadData(std::string_view choice);
 // Starts a job from the window (the start button, the automated start, the recovery
 // window): a recovery armed when the start button reads "Begin Recovery", then the checks
 // (an authoring tool, the ReBuilder copy setting, the demuxer's version, an output folder,
-// the encoder), each refusal told, then the job by the job protocol. Returns the job's
-// outcome, or none when a check refused the start. The window is idle again on return,
-// unless the program ended.
+// the encoder), each refusal told as the input checks tell theirs (the main log and the log
+// list, and a box unless the start was automated), then the job by the job protocol.
+// Returns the job's outcome, or none when a check refused the start. The window is idle
+// again on return, unless the program ended.
 std::optional<JobOutcome> BeginRoutines(const JobStartHooks& hooks);
 
 }  // namespace velundra::ui

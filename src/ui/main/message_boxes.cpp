@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/unattended_box.h"
 #include "ui/main/help_pages.h"
 
 namespace velundra::ui {
@@ -18,9 +19,18 @@ using platform::MessageIcon;
 
 const QString kProgramTitle = QStringLiteral("Velundra");
 
-bool& Unattended() {
-    static bool unattended = false;
-    return unattended;
+// Who answers the boxes: the user, nobody in an automated start (but for the pause it asked
+// for), or nobody at all as the program ends.
+enum class Answering { ByUser, InAutomation, ByNobody };
+
+Answering& Answers() {
+    static Answering answering = Answering::ByUser;
+    return answering;
+}
+
+bool AnsweredInLog(const platform::MessageRequest& request) {
+    return Answers() == Answering::ByNobody ||
+           (Answers() == Answering::InAutomation && !request.waitsInAutomation);
 }
 
 // The program's texts end their lines with CR LF, as the Windows tools' do.
@@ -71,8 +81,8 @@ QMessageBox::Icon IconOf(MessageIcon icon) {
 }  // namespace
 
 MessageAnswer AskUser(QWidget* parent, const platform::MessageRequest& request) {
-    if (Unattended()) {
-        return platform::SafeAnswer(request.buttons);
+    if (AnsweredInLog(request)) {
+        return AnswerUnattended(request);
     }
     QMessageBox box(parent);
     box.setWindowTitle(request.title.empty() ? kProgramTitle
@@ -111,7 +121,7 @@ MessageAnswer AskUser(QWidget* parent, const platform::MessageRequest& request) 
 }
 
 int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered) {
-    if (Unattended()) {
+    if (Answers() != Answering::ByUser) {
         return 0;
     }
     QMessageBox box(parent);
@@ -125,8 +135,14 @@ int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered)
     return retryOffered && pressed == QMessageBox::Retry ? 1 : 0;
 }
 
+void AnswerBoxesForAutomation() {
+    if (Answers() == Answering::ByUser) {
+        Answers() = Answering::InAutomation;
+    }
+}
+
 void AnswerBoxesUnattended() {
-    Unattended() = true;
+    Answers() = Answering::ByNobody;
     // Each open box (and any modal window) is rejected: its exec returns, and the code that
     // waited on it carries on with the safe answer.
     for (int k = 0; k < 16; ++k) {

@@ -13,9 +13,14 @@ platform::MessageAnswer AskUser(QWidget* parent, const platform::MessageRequest&
 // An unexpected error; with retry offered the box has Retry and Cancel, and Retry answers 1.
 int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered);
 
-// From now on no box is shown: each gets at once the answer nobody answering gives (the
-// request's safe answer; no retry), as the program is ending with nobody to answer. The
-// boxes already open are answered so too.
+// An automated start, from now on: no box waits for an answer nobody is there to give. Each
+// is written to the main log and takes at once the answer that lets nothing happen, which
+// the log names (AnswerUnattended); an unexpected error's box offers no retry (its report is
+// in the log already). A pause the automation itself asked for still waits.
+void AnswerBoxesForAutomation();
+
+// The program is ending with nobody to answer: as AnswerBoxesForAutomation for every box,
+// that pause included, and the boxes already open are answered so too.
 void AnswerBoxesUnattended();
 
 }  // namespace velundra::ui

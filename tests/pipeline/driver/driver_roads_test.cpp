@@ -180,14 +180,15 @@ TEST_F(DriverRoads, EncodingIsCheckedUpToFourTimesThenFallsBackOrAborts) {
 struct MuxmanRun {
     std::vector<bool> failures;  // the answer of each call in turn
     std::vector<std::int16_t> singleMxp;
-    std::function<void()> during;  // what else happens during the second call
+    std::function<void()> during;  // what else happens during a call, the second unless told
+    std::size_t duringCall{1};
 
     DriverStages Stages(const fs::path& work) {
         DriverStages stages = DefaultDriverStages();
         stages.generateMuxmanLayout = [this, work] {
             const std::size_t call = singleMxp.size();
             singleMxp.push_back(Options().SingleMXP);
-            if (call == 1 && during) {
+            if (call == duringCall && during) {
                 during();
             }
             const bool failed = call < failures.size() && failures[call];
@@ -205,7 +206,7 @@ struct MuxmanRun {
 };
 
 TEST_F(DriverRoads, TheMuxmanRoadRetriesAWholeDiscProjectOnlyWhenAskedAndKeepsSingleMxp) {
-    enum class During { Nothing, Stop, Error };
+    enum class During { Nothing, Stop, Error, StopInFirst };
     struct Case {
         const char* what;
         std::int16_t singleMxp;
@@ -230,6 +231,11 @@ TEST_F(DriverRoads, TheMuxmanRoadRetriesAWholeDiscProjectOnlyWhenAskedAndKeepsSi
          "MUXMAN ERROR - RETRIED WITH SINGLE SCRIPTS ALSO", JobEnd::Aborted, false},
         {"stopped in the retry", 1, {true, false}, {MessageAnswer::Yes}, During::Stop, {1, 0}, "",
          JobEnd::Left, false},
+        // Muxman ended by the stop has not failed: no error line, no abort, no retry asked.
+        {"stopped in single projects", 0, {true}, {}, During::StopInFirst, {0}, "", JobEnd::Left,
+         false},
+        {"stopped in the whole disc's project", 1, {true}, {}, During::StopInFirst, {1}, "",
+         JobEnd::Left, false},
         {"the retry ends the program", 1, {true, false}, {MessageAnswer::Yes}, During::Error,
          {1, 0}, "", JobEnd::ProgramEnded, false},
     };
@@ -244,8 +250,9 @@ TEST_F(DriverRoads, TheMuxmanRoadRetriesAWholeDiscProjectOnlyWhenAskedAndKeepsSi
         // The options are saved when the program ends, where the test reads them back.
         before = [] { Options().Default_Save_Settings = 2; };
         MuxmanRun muxman{c.failures, {}, {}};
-        if (c.during == During::Stop) {
+        if (c.during == During::Stop || c.during == During::StopInFirst) {
             muxman.during = [] { PressStop(); };
+            muxman.duringCall = c.during == During::Stop ? 1 : 0;
         } else if (c.during == During::Error) {
             muxman.during = [] { throw VError(5, "Invalid procedure call"); };
         }
@@ -266,6 +273,10 @@ TEST_F(DriverRoads, TheMuxmanRoadRetriesAWholeDiscProjectOnlyWhenAskedAndKeepsSi
             }
         }
         EXPECT_EQ(questions, static_cast<int>(c.answers.size()));
+        if (c.end == JobEnd::Left) {
+            EXPECT_EQ(JobLog({"SOMETHING WENT WRONG"}), std::vector<std::string>{});
+            EXPECT_EQ(ProgramExitStatus(), 3);
+        }
         EXPECT_EQ(!JobLog({"New IFO location:"}).empty(), c.ifosUpdated);
         if (c.end == JobEnd::Completed) {
             EXPECT_TRUE(fs::exists(work / "Velundra.iso"));

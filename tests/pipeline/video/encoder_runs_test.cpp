@@ -254,6 +254,21 @@ TEST_F(EncoderRunsTest, AListEncoderThatLeavesNoPartEndsNothing) {
     EXPECT_FALSE(velundra::Run().Encoding);
 }
 
+// After the user's stop nothing more is encoded, and the encodes the stop cut off are the
+// stop's, not failures: no line says an encode failed.
+TEST_F(EncoderRunsTest, AStoppedJobEncodesNothingMoreAndLogsNoFailure) {
+    SplitVideoVob(TitleSet(1, 2));
+    StopFlag = true;
+    EnableQuenc();
+    EnableEncodingProcess(Options().CCEPath);
+    StopFlag = false;
+
+    EXPECT_EQ(Runs().size(), 0u);
+    EXPECT_EQ(ReadFile(dir / "Velundra.LOG").find("Encoding failed"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Frameserving() + "/JoinM2V.bat"));
+    EXPECT_FALSE(velundra::Run().Encoding);
+}
+
 TEST_F(EncoderRunsTest, QuencCommandLineCarriesTheJobsSwitches) {
     Settings_Properties& o = Options();
     o.CCE_Average_Bitrate = 6000;

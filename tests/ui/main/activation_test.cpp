@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/drive_helpers.h"
+#include "job/job_outcome.h"
 #include "job/pipeline_state.h"
 #include "platform/drives.h"
 #include "reader/source_tree_inputs.h"
@@ -72,6 +73,42 @@ TEST_F(ActivationTest, TheLogShowsTheStartUpWorkBeginAndEnd) {
             return std::optional<std::string>();
         });
         EXPECT_EQ(MainLogText(), log);
+        TearDown();
+    }
+}
+
+// A switch that cannot be read ends the program at once, with or without a start asked for:
+// nobody is there to read a box, and a front end waits for the end and its exit status.
+TEST_F(ActivationTest, AMalformedSwitchEndsTheProgramNamingIt) {
+    struct Case {
+        const char* commandLine;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"/DRIV=\"/media/auto\" /THRE=abc /STAR", "Automation switch not understood: /THRE=abc"},
+        {"/PASS=70000", "Automation switch not understood: /PASS=70000"},
+        {"/INIFILE /nowhere/auto.ini", "Automation file could not be read: /nowhere/auto.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        SetUp();
+        fs::remove(home() / "Velundra.LOG");
+        // The user's logging switch is off: the log gets the switch all the same.
+        Options().Default_Enable_Log = 0;
+        LastJobOutcome = JobStatus::Completed;
+        std::string commandLine = c.commandLine;
+        EXPECT_FALSE(ui::ActivateMainWindow(commandLine, jobs, [](const std::string&) {
+            return std::optional<std::string>();
+        }));
+        EXPECT_TRUE(ShutdownFlag);
+        EXPECT_EQ(ProgramExitStatus(), 4);
+        EXPECT_NE(MainLogText().find(c.named), std::string::npos) << MainLogText();
+        EXPECT_TRUE(view.messages.empty());
+        // Nothing of the automation was applied.
+        EXPECT_TRUE(AutomationSourceDrive.empty());
+        EXPECT_TRUE(ChosenOutputPath.empty());
+        ShutdownFlag = false;
+        LastJobOutcome = JobStatus::Completed;
         TearDown();
     }
 }

@@ -68,6 +68,29 @@ TEST(AutomationSwitches, ReadAsTheFrontEndWritesThem) {
     EXPECT_NE(ui::ParseSwitches("/STAR/PASS=x", 0, 0).error.find("/PASS=x"), std::string::npos);
 }
 
+// Nobody is at the window when the switches start a job, or when they cannot be read (the
+// program then ends at once): no box may wait from the very start.
+TEST(AutomationSwitches, AnAutomatedStartIsKnownFromTheCommandLine) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"/DRIV=\"/media/disc\" /PATH=\"/out\" /STAR", true},
+        {"/star", true},
+        // Switches without a start: the user starts the job from the window.
+        {"/DRIV=\"/media/disc\" /PATH=\"/out\" /MINI", false},
+        {"/INIFILE /home/u/auto.ini", true},
+        {"/THRE=abc", true},
+        {"/PATH=/out", true},
+        // A piece that matches no switch is ignored.
+        {"/nothing", false},
+        // The Explorer verbs' starts are the user's, whatever their folder is called.
+        {"Folder=/media/STARS/VIDEO_TS", false},
+        {"Load=/media/STAR", false},
+    };
+    for (const auto& [line, automated] : cases) {
+        EXPECT_EQ(ui::AutomatedStart(line), automated) << line;
+    }
+}
+
 TEST(AutomationFile, LinesAndTitleSetLanguages) {
     const std::string text =
         "  *PAUSE  \r\n"

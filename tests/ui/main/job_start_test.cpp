@@ -4,6 +4,7 @@
 
 #include "core/registry.h"
 #include "core/settings.h"
+#include "job/job_outcome.h"
 #include "job/pipeline_state.h"
 #include "reader/source_tree_inputs.h"
 #include "ui/main/window_test_support.h"
@@ -145,6 +146,65 @@ TEST_F(JobStartTest, ChecksRefuseOrStartTheJob) {
         // A refused start never touched the demuxer's own setting.
         EXPECT_EQ(getdword(HKEY_CURRENT_USER, kDemuxerKey, "DEVICE_EjectTrayRead"), 1);
     }
+}
+
+// A refusal is told as the input checks tell theirs: in the main log and the log list, and
+// in a box only when someone is at the window; the demuxer and the encoder are named.
+TEST_F(JobStartTest, RefusalsAreLoggedAndAnAutomatedStartShowsNoBox) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string version;
+        std::vector<std::string> logged;  // in the main log, in order
+    };
+    const Case cases[] = {
+        {"no authoring",
+         [] {
+             Options().ScenaristVersion.clear();
+             Options().Muxman = 0;
+         },
+         "3.5.1.0", {"Scenarist is NOT installed and Muxman is not set for authoring"}},
+        {"an old demuxer",
+         [] {
+             savestring(HKEY_CURRENT_USER, kDemuxerKey, "InstallDirectory", "C:\\DVD Decrypter");
+         },
+         "3.4.2.0",
+         {"Unable to locate DVD Decrypter or unsupported version",
+          "C:\\DVD Decrypter\\DVDDecrypter.exe has version 3.4.2.0."}},
+        {"no demuxer", [] {}, "",
+         {"Unable to locate DVD Decrypter", "No install folder of DVD Decrypter is recorded"}},
+        {"no output", [] { ChosenOutputPath.clear(); }, "3.5.1.0",
+         {"No job was started: there is no Working Directory."}},
+        {"an encoder that is gone", [this] { Encoder(false); }, "3.5.1.0",
+         {"No Encoder selected", "The chosen encoder " + (dir / "gone.exe").string() +
+                                     " does not exist."}},
+    };
+    for (const bool automated : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (automated ? ", automated" : ", in the window"));
+            fs::remove(home() / "Velundra.LOG");
+            view.messages.clear();
+            savestring(HKEY_CURRENT_USER, kDemuxerKey, "InstallDirectory", "");
+            Options().ScenaristVersion = "3.0";
+            Options().Muxman = 0;
+            ChosenOutputPath = "/out";
+            Encoder(true);
+            velundra::Run().Control = automated;
+            c.prepare();
+
+            EXPECT_FALSE(ui::BeginRoutines(Hooks(c.version)));
+
+            EXPECT_EQ(view.messages.size(), automated ? 0u : 1u);
+            const std::string log = MainLogText();
+            std::size_t at = 0;
+            for (const std::string& line : c.logged) {
+                at = log.find(line, at);
+                ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+            }
+            EXPECT_EQ(ProgramExitStatus(), 2);
+        }
+    }
+    velundra::Run().Control = false;
 }
 
 TEST_F(JobStartTest, AsksTheDemuxerFromItsRegistryFolderAndIsRunningDuringTheJob) {
