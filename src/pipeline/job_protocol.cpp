@@ -6,6 +6,7 @@
 
 #include "core/job_state.h"
 #include "core/progress.h"
+#include "core/registry.h"
 #include "core/responsive_io.h"
 #include "core/set_save.h"
 #include "core/settings.h"
@@ -86,6 +87,9 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
         SetSave();
         outcome.end = StartVelundra(stages);
         CloseProgramRecord();
+        // The settings stored since the last flush (SetSave's, the job's own) outlive a
+        // power cut from here on.
+        FlushSettingsLettingEventsRun();
         RecordEnd(outcome.end);
         // A restart is armed for one job: left set, the next load of a source tree would
         // check only the menus the old recovery log named, whatever disc it is.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/job_state.h"
+#include "core/registry.h"
 #include "core/responsive_io.h"
 #include "job/recovery_log.h"
 #include "job/working_folders.h"
@@ -127,6 +128,24 @@ TEST_F(PowerCutTest, EveryFileAStageLineVouchesForIsWholeAfterTheCut) {
         EXPECT_EQ(fs::file_size(there), m.bytes.size());
         EXPECT_TRUE(ReadFile(there) == m.bytes) << "the file is not the one written";
     }
+}
+
+// Settings are replaced without waiting for the disk, and flushed when a job ends: what was
+// stored before that flush is there after the cut, the file's new contents under its name.
+TEST_F(PowerCutTest, SettingsFlushedAtAJobsEndAreThereAfterTheCut) {
+    const fs::path config = dir / "disk" / "config";
+    {
+        const testing::ScopedEnv folder("VELUNDRA_CONFIG_DIR", config.string());
+        ASSERT_TRUE(savestring(HKEY_CURRENT_USER, "Software\\Velundra\\settings", "Last", "before"));
+        ASSERT_TRUE(FlushSettings());
+        ASSERT_TRUE(savestring(HKEY_CURRENT_USER, "Software\\Velundra\\settings", "Last", "stored"));
+        ASSERT_TRUE(FlushSettingsLettingEventsRun());
+    }
+    const testing::LoopMount& cut = CutAndMountAgain();
+    ASSERT_TRUE(cut.Mounted()) << cut.Problem();
+
+    const testing::ScopedEnv folder("VELUNDRA_CONFIG_DIR", (found / "config").string());
+    EXPECT_EQ(getstring(HKEY_CURRENT_USER, "Software\\Velundra\\settings", "Last"), "stored");
 }
 
 }  // namespace
