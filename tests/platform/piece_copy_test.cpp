@@ -263,7 +263,7 @@ TEST_F(PieceCopyTest, APartialFileLeftReadOnlyByAnInterruptedCopyDoesNotBlockThe
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << failure;
-    EXPECT_EQ(ReadFile(target), bytes);
+    EXPECT_TRUE(ReadFile(target) == bytes) << "the copy is not the source";
     EXPECT_EQ(fs::status(target).permissions(), fs::status(source).permissions());
     EXPECT_EQ(Names(target.parent_path()), std::vector<std::string>{"VTS_01_1.VOB"});
 }
@@ -283,7 +283,7 @@ TEST_F(PieceCopyTest, AKernelCopyThatAnswersNothingAtTheStartHandsOverToTheBuffe
     g_kernelCopiesNothing = false;
     EXPECT_EQ(failure, "");
     EXPECT_EQ(end, CopyEnd::Copied);
-    EXPECT_EQ(ReadFile(target), Pattern(3 * kPiece + 17));
+    EXPECT_TRUE(ReadFile(target) == Pattern(3 * kPiece + 17)) << "the copy is not the source";
 }
 
 // A file system that offers no copy between itself and another (tmpfs to the test folder's):
