@@ -7,7 +7,10 @@
 //                            VELUNDRA_BIG_PAIRS pairs (default 3) of: a whole job as the job
 //                            benchmark runs it (every menu checked, the outside programs a
 //                            replay, the image made by genisoimage itself), then `cp -r` of
-//                            the disc's VIDEO_TS plus `genisoimage -dvd-video` of the copy.
+//                            the disc's VIDEO_TS, a `sync` (the job's copies are on the disk
+//                            before they take their names, its stages' work before their
+//                            lines in the recovery log) and `genisoimage -dvd-video` of the
+//                            copy.
 //                            Prints for each pair and as medians: the job's wall time, the
 //                            copy and image's, their ratio, the job's own CPU time, its peak
 //                            memory and the longest wait of the window's event pump.
@@ -96,7 +99,9 @@ int Job(bool record) {
     return 0;
 }
 
-// cp -r of the disc's VIDEO_TS, then genisoimage of the copy: the bare cost of the bytes.
+// cp -r of the disc's VIDEO_TS, sync, then genisoimage of the copy: the bare cost of the bytes
+// with the promise the job makes, the copy on the disk (the image is not flushed, as the
+// job's is not).
 double CopyAndImage(const fs::path& scratch) {
     fs::remove_all(scratch);
     fs::create_directories(scratch / "disc");
@@ -104,6 +109,9 @@ double CopyAndImage(const fs::path& scratch) {
     ::sync();
     const auto start = std::chrono::steady_clock::now();
     const bool copied = RunTool({"cp", "-r", BigJob().source.string(), (scratch / "disc").string()});
+    if (copied) {
+        ::sync();
+    }
     const bool imaged = copied && RunTool({"genisoimage", "-dvd-video", "-o",
                                            (scratch / "disc.iso").string(),
                                            (scratch / "disc").string()});
@@ -157,7 +165,7 @@ int Driver() {
         }
         const double own = r.wallSeconds - r.outsideSeconds;
         std::printf("pair %d: job wall %.2f s (%.2f s of it in the replayed outside programs); "
-                    "cp -r + genisoimage %.2f s; ratio %.2f (%.2f without the replays); own CPU "
+                    "cp -r + sync + genisoimage %.2f s; ratio %.2f (%.2f without the replays); own CPU "
                     "%.2f s; peak memory %.1f MB; longest event-pump wait %.3f s (after \"%s\", "
                     "before \"%s\")\n",
                     k, r.wallSeconds, r.outsideSeconds, bare, r.wallSeconds / bare, own / bare,
@@ -172,7 +180,7 @@ int Driver() {
         peaks.push_back(r.peakMegabytes);
         waits.push_back(r.longestPumpWait);
     }
-    std::printf("median of %d: job wall %.2f s; cp -r + genisoimage %.2f s; ratio %.2f (%.2f "
+    std::printf("median of %d: job wall %.2f s; cp -r + sync + genisoimage %.2f s; ratio %.2f (%.2f "
                 "without the replays); own CPU %.2f s; peak memory %.1f MB (most %.1f); longest "
                 "event-pump wait %.3f s (most %.3f)\n",
                 pairs, Median(walls), Median(bares), Median(ratios), Median(ownRatios),

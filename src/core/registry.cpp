@@ -1,8 +1,11 @@
 #include "core/registry.h"
 
+#include <functional>
 #include <memory>
+#include <system_error>
 
 #include "core/log.h"
+#include "core/responsive_io.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"
 #include "platform/registry_store.h"
@@ -68,6 +71,25 @@ platform::WineRegistry* OutsideRegistry(std::uint32_t root, std::string_view key
     return &wine;
 }
 
+// Runs the flush of the store's files as `run` does it; what failed goes to the main log.
+bool Flush(const std::function<void(const std::function<void()>&)>& run) {
+    return OnErrorEnd(Proc{kRegistryModule, "FlushSettings"}, [&] {
+        const std::filesystem::path folder = Store().Folder();
+        std::string problem;
+        run([&] {
+            try {
+                platform::RegistryStore::FlushFiles(folder);
+            } catch (const std::system_error& e) {
+                problem = e.what();
+            }
+        });
+        if (!problem.empty()) {
+            ReportToMainLog("Registry: the settings may not outlive a power cut: " + problem);
+        }
+        return problem.empty();
+    });
+}
+
 }  // namespace
 
 std::string getstring(std::uint32_t root, std::string_view keyPath, std::string_view valueName) {
@@ -128,6 +150,14 @@ bool DeleteKey(std::uint32_t root, std::string_view keyPath) {
         return outside != nullptr ? outside->DeleteKey(root, keyPath)
                                   : Store().DeleteKey(root, keyPath);
     });
+}
+
+bool FlushSettings() {
+    return Flush([](const std::function<void()>& step) { step(); });
+}
+
+bool FlushSettingsLettingEventsRun() {
+    return Flush([](const std::function<void()>& step) { DoLettingEventsRun(step); });
 }
 
 }  // namespace velundra

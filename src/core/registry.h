@@ -30,4 +30,11 @@ bool SaveDword(std::uint32_t root, std::string_view keyPath, std::string_view va
 // Deletes the key with all its sub-keys; true when it is gone (also when it never was).
 bool DeleteKey(std::uint32_t root, std::string_view keyPath);
 
+// The settings stored so far, on the disk. A change replaces its file without waiting for
+// the disk, so that the window never waits on it: they are flushed once when a job ends,
+// the window's events running while the disk takes them (LettingEventsRun), and when the
+// program closes. False, the main log told, when the disk did not take them.
+bool FlushSettings();
+bool FlushSettingsLettingEventsRun();
+
 }  // namespace velundra

@@ -131,6 +131,8 @@ void TerminateProgram() {
             return;
         }
         SetSave();
+        // The settings' changes did not wait for the disk: flushed once, as the program closes.
+        FlushSettings();
         ShutdownFlag = true;
         ReleaseModelAtProgramEnd();
         RunState.Clear();

@@ -38,9 +38,10 @@ void StopProcess();
 void DisableEjectTray();
 void RestoreEjectTray();
 
-// The program's end: saves the options, sets ShutdownFlag, releases the model and the two
-// records, closes the help viewer and unloads every window. Only the first call does
-// anything: a window's unload that calls it again returns at once.
+// The program's end: saves the options and flushes the settings to the disk, sets
+// ShutdownFlag, releases the model and the two records, closes the help viewer and unloads
+// every window. Only the first call does anything: a window's unload that calls it again
+// returns at once.
 void TerminateProgram();
 
 }  // namespace velundra

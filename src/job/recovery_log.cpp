@@ -1,10 +1,18 @@
 #include "job/recovery_log.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "core/job_state.h"
+#include "core/log.h"
 #include "core/log_writers.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
+#include "job/working_folders.h"
+#include "platform/durable.h"
+#include "platform/tracer.h"
 
 namespace velundra {
 namespace {
@@ -12,6 +20,27 @@ namespace {
 constexpr std::array<std::string_view, kLastStage + 1> kTags = {
     "DEMUXED VOB ID",  "VOBSUB",        "VSCONV",     "DVD2AVI",
     "DEMUXED CELL ID", "PROCESSASSETS", "MPV ENCODED"};
+
+namespace fs = std::filesystem;
+
+// The folders whose file systems hold what a job makes: the working folder, the rebuilt
+// disc's VIDEO_TS in it (which may be another file system mounted there) and the recovery
+// log's own folder; those that are there.
+std::vector<fs::path> JobFolders() {
+    std::vector<fs::path> folders;
+    const auto add = [&](const fs::path& folder) {
+        std::error_code ec;
+        if (!folder.empty() && fs::is_directory(folder, ec)) {
+            folders.push_back(folder);
+        }
+    };
+    if (!WorkingDirectory.empty()) {
+        add(WorkingDirectory);
+        add(workdir::InWorkingDirectory(WorkingDirectory, workdir::kVideoTs));
+    }
+    add(fs::path(RecoveryLog.File()).parent_path());
+    return folders;
+}
 
 }  // namespace
 
@@ -50,7 +79,24 @@ void WriteTitleStart(std::int16_t titleSetIndex) {
 }
 
 void WriteStageTag(std::int16_t stage) {
+    if (!RecoveryLog.Active()) {
+        return;
+    }
+    // A resumed job skips what the line says was done and trusts every file made before it
+    // (the outside programs' outputs, the scripts and lists written for them, the copies):
+    // all of it is on the disk before the line is, and the line before the next stage
+    // starts. One sync of each file system costs less than one of each file, which the
+    // outside programs' outputs would not allow anyway. The syncs wait for the disk: the
+    // window's events run meanwhile.
+    OnErrorEnd(Proc{"GlobalFunctions", "RLOG"}, [] {
+        const std::vector<fs::path> folders = JobFolders();
+        DoLettingEventsRun([&] { platform::SyncFileSystems(folders); });
+    });
     RLOG(StageTag(stage));
+    OnErrorEnd(Proc{"GlobalFunctions", "RLOG"}, [] {
+        const fs::path log = RecoveryLog.File();
+        DoLettingEventsRun([&] { platform::SyncFileData(log); });
+    });
 }
 
 bool StageAlreadyDone(std::int16_t stage) {

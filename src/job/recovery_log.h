@@ -47,7 +47,10 @@ void WriteRecoveryHeader(const RecoveryHeader& header);
 std::string TitleMarker(std::int16_t titleSetIndex);
 // The separator "-----" and the title's marker.
 void WriteTitleStart(std::int16_t titleSetIndex);
-// The stage's tag.
+// The stage's tag, written once everything on the job's file systems (the working folder's,
+// the rebuilt disc's, the log's) is on the disk, and flushed itself before the job goes on:
+// a resumed job trusts what the line vouches for. The flushes run while the window's events
+// do. Nothing while the recovery log is off.
 void WriteStageTag(std::int16_t stage);
 
 // Whether the stage was already done for the title set being processed

@@ -6,6 +6,7 @@
 
 #include "core/job_state.h"
 #include "core/progress.h"
+#include "core/registry.h"
 #include "core/responsive_io.h"
 #include "core/set_save.h"
 #include "core/settings.h"
@@ -25,8 +26,9 @@ namespace velundra {
 namespace {
 
 // What the driver's end says of the job's outcome, beyond what the stages recorded.
-void RecordEnd(JobEnd end) {
-    if (StopFlag) {
+// `stopped`: a stop had reached the job when its driver returned.
+void RecordEnd(JobEnd end, bool stopped) {
+    if (stopped) {
         // Whatever the stop made fail on its way out (a program it ended) is the stop's.
         LastJobOutcome = JobStatus::Stopped;
     } else if (end == JobEnd::Left) {
@@ -85,8 +87,15 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
         outcome.started = true;
         SetSave();
         outcome.end = StartVelundra(stages);
+        // The job is over once its driver has returned: a stop or a signal from here on (the
+        // window's events run below) finds nothing left to stop, and neither records a
+        // finished disc as stopped nor takes its model.
+        const bool stopped = StopFlag;
         CloseProgramRecord();
-        RecordEnd(outcome.end);
+        // The settings stored since the last flush (SetSave's, the job's own) outlive a
+        // power cut from here on.
+        FlushSettingsLettingEventsRun();
+        RecordEnd(outcome.end, stopped);
         // A restart is armed for one job: left set, the next load of a source tree would
         // check only the menus the old recovery log named, whatever disc it is.
         DisarmRecovery();
@@ -94,10 +103,10 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
             RestoreEjectTray();
         }
         ProgramUse(false);
-        ShowJobEnd(outcome.end == JobEnd::Completed && !StopFlag);
-        if (StopFlag) {
+        ShowJobEnd(outcome.end == JobEnd::Completed && !stopped);
+        StopFlag = false;
+        if (stopped) {
             ReleaseJobModel();
-            StopFlag = false;
             outcome.stopped = true;
             return outcome;
         }

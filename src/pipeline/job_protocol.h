@@ -25,13 +25,16 @@ struct JobOutcome {
 
 // One job by the protocol every job starter follows: the job's recorded outcome cleared
 // (job_outcome.h), the demuxer's eject setting off (main window, recovery), CheckEncoder,
-// the checks of the job's input (CheckJobInput), SetSave, StartVelundra, the eject setting back, the window
-// idle (ProgramUse(false)); then a stop releases the model and clears the stop flag, the
-// program staying open; otherwise a set CloseWhenDone, or Default_Close_Velundra at 1, saves
-// the options and ends the program (TerminateProgram). A restart arms itself before
-// (ArmRecovery); once the job has run, whatever its end, the restart is disarmed. How the job
-// ended is recorded for the program's exit status: a stop as Stopped, a failed demux or an
-// error that ended the program as Failed (the driver records the other failures).
+// the checks of the job's input (CheckJobInput), SetSave, StartVelundra, the settings
+// flushed to the disk, the eject setting back, the window idle (ProgramUse(false)); then a
+// stop releases the model and clears the stop flag, the program staying open; otherwise a
+// set CloseWhenDone, or Default_Close_Velundra at 1, saves the options and ends the program
+// (TerminateProgram). A restart arms itself before (ArmRecovery); once the job has run,
+// whatever its end, the restart is disarmed. How the job ended is recorded for the
+// program's exit status: a stop as Stopped, a failed demux or an error that ended the
+// program as Failed (the driver records the other failures). The job is over once the
+// driver has returned: only a stop that reached it before counts, and a later one (the
+// window's events run after the driver) is cleared without changing the outcome.
 JobOutcome RunJob(JobStarter starter, const DriverStages& stages = DefaultDriverStages());
 
 }  // namespace velundra

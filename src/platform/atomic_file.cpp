@@ -8,27 +8,9 @@
 #include <string>
 #include <system_error>
 
+#include "platform/durable.h"
+
 namespace velundra::platform {
-
-namespace {
-
-// The temporary file's bytes written out as `flush` says; false with errno set when not.
-bool WriteOut(int fd, Flush flush) {
-    if (flush == Flush::ToDisk) {
-        if (::sync_file_range(fd, 0, 0,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                  SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
-            return true;
-        }
-        if (errno == EIO || errno == ENOSPC || errno == EDQUOT) {
-            return false;
-        }
-        // A file system without the call: the whole flush does it.
-    }
-    return ::fsync(fd) == 0;
-}
-
-}  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, Flush flush) {
     std::string temp = file.string() + ".tmp-XXXXXX";
@@ -56,8 +38,16 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 || !WriteOut(fd, flush)) {
-        fail("cannot flush");
+    if (::fchmod(fd, 0644) != 0) {
+        fail("cannot set the permissions of");
+    }
+    if (flush == Flush::ToDisk) {
+        try {
+            WriteOut(fd, temp);
+        } catch (const std::system_error& e) {
+            errno = e.code().value();
+            fail("cannot write out");
+        }
     }
     if (::close(fd) != 0) {
         int err = errno;

@@ -7,12 +7,13 @@ namespace velundra::platform {
 
 // How far WriteFileAtomically sees the bytes on their way before it renames them in place.
 enum class Flush {
-    // Through the disk's own cache (fsync): what must outlive a power cut, such as settings.
-    ThroughDiskCache,
-    // Written out to the disk, a write error seen, without flushing the disk's cache: that
-    // flush waits for everything written before it, gigabytes after a title copy. For the
-    // files of a disc being made, which a job makes again rather than trusting after a
-    // power cut, as it does the title VOBs and the image beside them.
+    // Not at all: the rename follows the write. What outlives a power cut is flushed where
+    // its promise is made: the settings when a job ends and when the program closes, a job's
+    // scripts and lists with their stage, before the recovery log's line for it.
+    None,
+    // Written out to the disk, a write error seen, and only then renamed: the file system's
+    // journal takes the disk's cache through its own flush before the rename is recorded.
+    // For the rebuilt disc's IFOs, which a resumed job keeps and brings up to date.
     ToDisk,
 };
 
@@ -21,6 +22,6 @@ enum class Flush {
 // either the old or the new contents, never half of them. Throws std::system_error on
 // failure.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         Flush flush = Flush::ThroughDiskCache);
+                         Flush flush = Flush::None);
 
 }  // namespace velundra::platform

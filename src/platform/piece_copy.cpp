@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/durable.h"
 #include "platform/unique_fd.h"
 
 namespace velundra::platform {
@@ -33,19 +34,18 @@ std::string Bytes(std::uint64_t copied, std::uint64_t total) {
     return std::to_string(copied) + " of " + std::to_string(total) + " bytes";
 }
 
-// The partial file, removed when the copy does not end in its rename.
+// The partial file, removed when the copy does not end in its rename. It is made afresh,
+// writable by its owner alone until it is kept: one left by an interrupted copy (a kill, a
+// power cut) may hold the read-only mode of a disc's file, which would refuse the bytes.
 class PartialFile {
 public:
-    PartialFile(fs::path path, mode_t mode) : path_(std::move(path)) {
-        fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    PartialFile(fs::path path, mode_t mode) : path_(std::move(path)), mode_(mode) {
+        if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+            Fail(path_, "left by an earlier copy cannot be removed", errno);
+        }
+        fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!fd_.Valid()) {
             Fail(path_, "cannot be written", errno);
-        }
-        // The copy takes the source's permissions, also those the umask would take away.
-        if (::fchmod(fd_.Get(), mode) != 0) {
-            const int error = errno;
-            Remove();
-            Fail(path_, "cannot take the source's permissions", error);
         }
     }
     ~PartialFile() { Remove(); }
@@ -54,9 +54,20 @@ public:
 
     int Fd() const { return fd_.Get(); }
 
-    // Closes the file (a late write error shows here on some file systems) and gives it
-    // target's name.
+    // Gives the file the source's permissions (also those the umask would take away) and
+    // target's name once its bytes are on the disk, then makes the name itself last: a copy
+    // under its final name is whole, also after a power cut, since a resumed job takes a
+    // target that is there for done.
     void Keep(const fs::path& target) {
+        if (::fchmod(fd_.Get(), mode_) != 0) {
+            Fail(path_, "cannot take the source's permissions", errno);
+        }
+        try {
+            SyncData(fd_.Get(), path_);
+        } catch (const std::system_error& e) {
+            Fail(path_, "could not be written whole", e.code().value());
+        }
+        // A late write error shows here on some file systems.
         if (::close(fd_.Release()) != 0) {
             Fail(path_, "could not be written whole", errno);
         }
@@ -64,6 +75,11 @@ public:
             Fail(target, "cannot take the copy's name", errno);
         }
         kept_ = true;
+        try {
+            SyncFolder(target.parent_path());
+        } catch (const std::system_error& e) {
+            Fail(target.parent_path(), "cannot be flushed to the disk", e.code().value());
+        }
     }
 
 private:
@@ -76,6 +92,7 @@ private:
     }
 
     fs::path path_;
+    mode_t mode_;
     UniqueFd fd_;
     bool kept_{false};
 };
@@ -106,6 +123,12 @@ std::uint64_t CopyPiece(int in, int out, std::uint64_t offset, std::uint64_t wan
             continue;
         }
         if (n == 0) {
+            // Nothing at the very start, before the source's end: some file systems answer
+            // so for files they cannot copy in the kernel. The buffer takes over, once.
+            if (offset + moved == 0) {
+                kernelCopy = false;
+                break;
+            }
             return moved;
         }
         if (errno == EINTR) {
@@ -184,6 +207,13 @@ CopyEnd CopyInPieces(const fs::path& source, const fs::path& target, const Betwe
             CopyPiece(in.Get(), partial.Fd(), copied, want, kernelCopy, buffer, source, partialPath);
         if (moved < want) {
             Fail(source, "shrank while it was copied (" + Bytes(copied + moved, total) + " copied)");
+        }
+        // The piece starts for the disk now, so that the sync before the rename finds
+        // little left to wait for.
+        try {
+            StartWriteout(partial.Fd(), copied, moved, partialPath);
+        } catch (const std::system_error& e) {
+            Fail(partialPath, "cannot be written", e.code().value());
         }
         copied += moved;
         CheckStillThere(source, opened, copied, total);

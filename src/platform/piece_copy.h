@@ -34,13 +34,14 @@ enum class CopyEnd { Copied, Stopped };
 // Copies source to target in pieces through copy_file_range, so that the kernel clones the
 // data where the file system can (btrfs, XFS with reflink, NFS 4.2) and copies it in the
 // kernel elsewhere; across file systems that refuse it, through a small buffer. The bytes go
-// to target's name with ".partial" added, which takes source's permissions and is renamed
-// over target once whole. The pages are left to the kernel's writeback, as any copy's are:
-// waiting for each piece to reach the disk held the copy to the disk's pace and made later
-// removals on the file system wait behind it, and nothing after the copy waits for its
-// pages. A stop removes the partial file: nothing half-written is left under either name.
+// to target's name with ".partial" added (one left by an interrupted copy is removed first,
+// whatever its mode), each piece's pages started for the disk as it is copied. Once whole,
+// the partial file takes source's permissions, its data is synced to the disk, and it is
+// renamed over target and the folder synced: a file under target's name is whole, also after
+// a power cut. The syncs wait for the disk: callers that keep a window answering run this on
+// a worker. A stop removes the partial file: nothing half-written is left under either name.
 // A source that shrinks, changes its length or is removed or replaced while it is copied,
-// and every read or write that fails, throw CopyFailed (the partial file removed too).
+// and every read, write or sync that fails, throw CopyFailed (the partial file removed too).
 CopyEnd CopyInPieces(const std::filesystem::path& source, const std::filesystem::path& target,
                      const BetweenPieces& between, std::uint64_t pieceBytes = kCopyPieceBytes);
 

@@ -8,6 +8,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/durable.h"
 
 namespace velundra::platform {
 
@@ -69,6 +70,20 @@ std::filesystem::path RegistryStore::FileName(std::uint32_t root) {
         default:
             return {};
     }
+}
+
+void RegistryStore::FlushFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        return;
+    }
+    for (std::uint32_t root : {kClassesRoot, kCurrentUser, kLocalMachine}) {
+        const std::filesystem::path file = folder / FileName(root);
+        if (std::filesystem::is_regular_file(file, ec)) {
+            SyncFileData(file);
+        }
+    }
+    SyncFolder(folder);
 }
 
 void RegistryStore::Report(const std::string& text) {

@@ -30,7 +30,8 @@ using RegistryReporter = std::function<void(const std::string&)>;
 // The registry of this port: one text file per root key in a folder (current_user.reg,
 // local_machine.reg, classes_root.reg). Velundra and Trovimar both use these files, so no
 // operation trusts what it read before: each reads its file again, and each change
-// rewrites the whole file atomically.
+// rewrites the whole file atomically. A change does not wait for the disk: FlushFiles makes
+// the changes so far outlive a power cut, once for many of them.
 //
 // A file that cannot be parsed is renamed aside (name.corrupt-<date>-<time>), reported,
 // and the root starts empty. A file that exists but cannot be read, or could not be set
@@ -41,6 +42,11 @@ class RegistryStore {
 
     const std::filesystem::path& Folder() const { return folder_; }
     static std::filesystem::path FileName(std::uint32_t root);  // empty for an unknown root
+
+    // The files of a store's folder, and their names in it, on the disk. It waits for the
+    // disk and touches no store, so it may run on any thread. Throws std::system_error,
+    // naming the file, when the disk did not take them.
+    static void FlushFiles(const std::filesystem::path& folder);
 
     // Missing key, missing value or unknown root: nullopt.
     std::optional<RegValue> Read(std::uint32_t root, std::string_view keyPath,

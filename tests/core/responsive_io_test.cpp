@@ -98,6 +98,7 @@ TEST_F(ResponsiveCopyTest, TheEventPumpTurnsBetweenThePiecesOfALargeFile) {
 
 // The user's stop, clicked while the copy runs, ends it before its next piece with nothing
 // left behind; a copy that must not be left halfway runs to its end and leaves the stop set.
+// The stop comes once a piece is copied (the partial file's size read only once it is there).
 TEST_F(ResponsiveCopyTest, AStopClickedDuringTheCopyEndsItUnlessItMustFinish) {
     struct Case {
         OnStop onStop;
@@ -107,14 +108,19 @@ TEST_F(ResponsiveCopyTest, AStopClickedDuringTheCopyEndsItUnlessItMustFinish) {
         SCOPED_TRACE(c.copied);
         fs::remove(target);
         StopFlag = false;
+        std::uintmax_t stoppedAt = 0;
         view.onEvents = [&] {
             std::error_code ec;
-            if (fs::file_size(target.string() + ".partial", ec) >= kPiece) {
+            const std::uintmax_t size = fs::file_size(target.string() + ".partial", ec);
+            if (!ec && size >= kPiece && !StopFlag) {
                 StopFlag = true;
+                stoppedAt = size;
             }
         };
         EXPECT_EQ(CopyLettingEventsRun(source, target, c.onStop), c.copied);
         EXPECT_TRUE(StopFlag);
+        EXPECT_GE(stoppedAt, kPiece);
+        EXPECT_LT(stoppedAt, kSize);
         EXPECT_EQ(fs::exists(target), c.copied);
         EXPECT_FALSE(fs::exists(target.string() + ".partial"));
         if (c.copied) {
@@ -123,17 +129,19 @@ TEST_F(ResponsiveCopyTest, AStopClickedDuringTheCopyEndsItUnlessItMustFinish) {
     }
 }
 
-// A disk that holds up one piece (here the partial file is a pipe, whose opening waits for
-// a reader) does not hold up the window: its events keep running meanwhile. The copy then
-// fails on the pipe; the failure reaches the caller and nothing is left behind.
-TEST_F(ResponsiveCopyTest, TheEventsRunWhileAPieceIsHeldUpAndItsFailureReachesTheCaller) {
-    const fs::path partial = target.string() + ".partial";
-    ASSERT_EQ(::mkfifo(partial.c_str(), 0600), 0);
-    platform::UniqueFd reader;
+// A disk that holds up the copy (here its source is a pipe, whose opening waits for a
+// writer) does not hold up the window: its events keep running meanwhile. The copy then
+// fails on the pipe, which is no file; the failure reaches the caller and nothing is left
+// behind.
+TEST_F(ResponsiveCopyTest, TheEventsRunWhileTheCopyIsHeldUpAndItsFailureReachesTheCaller) {
+    const fs::path pipe = dir / "VTS_02_1.VOB";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    platform::UniqueFd writer;
     std::once_flag once;
     const auto letGo = [&] {
+        // Opened for reading and writing, a pipe never waits: it lets the copy's open go on.
         std::call_once(once, [&] {
-            reader = platform::UniqueFd(::open(partial.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+            writer = platform::UniqueFd(::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
         });
     };
     Gate turned;
@@ -150,11 +158,11 @@ TEST_F(ResponsiveCopyTest, TheEventsRunWhileAPieceIsHeldUpAndItsFailureReachesTh
             letGo();
         }
     });
-    EXPECT_THROW(CopyLettingEventsRun(source, target), platform::CopyFailed);
+    EXPECT_THROW(CopyLettingEventsRun(pipe, target), platform::CopyFailed);
     turned.Open();
     watchdog.get();
-    EXPECT_FALSE(heldForGood) << "the events did not run while the piece was held up";
-    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_FALSE(heldForGood) << "the events did not run while the copy was held up";
+    EXPECT_FALSE(fs::exists(target.string() + ".partial"));
     EXPECT_FALSE(fs::exists(target));
 }
 

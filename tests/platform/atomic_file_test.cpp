@@ -54,10 +54,10 @@ TEST(AtomicFile, AFolderThatIsNotThereIsANamedFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flushes, AtomicFileTest,
-                         ::testing::Values(Flush::ThroughDiskCache, Flush::ToDisk),
+                         ::testing::Values(Flush::None, Flush::ToDisk),
                          [](const ::testing::TestParamInfo<Flush>& info) {
                              return info.param == Flush::ToDisk ? std::string("ToDisk")
-                                                                : std::string("ThroughDiskCache");
+                                                                : std::string("None");
                          });
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "platform/piece_copy.h"
 
+#include <dlfcn.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +16,26 @@
 #include <vector>
 
 #include "support/test_env.h"
+
+namespace {
+
+// While set, copy_file_range answers 0 before the source's end, as some file systems do for
+// files they cannot copy in the kernel (procfs and sysfs did so until the kernel refused
+// copies across file systems; a FUSE file system may still). No file system this test can
+// count on answers so, so the C library's call is stood in for here.
+std::atomic<bool> g_kernelCopiesNothing{false};
+
+}  // namespace
+
+extern "C" ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset,
+                                   size_t length, unsigned int flags) {
+    if (g_kernelCopiesNothing) {
+        return 0;
+    }
+    using Call = ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned int);
+    static const auto real = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "copy_file_range"));
+    return real(in, inOffset, out, outOffset, length, flags);
+}
 
 namespace velundra::platform {
 namespace {
@@ -183,6 +207,83 @@ TEST_F(PieceCopyTest, WhatCannotBeReadOrWrittenIsANamedFailure) {
         }
     }
     EXPECT_TRUE(Names(target.parent_path()).empty());
+}
+
+// A copy killed halfway (SIGKILL, a power cut, the program's quick exit) leaves its partial
+// file behind, and one that had a disc file's read-only mode could not be written again by
+// its owner: the next copy stopped at "cannot be written". The copy runs as a user who is not
+// root (root writes read-only files all the same); run as root, the test drops to nobody.
+TEST_F(PieceCopyTest, APartialFileLeftReadOnlyByAnInterruptedCopyDoesNotBlockTheNext) {
+    const std::string bytes = Pattern(3 * kPiece + 1);
+    Write(source, bytes);
+    fs::permissions(source, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    const fs::path partial = target.string() + ".partial";
+    Write(partial, Pattern(kPiece));
+    fs::permissions(partial, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    if (root) {
+        fs::permissions(dir.path(), fs::perms::others_exec | fs::perms::group_exec,
+                        fs::perm_options::add);
+        ASSERT_EQ(::chown(target.parent_path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(partial.c_str(), kNobody, kNobody), 0);
+    }
+    // The copy's failure, told by the child through a pipe; the folder is entered before the
+    // user changes, whose rights on the folders above it do not matter then.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string failure;
+        if (::chdir(dir.path().c_str()) != 0 ||
+            (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                      ::setuid(kNobody) != 0))) {
+            failure = "the test could not become nobody";
+        } else {
+            try {
+                CopyInPieces(source.filename(), fs::path("out") / target.filename(), {}, kPiece);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+        [[maybe_unused]] const ssize_t told = ::write(pipeEnds[1], failure.data(), failure.size());
+        ::_exit(failure.empty() ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string failure;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        failure.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << failure;
+    EXPECT_TRUE(ReadFile(target) == bytes) << "the copy is not the source";
+    EXPECT_EQ(fs::status(target).permissions(), fs::status(source).permissions());
+    EXPECT_EQ(Names(target.parent_path()), std::vector<std::string>{"VTS_01_1.VOB"});
+}
+
+// Some file systems answer the kernel's copy with nothing at all: the copy goes on through
+// its buffer, once, rather than taking the source for one that shrank.
+TEST_F(PieceCopyTest, AKernelCopyThatAnswersNothingAtTheStartHandsOverToTheBuffer) {
+    Write(source, Pattern(3 * kPiece + 17));
+    g_kernelCopiesNothing = true;
+    CopyEnd end = CopyEnd::Stopped;
+    std::string failure;
+    try {
+        end = CopyInPieces(source, target, {}, kPiece);
+    } catch (const CopyFailed& e) {
+        failure = e.what();
+    }
+    g_kernelCopiesNothing = false;
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(end, CopyEnd::Copied);
+    EXPECT_TRUE(ReadFile(target) == Pattern(3 * kPiece + 17)) << "the copy is not the source";
 }
 
 // A file system that offers no copy between itself and another (tmpfs to the test folder's):

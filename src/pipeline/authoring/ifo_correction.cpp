@@ -8,6 +8,7 @@
 #include "core/byte_reader.h"
 #include "core/error_numbers.h"
 #include "core/log_writers.h"
+#include "core/responsive_io.h"
 #include "core/settings.h"
 #include "formats/disc_file_names.h"
 #include "job/source_guard.h"
@@ -337,10 +338,11 @@ void Correct(const std::string& sourceIfo, std::int16_t batch) {
 
     const IfoBytes image = Join(sourceIfo, *authoredIfo, titleSetNumber);
     const std::string bytes = AsText(image);
+    // Each write waits for the disk: the window's events run meanwhile.
     RemoveOtherCases(outputFolder, name);
-    platform::WriteFileAtomically(outputFolder / name, bytes, platform::Flush::ToDisk);
+    WriteFileLettingEventsRun(outputFolder / name, bytes, platform::Flush::ToDisk);
     RemoveOtherCases(outputFolder, backupName);
-    platform::WriteFileAtomically(outputFolder / backupName, bytes, platform::Flush::ToDisk);
+    WriteFileLettingEventsRun(outputFolder / backupName, bytes, platform::Flush::ToDisk);
 
     if (const std::optional<fs::path> menuVob =
             platform::FindIgnoringCase(authoredFolder, vobName)) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "pipeline/pipeline_fixture.h"
 #include "platform/piece_copy.h"
 #include "platform/unique_fd.h"
-#include "support/processes.h"
+#include "support/loop_mount.h"
 
 namespace velundra {
 namespace {
@@ -62,24 +63,16 @@ class TitleCloneTest : public testing::PipelineTest {
 protected:
     void SetUp() override {
         PipelineTest::SetUp();
-        if (::geteuid() != 0) {
-            GTEST_SKIP() << "mounting a test file system needs root";
-        }
-        const fs::path image = dir / "xfs.img";
-        const fs::path log = dir / "mount.log";
-        fs::create_directories(mount);
         // XFS wants 300 MB at least; the image file is sparse.
-        std::ofstream(image).close();
-        fs::resize_file(image, 320u << 20);
-        if (testing::RunTool({"mkfs.xfs", "-q", "-m", "reflink=1", image.string()}, log, true) != 0) {
-            GTEST_SKIP() << "no XFS file system could be made (mkfs.xfs from xfsprogs): "
-                         << ReadFile(log);
+        if (const std::string problem =
+                testing::MakeFileSystemImage(image, 320u << 20, {"mkfs.xfs", "-q", "-m", "reflink=1"});
+            !problem.empty()) {
+            GTEST_SKIP() << problem;
         }
-        if (testing::RunTool({"mount", "-o", "loop", image.string(), mount.string()}, log, true) != 0) {
-            GTEST_SKIP() << "the XFS image could not be mounted through a loop device: "
-                         << ReadFile(log);
+        mounted.emplace(image, mount);
+        if (!mounted->Mounted()) {
+            GTEST_SKIP() << mounted->Problem();
         }
-        mounted = true;
         const char* discs = std::getenv("VELUNDRA_DISCS");
         ASSERT_NE(discs, nullptr);
         fs::create_directories(source.parent_path());
@@ -96,18 +89,16 @@ protected:
         velundra::Run().Files_Encoded = false;
     }
     void TearDown() override {
-        if (mounted) {
-            EXPECT_EQ(testing::RunTool({"umount", mount.string()}, dir / "umount.log", true), 0)
-                << ReadFile(dir / "umount.log");
-        }
+        mounted.reset();
         PipelineTest::TearDown();
     }
 
+    fs::path image{dir / "xfs.img"};
     fs::path mount{dir / "xfs"};
     fs::path source{mount / "disc" / "VIDEO_TS"};
     fs::path root{mount / "work"};
     fs::path out{root / "VIDEO_TS"};
-    bool mounted{false};
+    std::optional<testing::LoopMount> mounted;
 };
 
 TEST_F(TitleCloneTest, TheTitleCopyClonesTheTitleVobs) {

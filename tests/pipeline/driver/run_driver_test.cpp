@@ -111,10 +111,27 @@ TEST_F(TailAlone, AJobWithoutAnOutputFolderTouchesNothing) {
     EXPECT_EQ(DiscVTS().Count(), 0);
 }
 
+// A stop (the window's button, or a signal) that comes once the driver has returned, while
+// the window's events run at the job's end, finds the job over: it stays complete, and the
+// stop is cleared. It once recorded the finished disc as stopped and released its model.
 TEST_F(TailAlone, WithNoMenuCheckedTheRestOfTheDiscIsCopiedAndImagedAndTheLogsStay) {
+    bool ran = false;
+    bool stoppedAfterTheEnd = false;
+    view.onEvents = [&] {
+        ran = ran || JobRunning;
+        if (ran && !JobRunning && !stoppedAfterTheEnd) {
+            stoppedAfterTheEnd = true;
+            StopFlag = true;
+            LoopAbortFlag = true;
+        }
+    };
     const JobOutcome outcome = Run(job);
 
     ASSERT_EQ(outcome.end, JobEnd::Completed);
+    EXPECT_TRUE(stoppedAfterTheEnd);
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(LastJobOutcome, JobStatus::Completed);
+    EXPECT_FALSE(StopFlag);
     EXPECT_TRUE(fs::exists(work / "NTSC Test Disc.iso"));
     testing::ExpectSectorsMatchSizes(work / "FULLDVD" / "VIDEO_TS");
     // The logs are still the install folder's (here the test's): no recovery header, and the
