@@ -101,7 +101,7 @@ std::int32_t AudioFrames(const AudioSourceCheck& info) {
 // The file name's own "DELAY[-" (any case), or npos.
 std::size_t SignAt(const std::string& path) {
     const std::size_t name = path.find_last_of('/') + 1;
-    const std::string upper = UpperAscii(path.substr(name));
+    const std::string upper = platform::UpperAscii(path.substr(name));
     const std::size_t at = upper.find("DELAY[-");
     return at == std::string::npos ? at : name + at + 6;
 }

@@ -14,6 +14,7 @@
 #include "job/working_folders.h"
 #include "model/model.h"
 #include "pipeline/audio/audio_batches.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -24,13 +25,12 @@ constexpr const char* kAudioScanModule = "ReplacementFile";
 // What the converter and the delay cutter leave beside the demuxed streams: never a stream
 // of its own, though a resumed job finds them in the folder.
 bool IsIntermediate(const std::string& name) {
-    const std::string upper = UpperAscii(name);
-    return upper.find(".CONVERSION.") != std::string::npos ||
-           upper.find("_FIXED.") != std::string::npos;
+    return platform::ContainsIgnoreCase(name, ".CONVERSION.") ||
+           platform::ContainsIgnoreCase(name, "_FIXED.");
 }
 
 bool EndsWithAc3(const std::string& name) {
-    return name.size() >= 3 && UpperAscii(name.substr(name.size() - 3)) == "AC3";
+    return platform::EndsWithIgnoreCase(name, "AC3");
 }
 
 std::string DemuxFolder(std::int16_t cell) {
@@ -55,7 +55,7 @@ int CellOfName(const std::string& name) {
 int FinishedStream(const std::string& name, const std::string& x) {
     if (name.size() != x.size() + 6 || std::isdigit(static_cast<unsigned char>(name[0])) == 0 ||
         name[1] != '-' || name.compare(2, x.size(), x) != 0 ||
-        UpperAscii(name.substr(2 + x.size())) != ".AC3") {
+        !platform::EqualsIgnoreCase(name.substr(2 + x.size()), ".AC3")) {
         return 0;
     }
     return name[0] - '0';
