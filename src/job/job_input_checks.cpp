@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "formats/disc_file_names.h"
 #include "job/job_messages.h"
 #include "job/job_outcome.h"
@@ -346,7 +347,7 @@ JobInput JobInputNow() {
     const bool authored = options.Muxman == 1 || options.Sce_Compile_Option > 0;
     const bool copyRuns = options.NoCopy == 0 || run.Control;
     const bool copied = copyRuns && options.SourceCopy == 1 && options.Reverse != 1;
-    const bool image = authored && options.MakeISO == 1 && options.Conversion != 1 &&
+    const bool image = authored && options.MakeISO == 1 && !ConvertsStandard(options.Conversion) &&
                        options.ScenaidMode == 0 && options.EnableReBuilder == 0 &&
                        options.Reverse != 1 && SourceBytes(input.sourceFolder) < kSingleLayerLimit;
     // The image step copies the title VOBs itself when the copy options did not.

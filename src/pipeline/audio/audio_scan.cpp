@@ -8,6 +8,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "formats/ac3_header.h"
 #include "job/demux_files.h"
 #include "job/recovery_log.h"
@@ -85,7 +86,8 @@ void QueueWav(const std::string& folder, const std::string& name, const std::str
     if (options.Audio_Besweet == 1) {
         AC3Encoder(folder + "/" + name, d + "/" + std::to_string(count) + "-" + x + ".ac3",
                    vobNumber);
-    } else if ((options.Conversion == 1 && Run().ConvertAudio) || FirstMenuAudioIs("Mpeg1")) {
+    } else if ((ConvertsStandard(options.Conversion) && Run().ConvertAudio) ||
+               FirstMenuAudioIs("Mpeg1")) {
         // The encoder reads what the converter writes, whatever the source's extension.
         const std::string wav = ConvertWav(d + "/" + name, d + "/Converted." + name, fps);
         SoftEncoder(wav, target, false, false, false);
@@ -114,7 +116,7 @@ void ScanAudioArray(const std::string& folder, const std::string& vvv, std::int1
         const std::string ccc = cell > 0 ? CreateVOBName(cell) : std::string();
         const std::string x = cell > 0 ? vob3 + "_" + ccc : vob3;
         const Settings_Properties& options = Options();
-        const bool convert = options.Conversion == 1 && Run().ConvertAudio;
+        const bool convert = ConvertsStandard(options.Conversion) && Run().ConvertAudio;
         VOB_ID_Properties& vob = CurrentTitleSet().Vob_Id().Item(vobNumber);
         ScanState state;
         std::vector<std::pair<int, std::string>> finished;

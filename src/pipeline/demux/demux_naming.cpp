@@ -9,6 +9,7 @@
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "job/demux_files.h"
 #include "job/working_folders.h"
 #include "model/model.h"
@@ -131,8 +132,7 @@ void AudioRename(const std::string& folder, bool afterDelayFix) {
         ResetFileList();
         GetFileCount(folder, "AUDIORENAME");
         const Settings_Properties& options = Options();
-        const bool plain =
-            options.Conversion == 0 || (options.Conversion == 1 && !Run().ConvertAudio);
+        const bool plain = !ConvertsStandard(options.Conversion) || !Run().ConvertAudio;
         for (std::size_t i = 1; i < FileList.size(); ++i) {
             const std::string name = FileList[i];
             if (name.empty()) {

@@ -8,6 +8,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"
@@ -150,7 +151,7 @@ void CorrectAVS(const std::string& scriptPath, std::int16_t progressiveFlag,
             progressive = ReplaceAll(progressive, "ConvertToYUY2", "ConvertToYV12");
             interlaced = ReplaceAll(interlaced, "ConvertToYUY2", "ConvertToYV12");
         }
-        if (o.Conversion == 0) {
+        if (!ConvertsStandard(o.Conversion)) {
             const bool deinterlaced = o.Deinterlace == 1 || Run().Deinterlace;
             std::string tail;
             AddBlock(tail, progressiveFlag == 1 || (VideoStandard == "PAL" && deinterlaced)
