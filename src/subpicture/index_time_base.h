@@ -15,8 +15,10 @@ namespace velundra {
 // authoring scripts count an event's time from the start of its own VOB id.
 
 // Where each VOB id of chain `chain` (from 1) begins on the chain's time line, in 90 kHz
-// units: the frames of the chain's cells before its first cell, 3600 units a frame at 25
-// frames a second (`pal`), else 3003 (NTSC). `chains` is SubpictureChains of `rows`.
+// units: the playback frames of the chain's cells before its first cell, 3600 units a frame
+// at 25 frames a second (`pal`), else 3003 (NTSC). `chains` is SubpictureChains of `rows`.
+// The playback frames do not depend on the VOBs' types, so the answer is the same whether
+// the VOBs were typed before the rip or after it.
 std::map<std::int16_t, std::int64_t> VobStartsOnChain(const std::vector<SubpictureCellRow>& rows,
                                                       const std::vector<int>& chains, int chain,
                                                       bool pal);

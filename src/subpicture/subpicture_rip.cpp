@@ -193,7 +193,11 @@ std::vector<SubpictureCellRow> SubpictureCellTable(VTS_Properties& titleSet) {
             row.endSector = cell.EndSector;
             row.playbackTime = cell.PlayBackTime;
             row.angle = cell.Angle;
-            row.frames = vob.Vob_Type == "Video" ? ifo.Frames + 1 : BcdFrames(ifo.BCD);
+            row.playbackFrames = BcdFrames(ifo.BCD);
+            // A "Video" VOB's column is its frames + 1, so it depends on whether the VOBs
+            // were typed before the rip; it sizes only the IFO's chain times, and the index's
+            // time base takes the playback frames.
+            row.frames = vob.Vob_Type == "Video" ? ifo.Frames + 1 : row.playbackFrames;
             rows.push_back(row);
         }
     }
