@@ -124,7 +124,7 @@ bool RipperLeftItsFiles(std::int16_t chains) {
 }
 
 // Each chain's index with its times counted from each VOB id's own start, as every later
-// reader counts them.
+// reader counts them; written over in place, as index_time_base.h says why.
 void MoveIndexTimesToVobs(const std::vector<SubpictureCellRow>& rows,
                           const std::vector<int>& chains) {
     for (int k = 1; k <= static_cast<int>(chains.size()); ++k) {
