@@ -2,7 +2,8 @@
 # screenshots.sh). Sourced, with the caller's build-folder argument (empty when none);
 # expects root (the project). Sets build: the folder named, else the first of the test
 # command's build folders that holds the program. Ends the caller with a message when there
-# is none.
+# is none. The test command's build runs under the sanitizers: the programs started from it
+# leave out the leaks of system libraries that the tests leave out.
 # Usage: source "$root/scripts/test_build.sh" "${1:-}"
 
 # The build folders scripts/test.sh makes, in the order they are tried.
@@ -22,3 +23,4 @@ else
         exit 1
     fi
 fi
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/sanitizers/lsan_suppressions.txt}
