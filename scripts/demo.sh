@@ -14,26 +14,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# The build folders the test command makes, in the order they are tried; the first that
-# holds the program is taken.
-test_builds=(build/test)
-find_build() {
-    local folder
-    for folder in "${test_builds[@]}"; do
-        if [[ -x $root/$folder/src/velundra ]]; then
-            echo "$root/$folder"
-            return 0
-        fi
-    done
-    echo "$0: no build with the program in ${test_builds[*]} (run scripts/test.sh first, or name a build folder)" >&2
-    return 1
-}
-
-if [[ $# -gt 0 ]]; then
-    build=$(cd "$1" && pwd)
-else
-    build=$(find_build)
-fi
+source "$root/scripts/test_build.sh" "${1:-}"
 program=$build/src/velundra
 if [[ ! -x $program ]]; then
     echo "$0: $program is not built (run scripts/test.sh, or cmake --build $build)" >&2

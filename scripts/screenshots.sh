@@ -7,11 +7,11 @@
 # the script editors and the locator's two windows) are opened on the test fixtures.
 #
 # Usage: scripts/screenshots.sh [BUILD_FOLDER] [OUTPUT_FOLDER]
-#   (defaults: build, and screenshots in the project's folder)
+#   (defaults: the build scripts/test.sh makes, and screenshots in the project's folder)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+source "$root/scripts/test_build.sh" "${1:-}"
 out=${2:-$root/screenshots}
 program=$build/src/velundra
 pictures=$build/tests/velundra_window_pictures

@@ -19,6 +19,8 @@ packages=(
     ffmpeg dvdauthor libdvdread-dev python3
     # the bitmap resizer's stand-in scales the sub-picture bitmaps
     python3-pil
+    # the sources of the Turkish locale that the case-blind comparisons are tested in
+    locales
     # the test command's build and the fuzz targets (fuzz/run_fuzz.sh): clang with its
     # sanitizers and libFuzzer, and its linker; clang 16, as the code's std::source_location
     # needs a clang newer than Debian's default 14

@@ -13,27 +13,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool EndsWithIgnoreCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           EqualsIgnoreCase(text.substr(text.size() - tail.size()), tail);
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
@@ -101,9 +80,9 @@ struct Parser {
         }
         const std::string_view word = std::string_view(line).substr(0, end);
         const std::string_view rest = std::string_view(line).substr(end);
-        if (EqualsIgnoreCase(word, "copy")) {
+        if (platform::EqualsIgnoreCase(word, "copy")) {
             ParseCopy(command, rest);
-        } else if (EqualsIgnoreCase(word, "call")) {
+        } else if (platform::EqualsIgnoreCase(word, "call")) {
             ParseCall(command, rest);
         } else {
             Refuse("not a line this program runs (Copy /b, Call or a quoted program)");
@@ -125,7 +104,7 @@ struct Parser {
         command.kind = BatchCommand::Kind::Program;
         command.args = platform::SplitWindowsCommandLine(line);
         const std::string& program = command.args.front();
-        if (IsBatchFileName(program) || EndsWithIgnoreCase(program, ".cmd")) {
+        if (IsBatchFileName(program) || platform::EndsWithIgnoreCase(program, ".cmd")) {
             Refuse("a batch file is run with Call");
         }
         // A path on another drive is left to the launcher, which knows its drives.
@@ -138,7 +117,7 @@ struct Parser {
     void ParseCopy(BatchCommand& command, std::string_view rest) const {
         std::vector<std::string> words =
             platform::SplitWindowsCommandLine("copy" + std::string(rest));
-        if (words.size() != 4 || !EqualsIgnoreCase(words[1], "/b")) {
+        if (words.size() != 4 || !platform::EqualsIgnoreCase(words[1], "/b")) {
             Refuse("Copy takes /b, a source pattern and a target");
         }
         const std::string& source = words[2];
@@ -262,7 +241,7 @@ std::vector<std::string> CheckBatchFile(const std::filesystem::path& file) {
 }
 
 bool IsBatchFileName(std::string_view program) {
-    return EndsWithIgnoreCase(program, ".bat");
+    return platform::EndsWithIgnoreCase(program, ".bat");
 }
 
 std::vector<std::string> SplitBatchArguments(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -143,16 +144,10 @@ public:
     Iterator end() const { return Iterator(entries_.end()); }
 
 private:
-    static bool SameKey(std::string_view a, std::string_view b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-            return lower(x) == lower(y);
-        });
-    }
-
     typename std::vector<Entry>::const_iterator FindKey(std::string_view key) const {
-        return std::find_if(entries_.begin(), entries_.end(),
-                            [&](const Entry& e) { return !e.key.empty() && SameKey(e.key, key); });
+        return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+            return !e.key.empty() && platform::EqualsIgnoreCase(e.key, key);
+        });
     }
 
     const char* module_;

@@ -60,26 +60,10 @@ Block ParseBlock(std::span<const std::uint8_t> data, std::int64_t at, std::int64
     return b;
 }
 
+// Keys compare without regard to case: "040904b0" is the usual spelling in resource scripts,
+// "040904B0" the one the program builds.
 bool SameKey(const std::u16string& key, std::string_view wanted) {
-    if (key.size() != wanted.size()) {
-        return false;
-    }
-    // Keys compare without regard to case: "040904b0" is the usual spelling in resource
-    // scripts, "040904B0" the one the program builds.
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        char16_t a = key[i];
-        char16_t b = static_cast<unsigned char>(wanted[i]);
-        if (a >= u'a' && a <= u'z') {
-            a = static_cast<char16_t>(a - u'a' + u'A');
-        }
-        if (b >= u'a' && b <= u'z') {
-            b = static_cast<char16_t>(b - u'a' + u'A');
-        }
-        if (a != b) {
-            return false;
-        }
-    }
-    return true;
+    return platform::EqualsIgnoreCase(platform::FromUtf16(key), wanted);
 }
 
 // The node at a path such as "\StringFileInfo\040904B0\FileDescription" ("\" is the root),

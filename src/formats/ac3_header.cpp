@@ -11,6 +11,7 @@
 #include "core/error_numbers.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "platform/tracer.h"
 
@@ -83,7 +84,7 @@ std::int32_t CheckedFrames(double value) {
 // the option is held at 0; it is 1 again afterwards, also when the call fails.
 class NtscWithoutConversion {
 public:
-    NtscWithoutConversion() : active_(Options().Conversion == 1) {
+    NtscWithoutConversion() : active_(ConvertsStandard()) {
         if (active_) {
             Options().Conversion = 0;
         }

@@ -8,6 +8,7 @@
 #include "core/log_writers.h"
 #include "formats/tool_text.h"
 #include "platform/file_search.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -15,22 +16,6 @@ namespace velundra {
 std::string LogFieldOrder;
 
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool KeyIs(std::string_view line, std::string_view key) {
-    if (line.size() < 3) {
-        return false;
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (Lower(line[i]) != key[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The value as a whole number, rounded half to even; none when it is not a number or
 // does not fit.
@@ -74,10 +59,10 @@ std::optional<IndexLog> ReadIndexLog(std::string_view text, std::string* why) {
     std::size_t lineNumber = 0;
     for (const std::string_view line : ToolTextLines(text)) {
         ++lineNumber;
-        std::int32_t* slot = KeyIs(line, "d2v")   ? &log.frames
-                             : KeyIs(line, "tff") ? &log.topFieldFirst
-                             : KeyIs(line, "per") ? &log.filmPercent
-                                                  : nullptr;
+        std::int32_t* slot = platform::StartsWithIgnoreCase(line, "d2v")   ? &log.frames
+                             : platform::StartsWithIgnoreCase(line, "tff") ? &log.topFieldFirst
+                             : platform::StartsWithIgnoreCase(line, "per") ? &log.filmPercent
+                                                                           : nullptr;
         if (slot == nullptr) {
             continue;
         }

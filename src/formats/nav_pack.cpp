@@ -120,6 +120,11 @@ ButtonEntry ReadButtonEntry(Pack pack, int entry) {
     e.autoActionMode = b[3] >> 6;
     e.startY = ((b[3] & 0x3F) << 4) | (b[4] >> 4);
     e.endY = ((b[4] & 0x03) << 8) | b[5];
+    // A neighbour byte can be read two ways: the whole byte as the button number, or bits
+    // 5-0 with two reserved bits above them. The two agree on every disc that leaves the
+    // reserved bits 0; on one that sets them the whole byte would name a neighbour of 64 or
+    // more, a button no menu has. The six bits are kept, as the pack's layout defines the
+    // field and as libdvdread reads it.
     e.up = b[6] & 0x3F;
     e.down = b[7] & 0x3F;
     e.left = b[8] & 0x3F;

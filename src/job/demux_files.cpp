@@ -72,13 +72,4 @@ void DeleteDemuxFile(const std::string& folder, const std::string& name) {
     }
 }
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 }  // namespace velundra

@@ -26,7 +26,4 @@ void RenameDemuxFile(const std::string& from, const std::string& to);
 // Deletes the file when it exists, whatever the case of its name.
 void DeleteDemuxFile(const std::string& folder, const std::string& name);
 
-// The text with ASCII letters in upper case, for the markers compared without regard to case.
-std::string UpperAscii(std::string text);
-
 }  // namespace velundra

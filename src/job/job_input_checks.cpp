@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "formats/disc_file_names.h"
 #include "job/job_messages.h"
 #include "job/job_outcome.h"
@@ -440,8 +441,9 @@ JobInput JobInputNow() {
     const bool copied = copyRuns && options.SourceCopy == 1 && options.Reverse != 1;
     // The image of the job's end, also on DVD ReBuilder's road when the copy made the whole
     // disc.
-    const bool imageRoad = authored && options.MakeISO == 1 && options.Conversion != 1 &&
-                           options.ScenaidMode == 0 && options.Reverse != 1;
+    const bool imageRoad = authored && options.MakeISO == 1 &&
+                           !ConvertsStandard(options.Conversion) && options.ScenaidMode == 0 &&
+                           options.Reverse != 1;
     const bool fits = imageRoad && SourceBytes(input.sourceFolder) < kSingleLayerLimit;
     input.imageAsked = fits && (options.EnableReBuilder == 0 || options.SourceCopy == 1);
     // Only the image of the job's own end copies the title VOBs itself when the copy options

@@ -3,6 +3,7 @@
 #include "core/file_helpers.h"
 #include "core/language_messages.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "job/encoder_choice.h"
 #include "job/install_files.h"
 #include "job/job_messages.h"
@@ -26,7 +27,7 @@ bool CheckEncoder() {
             if (const EncoderOption* e = FirstChosenEncoder(options)) {
                 ok = FileExists(options.*e->path);
             }
-        } else if (options.Conversion == 1) {
+        } else if (ConvertsStandard(options.Conversion)) {
             Tell(msg::kOriginalAssetsInConversion);
         } else {
             ok = true;
@@ -35,7 +36,7 @@ bool CheckEncoder() {
             Tell(msg::kRevpulldownRemoved);
             ok = false;
         }
-        if (options.Conversion == 1 && options.UseRejig == 1) {
+        if (ConvertsStandard(options.Conversion) && options.UseRejig == 1) {
             Tell(msg::kRejigInConversion);
             ok = false;
         }

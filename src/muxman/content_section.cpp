@@ -9,6 +9,7 @@
 #include "core/file_helpers.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "job/muxman_state.h"
 #include "job/working_folders.h"
@@ -85,7 +86,7 @@ std::string VideoSceneStart(const CELL_ID_Properties& cell) {
     if (t == "00:00:00:01") {
         t = "00:00:00:00";
     }
-    if (Options().Conversion == 1) {
+    if (ConvertsStandard()) {
         if (Run().ConvertAudio) {
             // The frames stay, the rate changes: the converted video plays faster or slower.
             const std::int16_t sourceRate = VideoStandard == "PAL" ? 25 : 30;

@@ -307,7 +307,7 @@ void Correct(std::int16_t vts, const FinishedNavs& navs, const NavArray& cells) 
         a[0x104] = static_cast<std::uint8_t>(a[0x104] & 0x1F);
         a[0x105] = static_cast<std::uint8_t>((a[0x105] & 0xC8) | 0x01);
     }
-    if (Options().Conversion == 1) {
+    if (ConvertsStandard()) {
         WLOG("Correcting Format - Conversion has taken place");
         CheckRange(a, 0x100, 2);
         const std::array<std::uint8_t, 2> fixed = CreateAspect({a[0x100], a[0x101]});

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/vertical_position.h"
 #include "model/model.h"
 #include "muxman/command_translation.h"
@@ -51,7 +52,7 @@ void SubPicturePlay(ScriptFile& script, std::int16_t p, std::int16_t n, std::int
                                                      bitmap.Track_Duration, p, n, c)
                                  : std::string("00:00:00:00"));
     script.Line(4, "Origin=0,0");
-    const bool converted = Options().Conversion != 0;
+    const bool converted = ConvertsStandard();
     const auto x1 = converted ? bitmap.ConvertedDisplay_Area_X1 : bitmap.Display_Area_X1;
     const auto y1 = converted ? bitmap.ConvertedDisplay_Area_Y1 : bitmap.Display_Area_Y1;
     const auto x2 = converted ? bitmap.ConvertedDisplay_Area_X2 : bitmap.Display_Area_X2;

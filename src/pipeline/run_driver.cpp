@@ -15,6 +15,7 @@
 #include "core/progress.h"
 #include "core/registry.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "formats/disc_file_names.h"
 #include "job/encoder_choice.h"
 #include "job/job_messages.h"
@@ -226,8 +227,9 @@ private:
         LogPreferredSettings();
         const Settings_Properties& options = Options();
         WriteRecoveryHeader({HeaderLanguage(run.CurrentLanguage), WorkingDirectory,
-                             view.Text(platform::ViewText::DiscName), options.Conversion == 1,
-                             options.Muxman == 1, SourceFolder()});
+                             view.Text(platform::ViewText::DiscName),
+                             ConvertsStandard(options.Conversion), options.Muxman == 1,
+                             SourceFolder()});
         GetIFODetails(SourceFolder() + "/");
         if (StopFlag) {
             return JobEnd::Left;
@@ -451,7 +453,7 @@ private:
             }
         }
         if (missing) {
-            if (Options().Conversion == 0) {
+            if (!ConvertsStandard()) {
                 WLOG("ENCODING HAS FAILED AFTER 4 ATTEMPTS - USING ORIGINALS");
                 NoteJobLoss("The encoder failed four times: the source's own streams stand in "
                             "for the menus it did not encode");

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "platform/program_guard.h"
 #include "platform/program_record.h"
 #include "platform/quiet_fork.h"
+#include "platform/text.h"
 
 extern char** environ;
 
@@ -33,18 +33,6 @@ using std::chrono::milliseconds;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-bool EndsWithIgnoreCase(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           EqualsIgnoreCase(text.substr(text.size() - tail.size()), tail);
 }
 
 std::string_view BaseName(std::string_view path) {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/text.h"
+
 namespace velundra::platform {
 namespace {
 
@@ -25,12 +27,6 @@ std::string Trim(const std::string& text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
 }
 
 bool IsAscii(const std::string& text) {
@@ -177,9 +173,7 @@ std::optional<Endpoint> ParseServer(const std::string& text, const std::string& 
     Endpoint e{plain, {}, plainPort};
     const std::size_t scheme = rest.find("://");
     if (scheme != std::string::npos) {
-        std::string name = rest.substr(0, scheme);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string name = LowerAscii(rest.substr(0, scheme));
         if (name != plain && name != secure) {
             return std::nullopt;
         }
@@ -296,12 +290,13 @@ private:
         Tell(line);
     }
     void Command(const std::string& line) {
-        const std::string verb = Upper(line.substr(0, line.find(' ')));
+        const std::string verb = UpperAscii(line.substr(0, line.find(' ')));
         if (ShowableCommand(verb)) {
             Tell(line);
         } else if (verb == "AUTH") {
             const std::size_t space = line.find(' ');
-            std::string mechanism = Upper(line.substr(space + 1, line.find(' ', space + 1) - space - 1));
+            std::string mechanism =
+                UpperAscii(line.substr(space + 1, line.find(' ', space + 1) - space - 1));
             Tell("AUTH " + mechanism + " (login details not shown)");
         } else if (verb == "USER") {
             Tell("USER (login details not shown)");
@@ -484,7 +479,7 @@ std::unique_ptr<curl_mime, MimeDeleter> MimeMessage(CURL* curl, const MailConten
     Require(curl_mime_encoder(text, IsAscii(content.body) ? "7bit" : "base64"), "body encoding");
     for (const Attachment& attachment : content.attachments) {
         const bool zip =
-            Upper(std::filesystem::path(attachment.name).extension().string()) == ".ZIP";
+            EqualsIgnoreCase(std::filesystem::path(attachment.name).extension().string(), ".zip");
         curl_mimepart* part = curl_mime_addpart(mime.get());
         Require(curl_mime_data(part, attachment.bytes.data(), attachment.bytes.size()),
                 "attachment");

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,14 @@
 
 namespace velundra::platform {
 namespace {
+
+char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameLetter(char a, char b) {
+    return FoldAscii(a) == FoldAscii(b);
+}
 
 std::string Convert(std::string_view in, const char* to, const char* from, char replacement,
                     std::size_t* replaced = nullptr) {
@@ -85,11 +94,37 @@ std::string FirstCharacterOutsideAnsi(std::string_view utf8) {
 std::string LowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+        c = FoldAscii(c);
+    }
+    return out;
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
         }
     }
     return out;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameLetter);
+}
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view head) {
+    return text.size() >= head.size() && EqualsIgnoreCase(text.substr(0, head.size()), head);
+}
+
+bool EndsWithIgnoreCase(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           EqualsIgnoreCase(text.substr(text.size() - tail.size()), tail);
+}
+
+bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
+    return part.empty() || std::search(text.begin(), text.end(), part.begin(), part.end(),
+                                       SameLetter) != text.end();
 }
 
 bool Contains(std::string_view text, std::string_view part) {

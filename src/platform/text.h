@@ -31,6 +31,16 @@ std::string UpperCase(std::string_view utf8);
 // The letters A to Z as a to z, every other byte as it is: for file names, tool names and
 // keywords, which the program compares in ASCII.
 std::string LowerAscii(std::string_view text);
+// The letters a to z as A to Z, every other byte as it is.
+std::string UpperAscii(std::string_view text);
+
+// Names, switches and tool texts compared without regard to case, in ASCII: A to Z match
+// a to z, every other byte only itself. std::tolower follows the program's locale, where a
+// Turkish one folds "I" to a dotless i or leaves it as it is.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoreCase(std::string_view text, std::string_view head);
+bool EndsWithIgnoreCase(std::string_view text, std::string_view tail);
+bool ContainsIgnoreCase(std::string_view text, std::string_view part);
 
 // Whether part occurs in text, as it is written (an empty part always does).
 bool Contains(std::string_view text, std::string_view part);

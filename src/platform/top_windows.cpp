@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/text.h"
+
 namespace velundra::platform {
 namespace {
 
@@ -169,20 +171,6 @@ private:
     xcb_atom_t wmDeleteWindow_{XCB_ATOM_NONE};
 };
 
-// Window titles compare as Windows compares them: ASCII letters without regard to case.
-bool SameTitle(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<TopWindow> TopLevelWindows() {
@@ -211,7 +199,7 @@ bool CloseWindowsWhere(const std::function<bool(std::string_view title)>& test) 
 
 bool CloseWindowsTitled(std::string_view title) {
     return CloseWindowsWhere(
-        [&](std::string_view candidate) { return SameTitle(candidate, title); });
+        [&](std::string_view candidate) { return EqualsIgnoreCase(candidate, title); });
 }
 
 }  // namespace velundra::platform

@@ -7,6 +7,7 @@
 
 #include "platform/file_search.h"
 #include "platform/process_runner.h"
+#include "platform/text.h"
 
 namespace velundra::platform {
 namespace {
@@ -17,9 +18,7 @@ bool IsWindowsPath(const std::string& path) {
 }
 
 std::filesystem::path DriveLink(char letter) {
-    const char name[] = {static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':',
-                         '\0'};
-    return WinePrefix() / "dosdevices" / name;
+    return WinePrefix() / "dosdevices" / (LowerAscii(std::string(1, letter)) + ":");
 }
 
 // The names of rest (separated by "/" or "\") below root, each found whatever its case.
@@ -86,7 +85,7 @@ std::string WineDriveOf(const std::filesystem::path& folder) {
             continue;
         }
         if (std::filesystem::canonical(link, linkError) == wanted && !linkError) {
-            return std::string(1, static_cast<char>(std::toupper(letter))) + ":";
+            return UpperAscii(std::string(1, letter)) + ":";
         }
     }
     return {};

@@ -6,6 +6,7 @@
 
 #include "core/error_numbers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "platform/tracer.h"
 #include "scenarist/script_run_values.h"
@@ -88,7 +89,7 @@ std::string NtscTime(std::string& time, std::string_view kind) {
     Settings_Properties& options = Options();
     std::string result = time;
     if (OneOf(kind, {"DT", "SV", "SD", "DET"})) {
-        if (options.Conversion == 0) {
+        if (!ConvertsStandard(options.Conversion)) {
             if (SubMin(time) > 0) {
                 result = Relabelled(time, true);
             }
@@ -100,7 +101,7 @@ std::string NtscTime(std::string& time, std::string_view kind) {
         }
         return result;
     }
-    if (options.Conversion == 1 && kind == "SCN") {
+    if (ConvertsStandard(options.Conversion) && kind == "SCN") {
         if (Run().ConvertAudio) {
             result = Time(Frames(time, 25), 30, false, true);
         } else {
@@ -116,13 +117,13 @@ std::string NtscTime(std::string& time, std::string_view kind) {
         if (kind == "FRAMEPAD") {
             return GetModCheck(time, 0);
         }
-        ConversionOff off(options.Conversion != 0);
+        ConversionOff off(ConvertsStandard(options.Conversion));
         return Relabelled(time, true);
     }
     if (kind != "D") {
-        return GetModCheck(time, options.Conversion == 1 ? -1 : 0);
+        return GetModCheck(time, ConvertsStandard(options.Conversion) ? -1 : 0);
     }
-    if (options.Conversion == 1) {
+    if (ConvertsStandard(options.Conversion)) {
         ConversionOff off;
         return Relabelled(time, false);
     }
@@ -133,7 +134,7 @@ std::string NtscTime(std::string& time, std::string_view kind) {
 }
 
 std::string PalTime(std::string& time, std::string_view kind) {
-    if (Options().Conversion != 1 || OneOf(kind, {"D", "DET", "SUB", "FRAMEPAD"})) {
+    if (!ConvertsStandard() || OneOf(kind, {"D", "DET", "SUB", "FRAMEPAD"})) {
         return time;
     }
     if (kind == "SCN" && Run().ConvertAudio) {

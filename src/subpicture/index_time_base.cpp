@@ -71,7 +71,7 @@ std::map<std::int16_t, std::int64_t> VobStartsOnChain(const std::vector<Subpictu
     std::int64_t at = 0;
     for (std::size_t r = first; r < end; ++r) {
         starts.emplace(rows[r].vob, at);
-        at += static_cast<std::int64_t>(rows[r].frames) * tick;
+        at += static_cast<std::int64_t>(rows[r].playbackFrames) * tick;
     }
     return starts;
 }

@@ -13,10 +13,19 @@ namespace velundra {
 // one another, and counts the time of every event of its index ("timestamp:") from its
 // chain's start. The script rewrite, the sub-picture loader, the time rules and the
 // authoring scripts count an event's time from the start of its own VOB id.
+//
+// The job otherwise only reads what the outside tools write, but this index is written over,
+// once, right after a fresh rip: the converter, an outside program, takes each script
+// event's time from the index's timestamp lines, so the index is the last place where the
+// times can be moved before any script holds them. The move is never repeated: a second
+// pass would take the starts off twice, and the rip's recovery tag, written after the move,
+// keeps a resumed job from ripping and moving again.
 
 // Where each VOB id of chain `chain` (from 1) begins on the chain's time line, in 90 kHz
-// units: the frames of the chain's cells before its first cell, 3600 units a frame at 25
-// frames a second (`pal`), else 3003 (NTSC). `chains` is SubpictureChains of `rows`.
+// units: the playback frames of the chain's cells before its first cell, 3600 units a frame
+// at 25 frames a second (`pal`), else 3003 (NTSC). `chains` is SubpictureChains of `rows`.
+// The playback frames do not depend on the VOBs' types, so the answer is the same whether
+// the VOBs were typed before the rip or after it.
 std::map<std::int16_t, std::int64_t> VobStartsOnChain(const std::vector<SubpictureCellRow>& rows,
                                                       const std::vector<int>& chains, int chain,
                                                       bool pal);

@@ -444,7 +444,7 @@ bool ProcessSST(std::int16_t& chains, std::int16_t& streams) {
         }
         SetProgress(false);
         LogWindow("", false);
-        if (Options().Conversion == 0 && VideoStandard == "NTSC") {
+        if (!ConvertsStandard() && VideoStandard == "NTSC") {
             ProcessCC(chains);
         }
         WLFC();

@@ -16,7 +16,11 @@ struct SubpictureCellRow {
     std::int32_t endSector{0};     // last sector
     std::int32_t playbackTime{0};  // the cell's BCD playback time
     std::int16_t angle{0};         // its first byte in the IFO (the cell category byte)
-    std::int32_t frames{0};        // the cell's length in frames
+    std::int32_t frames{0};        // the cell's length in frames, as the IFO's chain time sums it
+    // The frames of the cell's own playback time, whatever its VOB's type: the length the
+    // ripper's time line gives the cell (not Frames, which counts a still's 12 or 15 frames
+    // as one).
+    std::int32_t playbackFrames{0};
 };
 
 // The number of cells of each program chain: the cells of one VOB stay together, and a

@@ -124,7 +124,7 @@ bool RipperLeftItsFiles(std::int16_t chains) {
 }
 
 // Each chain's index with its times counted from each VOB id's own start, as every later
-// reader counts them.
+// reader counts them; written over in place, as index_time_base.h says why.
 void MoveIndexTimesToVobs(const std::vector<SubpictureCellRow>& rows,
                           const std::vector<int>& chains) {
     for (int k = 1; k <= static_cast<int>(chains.size()); ++k) {
@@ -193,7 +193,11 @@ std::vector<SubpictureCellRow> SubpictureCellTable(VTS_Properties& titleSet) {
             row.endSector = cell.EndSector;
             row.playbackTime = cell.PlayBackTime;
             row.angle = cell.Angle;
-            row.frames = vob.Vob_Type == "Video" ? ifo.Frames + 1 : BcdFrames(ifo.BCD);
+            row.playbackFrames = BcdFrames(ifo.BCD);
+            // A "Video" VOB's column is its frames + 1, so it depends on whether the VOBs
+            // were typed before the rip; it sizes only the IFO's chain times, and the index's
+            // time base takes the playback frames.
+            row.frames = vob.Vob_Type == "Video" ? ifo.Frames + 1 : row.playbackFrames;
             rows.push_back(row);
         }
     }

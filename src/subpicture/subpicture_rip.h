@@ -11,7 +11,8 @@ namespace velundra {
 // The cell table of the sub-picture IFO: every cell of every VOB of the title set that is not
 // Dummy, in VOB order and within a VOB in cell order, with the sectors, playback time and
 // angle the scan recorded and the cell's frames: the IFO side's Frames + 1 for a "Video" VOB,
-// else the frames of the IFO side's BCD playback time.
+// else the frames of the IFO side's BCD playback time, which are its playback frames for
+// every VOB.
 std::vector<SubpictureCellRow> SubpictureCellTable(VTS_Properties& titleSet);
 
 // CreateIFO, the "VOBSUB" step of the title set in hand: scans the joined menu VOB (SUBSCAN),

@@ -97,6 +97,12 @@ TEST_F(SubPictureStreamsTest, StreamsWithoutAWrittenBitmapTakeNoNumber) {
     const std::string converted = Written([&](ScriptFile& s) { WriteSubPictureStreams(s, 1, 1); });
     EXPECT_EQ(CountLines(converted, L(4, "Display Area=0,0,0,570")), 2);
     EXPECT_EQ(CountLines(converted, L(4, "Time Code=PAL")), 2);
+    // A value only an edited registry holds converts nothing: the source's areas, in the
+    // source's time code, as the rest of the disc is built.
+    Options().Conversion = 2;
+    const std::string kept = Written([&](ScriptFile& s) { WriteSubPictureStreams(s, 1, 1); });
+    EXPECT_EQ(CountLines(kept, L(4, "Display Area=10,20,709,475")), 2);
+    EXPECT_EQ(CountLines(kept, L(4, "Time Code=NTSC non-drop")), 2);
 }
 
 TEST_F(SubPictureStreamsTest, AHighlightPlayWritesItsColoursAndTheButtonsLeftLive) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace velundra::testing {
@@ -71,6 +75,93 @@ TEST(LowerAscii, FoldsTheAsciiLettersAndLeavesEveryOtherByte) {
     }
     EXPECT_FALSE(platform::Contains("rejig", "Rejig")) << "the search itself keeps case";
     EXPECT_FALSE(platform::Contains("", "a"));
+}
+
+// Names, switches and tool texts: A to Z match a to z, and nothing else folds. UTF-8 letters
+// of either case stay apart, as the program compares in ASCII.
+struct CaseBlindCase {
+    const char* a;
+    const char* b;
+    bool equal;  // a and b are the same without regard to case
+};
+const CaseBlindCase kCaseBlindCases[] = {
+    {"VIDEO_TS", "video_ts", true},
+    {"Video_Ts", "vIDEO_tS", true},
+    {"PgcDemux.EXE", "pgcdemux.exe", true},
+    {"INIFILE", "inifile", true},
+    {"", "", true},
+    {"@[`{", "`{@[", false},                  // the bytes beside the letters are no letters
+    {"\xC3\x84rger", "\xC3\xA4rger", false},  // Ä and ä: no ASCII letters
+    {"\xC4\xB0NIFILE", "inifile", false},     // a Turkish dotted capital I is no I
+    {"\xFD", "I", false},                     // nor is the Windows-1254 dotless i
+};
+
+void ExpectCaseBlindComparisons() {
+    for (const CaseBlindCase& c : kCaseBlindCases) {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        EXPECT_EQ(platform::EqualsIgnoreCase(c.a, c.b), c.equal);
+        EXPECT_EQ(platform::EqualsIgnoreCase(c.b, c.a), c.equal);
+        // As the head, the tail and a part of a longer text (of no other letters).
+        const std::string before = std::string("1/") + c.a;
+        const std::string after = std::string(c.a) + "/2";
+        EXPECT_EQ(platform::EndsWithIgnoreCase(before, c.b), c.equal);
+        EXPECT_EQ(platform::StartsWithIgnoreCase(after, c.b), c.equal);
+        EXPECT_EQ(platform::ContainsIgnoreCase("1/" + after, c.b), c.equal);
+        EXPECT_EQ(platform::LowerAscii(c.a) == platform::LowerAscii(c.b), c.equal);
+        EXPECT_EQ(platform::UpperAscii(c.a) == platform::UpperAscii(c.b), c.equal);
+    }
+    EXPECT_FALSE(platform::EqualsIgnoreCase("VIDEO_TS", "video_t"));
+    EXPECT_FALSE(platform::EqualsIgnoreCase("VIDEO_TS", "video_ts "));
+    EXPECT_EQ(platform::UpperAscii("/mini/Driv=d:\xC3\xA4"), "/MINI/DRIV=D:\xC3\xA4");
+    EXPECT_TRUE(platform::ContainsIgnoreCase("", ""));
+    EXPECT_TRUE(platform::ContainsIgnoreCase("abc", ""));
+    EXPECT_FALSE(platform::ContainsIgnoreCase("", "a"));
+    EXPECT_FALSE(platform::ContainsIgnoreCase("Rejig", "rejigs"));
+    EXPECT_TRUE(platform::ContainsIgnoreCase("a kernelbob(ORDER=1)", "Kernelbob(order=1"));
+    EXPECT_FALSE(platform::EndsWithIgnoreCase("exe", ".exe"));
+    EXPECT_FALSE(platform::StartsWithIgnoreCase("d2", "d2v"));
+}
+
+TEST(CaseBlindComparison, OnlyTheAsciiLettersFold) {
+    ExpectCaseBlindComparisons();
+}
+
+// The program runs in the user's locale (Qt sets it at start). In a Turkish one std::tolower
+// leaves "I" as it is, so a comparison that asked it would find "VIDEO_TS" and "video_ts"
+// apart; these compare as they do in any other locale.
+class TurkishLocale {
+public:
+    TurkishLocale() : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+        if (const char* path = std::getenv("LOCPATH")) {
+            savedPath_ = path;
+        }
+        ::setenv("LOCPATH", VELUNDRA_TEST_LOCALES, 1);
+        active_ = std::setlocale(LC_CTYPE, "tr_TR.UTF-8") != nullptr;
+    }
+    ~TurkishLocale() {
+        std::setlocale(LC_CTYPE, saved_.c_str());
+        if (savedPath_) {
+            ::setenv("LOCPATH", savedPath_->c_str(), 1);
+        } else {
+            ::unsetenv("LOCPATH");
+        }
+    }
+    TurkishLocale(const TurkishLocale&) = delete;
+    TurkishLocale& operator=(const TurkishLocale&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    std::string saved_;
+    std::optional<std::string> savedPath_;
+    bool active_{false};
+};
+
+TEST(CaseBlindComparison, ATurkishLocaleChangesNothing) {
+    const TurkishLocale turkish;
+    ASSERT_TRUE(turkish.Active()) << "no tr_TR.UTF-8 in " << VELUNDRA_TEST_LOCALES;
+    // The locale is in force: a comparison through std::tolower would fail here.
+    ASSERT_NE(std::tolower('I'), 'i');
+    ExpectCaseBlindComparisons();
 }
 
 }  // namespace

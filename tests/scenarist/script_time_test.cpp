@@ -94,6 +94,11 @@ TEST_F(ScriptTimeTest, CorrectTimeByStandardConversionVersionAndKind) {
         {"NTSC", 1, "3.0", false, "D", "00:01:00:00", "00:01:00:02"},
         {"NTSC", 1, "3.0", false, "SUB", "00:01:00:00", "00:01:00:00"},
         {"NTSC", 1, "2.7", false, "SUB", "00:01:00:00", "00:01:00:02"},
+        // Values only an edited registry holds convert nothing: timed as with 0.
+        {"NTSC", 2, "3.0", false, "DT", "00:01:00:00", "00:01:00:02"},
+        {"NTSC", -1, "3.0", false, "DET", "00:01:00:00", "00:01:00:02"},
+        {"NTSC", 2, "2.7", false, "SUB", "00:01:00:00", "00:01:00:02"},
+        {"PAL", 2, "3.0", true, "SCN", "00:00:12:15", "00:00:12;15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + " conversion " + std::to_string(c.conversion) + " " +

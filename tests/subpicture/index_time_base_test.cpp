@@ -15,7 +15,9 @@ SubpictureCellRow Row(std::int16_t vob, std::int16_t cell, std::int32_t frames) 
     SubpictureCellRow row;
     row.vob = vob;
     row.cell = cell;
-    row.frames = frames;
+    row.playbackFrames = frames;
+    // The IFO's column of a "Video" VOB typed before the rip: the time line never counts it.
+    row.frames = frames + 1;
     return row;
 }
 

@@ -267,6 +267,31 @@ TEST_F(ProcessSstTest, AConversionResizesEveryBitmapAndNamesTheResizedOne) {
     }
 }
 
+// Captions are carried over only where the disc stays NTSC: never in a conversion, and a
+// value only an edited registry holds converts nothing.
+TEST_F(ProcessSstTest, CaptionsAreLookedForOnlyOnAnNtscDiscThatIsNotConverted) {
+    InstallDummyBitmaps();
+    struct Case {
+        const char* standard;
+        std::int16_t conversion;
+        bool captions;
+    };
+    const Case cases[] = {
+        {"NTSC", 0, true},  {"NTSC", 1, false}, {"NTSC", 2, true},
+        {"NTSC", -1, true}, {"PAL", 0, false},  {"PAL", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.standard) + " " + std::to_string(c.conversion));
+        std::filesystem::remove(dir / "main.log");
+        VideoStandard = c.standard;
+        Options().Conversion = c.conversion;
+        Index(1, c.standard == std::string("NTSC") ? "size: 720x480\r\n" : "size: 720x576\r\n");
+        Script(1, 0, Header(), {});
+        ASSERT_FALSE(Load(1));
+        EXPECT_EQ(MainLogHas("CHECKING FOR CLOSED CAPTIONS"), c.captions);
+    }
+}
+
 TEST_F(ProcessSstTest, InputItCannotUseFailsTheStageNamingTheFileAndLine) {
     struct Case {
         const char* name;

@@ -11,6 +11,7 @@
 
 #include "core/batch_file.h"
 #include "core/job_state.h"
+#include "job/demux_files.h"
 #include "job/job_outcome.h"
 #include "job/recovery_log.h"
 #include "job/working_folders.h"
@@ -177,6 +178,30 @@ TEST_F(SubpictureRipTest, AStopDuringTheScanLeavesTheRipperUnrunAndNoTag) {
     EXPECT_FALSE(fs::exists(dir / "vsrip.txt"));
     EXPECT_FALSE(HasTag());
     EXPECT_TRUE(fs::exists(workdir::SubpictureIfo(TitleFolder)));
+}
+
+// The index's times are counted from each VOB id's own start, and that start sums the cells'
+// playback frames: whether the VOBs were typed before the rip or after it (when a "Video"
+// VOB's IFO column holds one frame more), the moved index is the same.
+TEST_F(SubpictureRipTest, TheIndexTimesAreTheSameWhetherTheVobsWereTypedBeforeTheRipOrAfter) {
+    VideoManagerOf("menus_pal");
+    std::string indexes[2];
+    for (const bool typedFirst : {false, true}) {
+        SCOPED_TRACE(typedFirst ? "typed before the rip" : "typed after it");
+        Vob_Id& vobs = CurrentTitleSet().Vob_Id();
+        for (std::int64_t v = 1; v <= vobs.Count(); ++v) {
+            vobs.Item(v).Vob_Type = typedFirst ? "Video" : "";
+        }
+        ASSERT_EQ(CreateIFO(), 1);
+        indexes[typedFirst ? 1 : 0] = testing::ReadFile(Subtitles() / "PGC_1.idx");
+    }
+    EXPECT_EQ(indexes[1], indexes[0]);
+    // VOB 2's event, 2.011 s into the chain, lies 11 ms into VOB 2 after VOB 1's 50 frames
+    // (with VOB 1 counted one frame longer it would fall before VOB 2's start, at 0).
+    const std::size_t second = indexes[0].find("# Vob/Cell ID: 2, 1");
+    ASSERT_NE(second, std::string::npos) << indexes[0];
+    EXPECT_EQ(indexes[0].substr(indexes[0].find("timestamp: ", second), 23),
+              "timestamp: 00:00:00:011");
 }
 
 TEST_F(SubpictureRipTest, TheDemuxersSubpictureVobBecomesTheSecondVob) {

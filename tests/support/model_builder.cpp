@@ -8,6 +8,7 @@
 
 #include "core/job_state.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "job/working_folders.h"
 #include "pipeline/analysis/scene_times.h"
 #include "platform/file_search.h"
@@ -297,7 +298,7 @@ fs::path ModelBuilder::BitmapSource(std::int16_t v, const BitmapSpec& spec) cons
 BMP_Properties& ModelBuilder::Bitmap(std::int16_t v, std::int16_t o, std::int16_t s, std::int16_t c,
                                      const BitmapSpec& spec) {
     const bool pal = standard_ == "PAL";
-    const bool converted = Options().Conversion != 0;
+    const bool converted = ConvertsStandard();
     BMP_Properties& bitmap = AddBitmapRecord(Vob(v, o), s, c);
 
     // The converter's names: PGC chain, stream slot, event number, VOB ID and cell.

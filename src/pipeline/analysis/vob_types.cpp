@@ -12,6 +12,7 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "formats/index_log.h"
 #include "formats/tool_text.h"
@@ -128,8 +129,8 @@ void RefineVideo(VOB_ID_Properties& vob, std::int16_t vobId, bool fromFrames) {
     CellId* ifo = IfoCells(vobId);
     const Settings_Properties& options = Options();
     const bool ntsc = VideoStandard == "NTSC";
-    const bool shortCellRule = options.Conversion == 1 && !ntsc && Run().ConvertAudio &&
-                               (fromFrames || vob.CELL_ID().Count() > 1);
+    const bool shortCellRule = ConvertsStandard(options.Conversion) && !ntsc &&
+                               Run().ConvertAudio && (fromFrames || vob.CELL_ID().Count() > 1);
     for (std::int64_t c = 1; c <= vob.CELL_ID().Count(); ++c) {
         const std::int32_t frames = ifo->Item(c).Frames;
         CELL_ID_Properties& cell = vob.CELL_ID().Item(c);

@@ -11,6 +11,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "formats/ac3_header.h"
 #include "job/demux_files.h"
@@ -101,7 +102,7 @@ std::int32_t AudioFrames(const AudioSourceCheck& info) {
 // The file name's own "DELAY[-" (any case), or npos.
 std::size_t SignAt(const std::string& path) {
     const std::size_t name = path.find_last_of('/') + 1;
-    const std::string upper = UpperAscii(path.substr(name));
+    const std::string upper = platform::UpperAscii(path.substr(name));
     const std::size_t at = upper.find("DELAY[-");
     return at == std::string::npos ? at : name + at + 6;
 }
@@ -148,7 +149,7 @@ std::string WithoutDelaySign(const std::string& path) {
 void AC3Encoder(const std::string& input, const std::string& output, std::int16_t vobNumber) {
     OnErrorEnd(Proc{kAudioBatchesModule, "AC3Encoder"}, [&] {
         std::string stretch;
-        if (Options().Conversion == 1 && Run().ConvertAudio) {
+        if (ConvertsStandard() && Run().ConvertAudio) {
             stretch = StretchOption(CurrentTitleSet().Vob_Id().Item(vobNumber).Fps,
                                     RateText::AC3Encoder);
         }
@@ -279,7 +280,7 @@ std::string ConvertWav(const std::string& source, const std::string& target, dou
     return OnErrorEnd(Proc{kAudioBatchesModule, "ConvertWav"}, [&] {
         const std::string wav = WithoutDelaySign(StripExtension(target) + ".WAV");
         std::string option = " -2ch )";
-        if (Options().Conversion == 1 && Run().ConvertAudio) {
+        if (ConvertsStandard() && Run().ConvertAudio) {
             option = StretchOption(fps, RateText::ConvertWav);
             if (option.empty()) {
                 // No stretch is known for this rate: the audio is only decoded.

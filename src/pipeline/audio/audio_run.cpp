@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "core/target_standard.h"
 #include "job/demux_files.h"
 #include "model/model.h"
 #include "pipeline/audio/audio_batches.h"
@@ -47,7 +48,7 @@ void EnableAudioProcess() {
         } else {
             WLF("Processing Audio");
             const bool conversionOrder =
-                FirstMenuAudioIs("Mpeg1") || (Options().Conversion == 1 && Run().ConvertAudio);
+                FirstMenuAudioIs("Mpeg1") || (ConvertsStandard() && Run().ConvertAudio);
             if (conversionOrder) {
                 RunAudioBatch(kBeSweetConversionBat, "PreProcessing AC3/WAV files with BeSweet");
                 MsgWaitObj(1000, nullptr, 0);

@@ -8,12 +8,14 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "formats/ac3_header.h"
 #include "job/demux_files.h"
 #include "job/recovery_log.h"
 #include "job/working_folders.h"
 #include "model/model.h"
 #include "pipeline/audio/audio_batches.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -24,13 +26,12 @@ constexpr const char* kAudioScanModule = "ReplacementFile";
 // What the converter and the delay cutter leave beside the demuxed streams: never a stream
 // of its own, though a resumed job finds them in the folder.
 bool IsIntermediate(const std::string& name) {
-    const std::string upper = UpperAscii(name);
-    return upper.find(".CONVERSION.") != std::string::npos ||
-           upper.find("_FIXED.") != std::string::npos;
+    return platform::ContainsIgnoreCase(name, ".CONVERSION.") ||
+           platform::ContainsIgnoreCase(name, "_FIXED.");
 }
 
 bool EndsWithAc3(const std::string& name) {
-    return name.size() >= 3 && UpperAscii(name.substr(name.size() - 3)) == "AC3";
+    return platform::EndsWithIgnoreCase(name, "AC3");
 }
 
 std::string DemuxFolder(std::int16_t cell) {
@@ -55,7 +56,7 @@ int CellOfName(const std::string& name) {
 int FinishedStream(const std::string& name, const std::string& x) {
     if (name.size() != x.size() + 6 || std::isdigit(static_cast<unsigned char>(name[0])) == 0 ||
         name[1] != '-' || name.compare(2, x.size(), x) != 0 ||
-        UpperAscii(name.substr(2 + x.size())) != ".AC3") {
+        !platform::EqualsIgnoreCase(name.substr(2 + x.size()), ".AC3")) {
         return 0;
     }
     return name[0] - '0';
@@ -85,7 +86,8 @@ void QueueWav(const std::string& folder, const std::string& name, const std::str
     if (options.Audio_Besweet == 1) {
         AC3Encoder(folder + "/" + name, d + "/" + std::to_string(count) + "-" + x + ".ac3",
                    vobNumber);
-    } else if ((options.Conversion == 1 && Run().ConvertAudio) || FirstMenuAudioIs("Mpeg1")) {
+    } else if ((ConvertsStandard(options.Conversion) && Run().ConvertAudio) ||
+               FirstMenuAudioIs("Mpeg1")) {
         // The encoder reads what the converter writes, whatever the source's extension.
         const std::string wav = ConvertWav(d + "/" + name, d + "/Converted." + name, fps);
         SoftEncoder(wav, target, false, false, false);
@@ -114,7 +116,7 @@ void ScanAudioArray(const std::string& folder, const std::string& vvv, std::int1
         const std::string ccc = cell > 0 ? CreateVOBName(cell) : std::string();
         const std::string x = cell > 0 ? vob3 + "_" + ccc : vob3;
         const Settings_Properties& options = Options();
-        const bool convert = options.Conversion == 1 && Run().ConvertAudio;
+        const bool convert = ConvertsStandard(options.Conversion) && Run().ConvertAudio;
         VOB_ID_Properties& vob = CurrentTitleSet().Vob_Id().Item(vobNumber);
         ScanState state;
         std::vector<std::pair<int, std::string>> finished;

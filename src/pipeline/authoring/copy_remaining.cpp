@@ -46,17 +46,13 @@ std::optional<fs::path> Find(const std::string& folder, const std::string& name)
     return platform::FindIgnoringCase(folder, name);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    return platform::UpperCase(a) == platform::UpperCase(b);
-}
-
 // Whether the IFO belongs to a title set whose menus the job rebuilt: its name without
 // extension is that of a selected menu VOB.
 bool IsSelected(const std::string& ifoName) {
     const std::string stem = StripExtension(ifoName);
     for (std::size_t k = 1; k < SelectedMenuList.size(); ++k) {
         if (!SelectedMenuList[k].empty() &&
-            SameName(fs::path(SelectedMenuList[k]).stem().string(), stem)) {
+            platform::EqualsIgnoreCase(fs::path(SelectedMenuList[k]).stem().string(), stem)) {
             return true;
         }
     }

@@ -10,6 +10,7 @@
 #include "core/log_writers.h"
 #include "core/responsive_io.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "formats/disc_file_names.h"
 #include "job/source_guard.h"
 #include "job/working_folders.h"
@@ -303,7 +304,7 @@ IfoBytes Join(const std::string& sourceIfo, const fs::path& authoredIfo, int tit
             WLOG("Correcting Audio Attributes");
             PatchAudio(image, source);
         }
-        if (Options().Conversion == 1) {
+        if (ConvertsStandard()) {
             WLOG("Correcting Format - Conversion has taken place");
             UpdateByte(image, ReadU8(authored.bytes, kMenuVideoAttributes), kMenuVideoAttributes,
                        1);

@@ -10,6 +10,7 @@
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "formats/disc_file_names.h"
 #include "job/pipeline_state.h"
 #include "job/working_folders.h"
@@ -64,7 +65,7 @@ IfoUpdateResult Update(std::int16_t lastBatch, bool compileFailed) {
     std::string conversion;
     for (std::int16_t b = 0; b <= lastBatch; ++b) {
         const ScriptBatch batch = ScriptBatches[static_cast<std::size_t>(b)];
-        if (Options().Conversion == 1) {
+        if (ConvertsStandard()) {
             conversion = " -conversion";
         }
         for (std::int64_t p = 1; p <= DiscVTS().Count(); ++p) {

@@ -15,6 +15,7 @@
 #include "core/responsive_io.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "core/target_standard.h"
 #include "job/job_input_checks.h"
 #include "job/job_messages.h"
 #include "job/output_folder_checks.h"
@@ -124,7 +125,8 @@ ImageOutcome GenerateImage(const std::string& folder, bool complete) {
     try {
         const Settings_Properties& options = Options();
         Temp_Settings_Properties& run = Run();
-        if (options.Conversion == 1 || options.ScenaidMode == 1 || options.MakeISO == 0) {
+        if (ConvertsStandard(options.Conversion) || options.ScenaidMode == 1 ||
+            options.MakeISO == 0) {
             return {};
         }
         const std::string prefix =

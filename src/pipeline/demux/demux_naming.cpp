@@ -9,19 +9,17 @@
 #include "core/log_writers.h"
 #include "core/progress.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "job/demux_files.h"
 #include "job/working_folders.h"
 #include "model/model.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
 namespace {
 
 constexpr const char* kDemuxNamingModule = "ReplacementFile";
-
-bool ContainsIgnoringCase(const std::string& text, std::string_view part) {
-    return UpperAscii(text).find(UpperAscii(std::string(part))) != std::string::npos;
-}
 
 // The text between the first `open` and the next `close` after it; empty when either is
 // missing.
@@ -42,7 +40,7 @@ bool AllDigits(const std::string& text) {
 // The demux folder a procedure writes into: DEMUXED_CELLID when the folder it was given
 // names it, else DEMUXED; with a closing separator.
 std::string DemuxTarget(const std::string& folder) {
-    return (ContainsIgnoringCase(folder, workdir::Name(workdir::TitleSub::DemuxedCellId))
+    return (platform::ContainsIgnoreCase(folder, workdir::Name(workdir::TitleSub::DemuxedCellId))
                 ? DemuxedCellFolder()
                 : DemuxedFolder()) +
            "/";
@@ -64,14 +62,14 @@ std::optional<DecrypterRename> DecrypterDemuxName(const std::string& rawName) {
         return std::nullopt;
     }
     std::string cell;
-    if (ContainsIgnoringCase(rawName, "CELLID_")) {
+    if (platform::ContainsIgnoreCase(rawName, "CELLID_")) {
         const std::size_t cellAt = rawName.find("CELLID_", vobAt);
         if (cellAt != std::string::npos) {
             cell = "_" + rawName.substr(cellAt + 7, 3);
         }
     }
-    const std::string kind = UpperAscii(rawName.substr(rawName.size() - 3));
-    const bool delayed = ContainsIgnoringCase(rawName, "DELAY");
+    const std::string kind = platform::UpperAscii(rawName.substr(rawName.size() - 3));
+    const bool delayed = platform::ContainsIgnoreCase(rawName, "DELAY");
     const std::string delay = delayed ? Between(rawName, "DELAY ", "ms") : "0";
     DecrypterRename rename{"", static_cast<std::int16_t>(std::stoi(vvv)), true};
     if (kind == "VOB" || kind == "M2V") {
@@ -129,13 +127,12 @@ void EnableFileRename(const std::string& folder) {
 void AudioRename(const std::string& folder, bool afterDelayFix) {
     OnErrorEnd(Proc{kDemuxNamingModule, "AudioRename"}, [&] {
         const bool cellForm =
-            ContainsIgnoringCase(folder, workdir::Name(workdir::TitleSub::DemuxedCellId));
+            platform::ContainsIgnoreCase(folder, workdir::Name(workdir::TitleSub::DemuxedCellId));
         const std::string d = DemuxTarget(folder);
         ResetFileList();
         GetFileCount(folder, "AUDIORENAME");
         const Settings_Properties& options = Options();
-        const bool plain =
-            options.Conversion == 0 || (options.Conversion == 1 && !Run().ConvertAudio);
+        const bool plain = !ConvertsStandard(options.Conversion) || !Run().ConvertAudio;
         for (std::size_t i = 1; i < FileList.size(); ++i) {
             const std::string name = FileList[i];
             if (name.empty()) {
@@ -143,7 +140,7 @@ void AudioRename(const std::string& folder, bool afterDelayFix) {
             }
             std::string target;
             if (afterDelayFix) {
-                if (!ContainsIgnoringCase(name, "fixed")) {
+                if (!platform::ContainsIgnoreCase(name, "fixed")) {
                     continue;
                 }
                 // Only the first two AC3 streams of a VOB id or cell are provided for.
@@ -160,7 +157,7 @@ void AudioRename(const std::string& folder, bool afterDelayFix) {
                 continue;
             } else if (plain) {
                 target = "1-" + name;
-            } else if (ContainsIgnoringCase(name, "DELAY")) {
+            } else if (platform::ContainsIgnoreCase(name, "DELAY")) {
                 continue;
             } else if (name.size() >= 2 && name[1] == '_') {
                 target = name.substr(0, 1) + "-" + name.substr(2);

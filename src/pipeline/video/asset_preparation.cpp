@@ -10,6 +10,7 @@
 #include "core/progress.h"
 #include "core/responsive_io.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "job/demux_files.h"
 #include "job/recovery_log.h"
@@ -65,7 +66,7 @@ bool RecordPlan(Asset& asset, const std::string& name, const std::string& rejigP
     asset.CCE_Encoded = true;
     asset.CCE_ECL = Sub(workdir::TitleSub::Frameserving) + "/" + name + ".ecl";
     asset.CCE_AVS = ShortSub(workdir::TitleSub::Frameserving) + "/" + name +
-                    (Options().Conversion == 0 ? ".mpv" : ".Conversion.mpv");
+                    (ConvertsStandard() ? ".Conversion.mpv" : ".mpv");
     return true;
 }
 
@@ -132,7 +133,7 @@ void PrepareVideoVob(const AssetStages& stages, VOB_ID_Properties& vob, std::int
     RecordVideo(vob, stages.processVideo(Sub(workdir::TitleSub::Frameserving) + "/" + vvv + ".d2v",
                                          vvv, 0, false));
     bool encode = false;
-    if (OverThreshold(vob.Frames) || Options().Conversion == 1) {
+    if (OverThreshold(vob.Frames) || ConvertsStandard()) {
         encode = RecordPlan(vob, vvv, Sub(workdir::TitleSub::Demuxed) + "/" + vvv);
     } else {
         KeepSource(stages, workdir::TitleSub::Demuxed, vvv + ".M2V", vvv + ".m2v", vvv + ".m2v",
@@ -201,8 +202,8 @@ void PrepareCells(const AssetStages& stages, VTS_Properties& titleSet, VOB_ID_Pr
         }
         const Settings_Properties& o = Options();
         const bool encodeIt = combo ? OverThreshold(frames) || (o.EncodeStills == 1 && still) ||
-                                          o.Conversion == 1
-                                    : o.Conversion == 1 || o.EncodeStills == 1;
+                                          ConvertsStandard(o.Conversion)
+                                    : ConvertsStandard(o.Conversion) || o.EncodeStills == 1;
         bool encode = false;
         if (encodeIt) {
             encode = RecordPlan(cell, name, stream);

@@ -8,6 +8,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"
@@ -28,12 +29,6 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
         at += to.size();
     }
     return text;
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-    const std::string t = platform::UpperCase(text);
-    const std::string p = platform::UpperCase(part);
-    return t.find(p) != std::string::npos;
 }
 
 // A template goes in unchanged and ends with a line break; an empty one is an empty line.
@@ -156,7 +151,7 @@ void CorrectAVS(const std::string& scriptPath, std::int16_t progressiveFlag,
             progressive = ReplaceAll(progressive, "ConvertToYUY2", "ConvertToYV12");
             interlaced = ReplaceAll(interlaced, "ConvertToYUY2", "ConvertToYV12");
         }
-        if (o.Conversion == 0) {
+        if (!ConvertsStandard(o.Conversion)) {
             const bool deinterlaced = o.Deinterlace == 1 || Run().Deinterlace;
             std::string tail;
             AddBlock(tail, progressiveFlag == 1 || (VideoStandard == "PAL" && deinterlaced)
@@ -176,12 +171,13 @@ void CorrectAVS(const std::string& scriptPath, std::int16_t progressiveFlag,
         }
         std::string script;
         for (std::string line : platform::SplitLines(text)) {
-            if (ContainsNoCase(line, "ConvertToYUY2") && o.UseQuenc == 1) {
+            if (platform::ContainsIgnoreCase(line, "ConvertToYUY2") && o.UseQuenc == 1) {
                 line = ReplaceAll(line, "ConvertToYUY2", "ConvertToYV12");
             }
-            if (ContainsNoCase(line, "Kernelbob(order=1") && fieldOrder == "BFF") {
+            if (platform::ContainsIgnoreCase(line, "Kernelbob(order=1") && fieldOrder == "BFF") {
                 line = ReplaceAll(line, "order=1", "order=0");
-            } else if (ContainsNoCase(line, "Kernelbob(order=0") && fieldOrder == "TFF") {
+            } else if (platform::ContainsIgnoreCase(line, "Kernelbob(order=0") &&
+                       fieldOrder == "TFF") {
                 line = ReplaceAll(line, "order=0", "order=1");
             }
             script += line;

@@ -7,6 +7,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "model/model.h"
 #include "platform/tracer.h"
@@ -67,7 +68,7 @@ void ConvertSlideShow(CELL_ID_Properties& cell, double newRate) {
 std::int32_t GetLocation(std::int32_t startFrame, double rate, std::int16_t vobIndex,
                          std::int16_t cellIndex) {
     return OnErrorEnd(Proc{kChapterPointsModule, "GetLocation"}, [&]() -> std::int32_t {
-        if (Options().Conversion == 0) {
+        if (!ConvertsStandard()) {
             if (IsFilm(rate)) {
                 return startFrame > 0 ? NewGetPulldown(startFrame, vobIndex, cellIndex) : 0;
             }

@@ -10,6 +10,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "core/shell_and_wait.h"
+#include "core/target_standard.h"
 #include "job/working_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/file_search.h"
@@ -21,7 +22,9 @@ namespace {
 
 }  // namespace
 
-std::string ConversionSuffix() { return Options().Conversion == 1 ? ".Conversion" : ""; }
+std::string ConversionSuffix() {
+    return ConvertsStandard() ? ".Conversion" : "";
+}
 
 std::string AssetScript(const std::string& quencAvs, const std::string& suffix) {
     return StripExtension(quencAvs) + suffix + ".avs";

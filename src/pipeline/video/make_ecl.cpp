@@ -8,6 +8,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "formats/ecl_format.h"
 #include "model/model.h"
@@ -174,7 +175,7 @@ void MakeECL(std::string& fileBase, std::int16_t vobIndex, bool nonVideoCell, bo
             marker = "#CELL" + CreateVOBName(vobIndex) + "_" + CreateVOBName(cellIndex);
             testRate = vob.CELL_ID().Item(cellIndex).Fps;
         }
-        if (options.Conversion == 1) {
+        if (ConvertsStandard(options.Conversion)) {
             testRate = VideoStandard == "PAL" ? 29.97 : 25.0;
         }
         if (testRate == 25.0 || testRate == 25000.0) {
@@ -226,7 +227,7 @@ void MakeECL(std::string& fileBase, std::int16_t vobIndex, bool nonVideoCell, bo
                 cell.VobType == "StillMenu" || cell.VobType == "SlideShow" ? 1 : cell.Frames;
             assetRate = cell.Fps;
         }
-        if (options.Conversion == 1) {
+        if (ConvertsStandard(options.Conversion)) {
             assetFrames = ConvertCellTimes(assetFrames, assetRate, vobIndex, cellIndex);
             fileBase += ".Conversion";
         }

@@ -7,6 +7,7 @@
 #include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "core/timecode.h"
 #include "formats/index_log.h"
 #include "model/model.h"
@@ -79,7 +80,7 @@ ProcessVideoResult ProcessVideo(const std::string& indexPath, const std::string&
         }
         const std::string script = base + ".avs";
         const std::string conversionScript = base + ".Conversion.avs";
-        const bool converting = o.Conversion != 0;
+        const bool converting = ConvertsStandard(o.Conversion);
         if (forced) {
             if (!converting) {
                 WriteAVS(script, VideoType, name, false, false, true);

@@ -115,6 +115,11 @@ bool ActivateMainWindow(std::string& commandLine, JobControl& jobs,
                         const std::function<std::optional<std::string>(const std::string&)>&
                             readFile) {
     return OnErrorEnd(Proc{"MainForm", "Form_Activate"}, [&] {
+        // The window runs this from its first show only, and a later call does nothing: the
+        // log lines included. Written at every return to the window, the two lines would
+        // stand in the main log with no work between them and, while an automated job runs
+        // inside the first activation (its waits let the window's events through), in the
+        // middle of the job's own lines; the log keeps one pair, around the start-up work.
         if (Run().Activate) {
             return true;
         }

@@ -1,11 +1,11 @@
 #include "ui/main/automation.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "core/settings.h"
+#include "platform/text.h"
 #include "reader/source_tree_inputs.h"
 #include "ui/main/window_load.h"
 
@@ -79,14 +79,6 @@ std::optional<std::int32_t> Threshold(std::string_view text) {
     return static_cast<std::int32_t>(bytes);
 }
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return upper;
-}
-
 std::string Invalid(std::string_view what) {
     return "Automation switch not understood: " + std::string(Trim(what));
 }
@@ -119,7 +111,7 @@ AutomationRead ParseSwitches(std::string_view commandLine, std::int16_t kolmuOve
     const bool onePassAllowed = kolmuOverRide == 0 || cceMethod != 2;
     const bool multiPassAllowed = kolmuOverRide == 0 || cceMethod == 2;
     for (std::string_view piece : SplitOutsideQuotes(commandLine, '/')) {
-        const std::string key = Upper(piece.substr(0, 4));
+        const std::string key = platform::UpperAscii(piece.substr(0, 4));
         const std::size_t eq = piece.find('=');
         std::optional<std::string_view> value;
         if (eq != std::string_view::npos) {

@@ -21,6 +21,7 @@
 #include "core/log_writers.h"
 #include "core/set_save.h"
 #include "core/settings.h"
+#include "core/target_standard.h"
 #include "formats/asset_player.h"
 #include "model/model.h"
 #include "platform/main_view.h"
@@ -361,7 +362,7 @@ void PreviewWindow::FormLoad() {
         RefreshTotals();
         picOverlay_->hide();
         picOverlay_->resize(picVideoWindow_->size());
-        if (options.Conversion == 1) {
+        if (ConvertsStandard(options.Conversion)) {
             changed_->SetCaption(QStringLiteral("Unavailable in Conversion"));
             changed_->setEnabled(false);
         }
@@ -523,7 +524,7 @@ void PreviewWindow::NodeClicked() {
         LoadAVS(vvv, stillAsset_ ? 1 : 0);
         const std::string& outputDir = DiscVTS().Item(tree_.CurrentVtsItem).OutputDir;
         LoadAsset(outputDir + "/FRAMESERVING/" + vvv + (stillAsset_ ? "_001" : "") +
-                  (Options().Conversion == 1 ? ".Conversion" : "") + ".avs");
+                  (ConvertsStandard() ? ".Conversion" : "") + ".avs");
         if (assetShown_) {
             GetSUBTimes(tree_.CurrentVtsItem, VobOfNode(*node));
             StartAsset();

@@ -1,5 +1,6 @@
 #include "ui/preview/script_editor.h"
 
+#include "core/target_standard.h"
 #include "pipeline/video/avs_scripts.h"
 #include "platform/text.h"
 
@@ -19,7 +20,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 std::string ScriptFileName(const std::string& outputDir, const std::string& asset,
                            int splitByCells, std::int16_t conversion) {
     return outputDir + "/FRAMESERVING/" + asset + (splitByCells > 0 ? "_001" : "") +
-           (conversion == 1 ? ".Conversion" : "") + ".avs";
+           (ConvertsStandard(conversion) ? ".Conversion" : "") + ".avs";
 }
 
 std::string TestScriptName(const std::string& scriptPath) {
@@ -40,7 +41,7 @@ EditorScript ScriptForEditor(const std::string& contents, std::int16_t conversio
         script.text += line;
         script.text += platform::kLineEnd;
     }
-    if (!script.complete && conversion == 0) {
+    if (!script.complete && !ConvertsStandard(conversion)) {
         script.text += useQuenc == 1 ? ReplaceAll(interlacedFooter, "ConvertToYUY2", "ConvertToYV12")
                                      : interlacedFooter;
         script.writeBack = true;

@@ -204,7 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         true,
                         {"1_001.ac3", "003.ac3", "001-80-DELAY[0].AC3", "2-004.ac3"},
-                        {"1-001.ac3", "1-003.ac3", "001-80-DELAY[0].AC3", "2-004.ac3"}}),
+                        {"1-001.ac3", "1-003.ac3", "001-80-DELAY[0].AC3", "2-004.ac3"}},
+        AudioRenameCase{"a value only an edited registry holds converts nothing",
+                        false,
+                        false,
+                        2,
+                        true,
+                        {"003.ac3", "001-80-DELAY[0].AC3"},
+                        {"1-003.ac3", "1-001-80-DELAY[0].AC3"}}),
     [](const ::testing::TestParamInfo<AudioRenameCase>& info) {
         std::string name;
         for (const char* p = info.param.label; *p != '\0'; ++p) {

@@ -16,6 +16,7 @@
 #include "job/working_folders.h"
 #include "model/model.h"
 #include "pipeline/demux/demux_test_support.h"
+#include "pipeline/video/encode_assets.h"
 
 namespace velundra {
 namespace {
@@ -104,6 +105,11 @@ TEST_F(AssetPreparationTest, AVideoVobIdIsEncodedAboveTheThresholdOrInAConversio
         {101, 0, 0, true, "001.mpv"},
         {101, 1, 0, false, ""},
         {50, 1, 1, true, "001.Conversion.mpv"},
+        // Values only an edited registry holds convert nothing: the plan names what the
+        // encoders write for them.
+        {101, 0, 2, true, "001.mpv"},
+        {101, 0, -1, true, "001.mpv"},
+        {50, 1, 2, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(&c - cases));
@@ -125,6 +131,7 @@ TEST_F(AssetPreparationTest, AVideoVobIdIsEncodedAboveTheThresholdOrInAConversio
                               "Audio DEMUXED 001 0"};
         if (c.encoded) {
             EXPECT_EQ(vob.CCE_AVS, TitleFolder + "/FRAMESERVING/" + c.output);
+            EXPECT_EQ(c.output, "001" + ConversionSuffix() + ".mpv");
             EXPECT_EQ(vob.CCE_ECL, TitleFolder + "/FRAMESERVING/001.ecl");
             EXPECT_EQ(vob.QuencAVS, TitleFolder + "/FRAMESERVING/001.avs");
             Lines expected = common;

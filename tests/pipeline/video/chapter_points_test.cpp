@@ -25,6 +25,10 @@ TEST_F(ChapterPointsTest, LocationOfFilmStartsAndOtherRates) {
     EXPECT_EQ(GetLocation(250, 25.0, 1, 2), 250);
     EXPECT_EQ(GetLocation(250, 29.97, 1, 2), 250);
     EXPECT_EQ(GetLocation(10, 24.0, 1, 2), 8);
+    // A value only an edited registry holds converts nothing.
+    Options().Conversion = 2;
+    EXPECT_EQ(GetLocation(10, 24.0, 1, 2), 8);
+    EXPECT_EQ(GetLocation(250, 29.97, 1, 2), 250);
 }
 
 TEST_F(ChapterPointsTest, PulldownGroupsAndTheirMarks) {

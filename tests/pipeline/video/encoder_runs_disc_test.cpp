@@ -31,6 +31,7 @@
 #include "pipeline/video/encoding_confirmation.h"
 #include "pipeline/video/pulldown_update.h"
 #include "platform/process_runner.h"
+#include "platform/text.h"
 #include "scenarist/create_scp.h"
 #include "support/model_builder.h"
 #include "support/script_checker.h"
@@ -205,11 +206,7 @@ protected:
     static std::string FindDemux(const std::filesystem::path& folder, const std::string& name) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string found = entry.path().filename().string();
-            if (found.size() == name.size() &&
-                std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) ==
-                           std::tolower(static_cast<unsigned char>(b));
-                })) {
+            if (platform::EqualsIgnoreCase(found, name)) {
                 return entry.path().string();
             }
         }

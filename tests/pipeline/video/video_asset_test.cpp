@@ -205,5 +205,20 @@ TEST_F(VideoAssetTest, ConversionWritesBothScriptsAndFinishesOnlyTheConversionOn
     EXPECT_TRUE(conversion.ends_with("#Kernelbob(order=1)\r\n"));  // top field first
 }
 
+// The encoders name their output after the conversion only for 1: any other value gets the
+// finished plain script alone, which is the one they read.
+TEST_F(VideoAssetTest, AValueOnlyAnEditedRegistryHoldsWritesThePlainScriptAlone) {
+    VideoStandard = "PAL";
+    const std::string index = Indexed("pal_interlaced");
+    for (const std::int16_t value : {2, -1}) {
+        SCOPED_TRACE(value);
+        fs::remove(FrameServing() / "001.avs");
+        Options().Conversion = value;
+        ProcessVideo(index, "001", 0, false);
+        EXPECT_NE(ReadFile(FrameServing() / "001.avs").find("#Completed"), std::string::npos);
+        EXPECT_FALSE(fs::exists(FrameServing() / "001.Conversion.avs"));
+    }
+}
+
 }  // namespace
 }  // namespace velundra::testing

@@ -68,7 +68,7 @@ TEST_F(ActivationTest, TheLogShowsTheStartUpWorkBeginAndEnd) {
         ASSERT_NE(ended, std::string::npos) << log;
         EXPECT_LT(began, ended);
         EXPECT_EQ(view.Text(platform::ViewText::DiscName), c.discName);
-        // A later activation does its work no more.
+        // A later activation does nothing, and writes no log line either.
         ui::ActivateMainWindow(commandLine, jobs, [](const std::string&) {
             return std::optional<std::string>();
         });

@@ -84,6 +84,8 @@ TEST(ScriptEditorRules, WhatTheEditorShowsAndWhatASavedTextBecomes) {
          "A()\r\nB()\r\nAddAudio()\r\nConvertToYV12(interlaced=true)", true},
         {"incomplete, another encoder", "A()\r\nB()", 0, 0, "A()\r\nB()\r\n" + footer, true},
         {"incomplete in a conversion job", "A()\r\nB()\r\n", 1, 1, "A()\r\nB()\r\n", false},
+        // A value only an edited registry holds converts nothing.
+        {"incomplete, conversion 2", "A()\r\nB()", 2, 0, "A()\r\nB()\r\n" + footer, true},
         {"complete, with blank lines", "A()\r\n\r\nB()\r\n\r\n#Completed - DO NOT ALTER THIS LINE!!!!!!\r\n",
          0, 1, "A()\r\nB()\r\n", false},
         {"a marker anywhere in a line", "A() #Completed by hand\r\nB()\r\n", 0, 0, "B()\r\n", false},

@@ -1,6 +1,5 @@
 #include "ui/dialogs/recovery/recovery_steps.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "job/pipeline_state.h"
 #include "platform/file_search.h"
 #include "platform/main_view.h"
+#include "platform/text.h"
 #include "platform/wine_paths.h"
 #include "pipeline/demux/demux_decrypter.h"
 #include "reader/source_tree.h"
@@ -40,26 +40,13 @@ void Tell(const std::string& text, const std::string& title, platform::MessageIc
     platform::View().ShowMessage({text, title, platform::MessageButtons::Ok, icon});
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The drive in the main window's list whose VIDEO_TS the folder is; empty when none.
 std::string DriveOfFolder(const std::string& folder) {
     fs::path path(folder);
     if (!path.has_filename()) {
         path = path.parent_path();  // a trailing separator
     }
-    if (!SameIgnoringCase(path.filename().string(), "VIDEO_TS")) {
+    if (!platform::EqualsIgnoreCase(path.filename().string(), "VIDEO_TS")) {
         return {};
     }
     const std::string drive = path.parent_path().string();
