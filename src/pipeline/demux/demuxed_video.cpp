@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "pipeline/demux/demux_naming.h"
 #include "platform/file_search.h"
+#include "platform/text.h"
 
 namespace velundra {
 namespace {
@@ -19,14 +20,14 @@ namespace {
 std::optional<std::int16_t> VideoOf(const std::string& name, bool decrypterNames) {
     if (decrypterNames) {
         const std::optional<DecrypterRename> rename = DecrypterDemuxName(name);
-        if (rename && UpperAscii(rename->name).ends_with(".M2V")) {
+        if (rename && platform::EndsWithIgnoreCase(rename->name, ".M2V")) {
             return rename->vobId;
         }
         return std::nullopt;
     }
     // "VVV.m2v"
     const std::string digits = name.substr(0, 3);
-    if (name.size() == 7 && UpperAscii(name.substr(3)) == ".M2V" &&
+    if (name.size() == 7 && platform::EndsWithIgnoreCase(name, ".M2V") &&
         digits.find_first_not_of("0123456789") == std::string::npos) {
         return static_cast<std::int16_t>(std::stoi(digits));
     }
