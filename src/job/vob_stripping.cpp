@@ -62,7 +62,14 @@ void RunVobStripping() {
         if (Options().PreviewVOBS == 1) {
             if (byHand) {
                 WLF("Initiating VOB stripping");
-                platform::View().ShowPreviewModal();
+                if (platform::View().ShowPreviewModal()) {
+                    return;
+                }
+                // An automated start: nobody strips by hand, the options' own choice stands,
+                // as when nothing is open to stripping by hand.
+                WLOGAlways("VOB stripping by hand skipped: nobody is there to strip in an "
+                           "automated start; the VOBs the options select are stripped");
+                StripSelected(false);
                 return;
             }
             platform::View().ShowMessage({MessageText(msg::kNothingToStripByHand), "",

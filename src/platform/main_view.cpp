@@ -36,7 +36,7 @@ public:
     WindowShow MainWindowShow() const override { return WindowShow::Normal; }
     void SetEnabled(ViewControl, bool) override {}
     bool Enabled(ViewControl) const override { return false; }
-    void ShowPreviewModal() override {}
+    bool ShowPreviewModal() override { return true; }
     void ShowScenaristPause() override {}
     void CloseHelpViewer() override {}
     void UnloadAllWindows() override {}

@@ -131,8 +131,9 @@ public:
     virtual void SetEnabled(ViewControl control, bool enabled) = 0;
     virtual bool Enabled(ViewControl control) const = 0;
 
-    // The menu preview window, modal: returns when the user has closed it.
-    virtual void ShowPreviewModal() = 0;
+    // The menu preview window, modal: returns when the user has closed it. False, at once,
+    // when nobody is there to use it (an automated start): it was not shown.
+    virtual bool ShowPreviewModal() = 0;
     // The authoring pause window, modal: returns when the user has closed it.
     virtual void ShowScenaristPause() = 0;
     // Closes the help viewer when one was opened.

@@ -387,6 +387,15 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
          },
          Ending::ByItself, 1, "SOMETHING WENT WRONG - ABORTING", true, {}},
         {"a job stopped by SIGTERM", job, Ending::TerminatedWhileJobRuns, 3, "Job Stopped", true, {}},
+        {"VOBs to strip by hand",
+         // Nobody is there to strip in the preview: the options' own choice stands. (The
+         // fixture has no sub-picture ripper: the menus lose their buttons, status 5.)
+         [&](Fixture& f) {
+             setOptions({{"PreviewVOBS", 1}});
+             return f.JobArgs();
+         },
+         Ending::ByItself, 5, "VOB stripping by hand skipped: nobody is there", true,
+         [&](Fixture& f) { restoreOptions(f); }},
         {"a menu VOB of random bytes",
          [&](Fixture& f) {
              const fs::path vob = f.source / "VIDEO_TS" / "VTS_01_0.VOB";
@@ -525,7 +534,8 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
         if (std::string_view(c.name) != kFillsDuringJob) {
             EXPECT_FALSE(HasRawError(ended.told)) << ended.told;
         }
-        if (c.status != 0) {
+        // Only a completed job (status 0, or 5 with losses) says it is complete.
+        if (c.status != 0 && c.status != 5) {
             EXPECT_EQ(ended.told.find("RE-AUTHORING COMPLETE"), std::string::npos) << ended.told;
         }
         if (!c.outputMade) {

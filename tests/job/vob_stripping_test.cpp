@@ -62,6 +62,23 @@ TEST_F(VobStrippingTest, WithPreviewAndSomethingToStripByHandThePreviewDecides) 
     EXPECT_NE(MainLogText().find("INITIATING VOB STRIPPING"), std::string::npos);
 }
 
+TEST_F(VobStrippingTest, InAnAutomatedStartNobodyStripsByHandAndTheOptionsDecide) {
+    VOB_ID_Properties& single = Vob(2, "Combo", 1, false);
+    VOB_ID_Properties& menu = Vob(2, "Video", 1, true);
+    Options().PreviewVOBS = 1;
+    Options().RemoveAssets = 1;
+    view.nobodyThere = true;
+    RunVobStripping();
+    EXPECT_EQ(view.previewShown, 0);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(single.Dummy && single.ForcedStrip);
+    EXPECT_FALSE(menu.Dummy);
+    EXPECT_FALSE(DiscVTS().Item(2).ForcedStrip);
+    EXPECT_NE(MainLogText().find("VOB stripping by hand skipped: nobody is there"),
+              std::string::npos)
+        << MainLogText();
+}
+
 TEST_F(VobStrippingTest, WithPreviewAndNothingForTheHandTheAutomaticPassRuns) {
     Vob(1, "Video", 1, false, /*dummy=*/true);
     VOB_ID_Properties& cells = Vob(2, "Combo", 2, false);

@@ -99,11 +99,15 @@ public:
         auto it = enabled.find(control);
         return it == enabled.end() || it->second;
     }
-    void ShowPreviewModal() override {
+    bool ShowPreviewModal() override {
+        if (nobodyThere) {
+            return false;
+        }
         ++previewShown;
         if (onPreview) {
             onPreview();
         }
+        return true;
     }
     void ShowScenaristPause() override {
         ++pauseShown;
@@ -156,6 +160,7 @@ public:
     std::map<platform::ViewControl, bool> enabled;   // controls not listed are enabled
     std::vector<platform::ViewControl> enableOrder;  // every SetEnabled call, in order
     int previewShown{0};
+    bool nobodyThere{false};  // an automated start: the preview is not shown
     int pauseShown{0};
     int helpClosed{0};
     int windowsUnloaded{0};

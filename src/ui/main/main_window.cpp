@@ -621,11 +621,16 @@ bool MainWindow::Enabled(ViewControl control) const {
 }
 
 // The preview, the authoring pause and the help viewer come with their own windows.
-void MainWindow::ShowPreviewModal() {
+bool MainWindow::ShowPreviewModal() {
+    // In an automated start nobody would close it: the job would wait for ever.
+    if (NobodyAnswers()) {
+        return false;
+    }
     // Without an owner, as the stripping step shows it; modal all the same.
     PreviewWindow preview(nullptr);
     preview.setWindowModality(Qt::ApplicationModal);
     preview.exec();
+    return true;
 }
 void MainWindow::ShowScenaristPause() { ShowScenaristPauseWindow(); }
 void MainWindow::CloseHelpViewer() {}

@@ -88,7 +88,7 @@ public:
     platform::WindowShow MainWindowShow() const override;
     void SetEnabled(platform::ViewControl control, bool enabled) override;
     bool Enabled(platform::ViewControl control) const override;
-    void ShowPreviewModal() override;
+    bool ShowPreviewModal() override;
     void ShowScenaristPause() override;
     void CloseHelpViewer() override;
     void UnloadAllWindows() override;

@@ -135,6 +135,8 @@ int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered)
     return retryOffered && pressed == QMessageBox::Retry ? 1 : 0;
 }
 
+bool NobodyAnswers() { return Answers() != Answering::ByUser; }
+
 void AnswerBoxesForAutomation() {
     if (Answers() == Answering::ByUser) {
         Answers() = Answering::InAutomation;

@@ -19,6 +19,10 @@ int ShowErrorBox(QWidget* parent, const std::string& message, bool retryOffered)
 // in the log already). A pause the automation itself asked for still waits.
 void AnswerBoxesForAutomation();
 
+// Whether the boxes are answered without anybody (an automated start, the program's end):
+// a window that waits for the user is not to be shown then.
+bool NobodyAnswers();
+
 // The program is ending with nobody to answer: as AnswerBoxesForAutomation for every box,
 // that pause included, and the boxes already open are answered so too.
 void AnswerBoxesUnattended();
