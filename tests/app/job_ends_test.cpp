@@ -72,6 +72,15 @@ bool HasRawError(const std::string& text) {
     return std::regex_search(text, std::regex("Error [0-9]+ \\("));
 }
 
+// "67 sectors (137,216 bytes)", as the refusal of a short VOB counts them.
+std::string Sectors(std::uintmax_t sectors) {
+    std::string bytes = std::to_string(sectors * 2048);
+    for (std::size_t at = bytes.size(); at > 3; at -= 3) {
+        bytes.insert(at - 3, ",");
+    }
+    return std::to_string(sectors) + " sectors (" + bytes + " bytes)";
+}
+
 // How a case's program ends.
 enum class Ending {
     ByItself,              // it ends on its own
@@ -294,6 +303,9 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
         }
         savedOptions.clear();
     };
+    // The fixture's encoder decides the title VOB's length: the IFO addresses all of it.
+    const std::uintmax_t wholeVob = fs::file_size(source / "VIDEO_TS" / "VTS_02_1.VOB") / 2048;
+    const std::uintmax_t halfVob = wholeVob / 2;
     const Case cases[] = {
         {"a source drive that does not exist",
          [&](Fixture& f) { return driveJob(f, f.dir / "missing"); },
@@ -363,12 +375,12 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
          Ending::ByItself, 2, "VTS_01_1.VOB is missing", false, {}},
         {"a title VOB cut to half",
          [&](Fixture& f) {
-             fs::resize_file(f.source / "VIDEO_TS" / "VTS_02_1.VOB", 67 * 2048);
+             fs::resize_file(f.source / "VIDEO_TS" / "VTS_02_1.VOB", halfVob * 2048);
              return job(f);
          },
          Ending::ByItself, 2,
-         "/VTS_02_1.VOB is cut short: it holds 67 sectors (137,216 bytes), but VTS_02_0.IFO "
-         "addresses 134 sectors (274,432 bytes) in it.",
+         "/VTS_02_1.VOB is cut short: it holds " + Sectors(halfVob) + ", but VTS_02_0.IFO "
+         "addresses " + Sectors(wholeVob) + " in it.",
          false, {}},
         {"a title set IFO's VTS_PGCIT pointer far beyond the end", pgcitAt(0xFFFFFF00),
          Ending::ByItself, 2,
