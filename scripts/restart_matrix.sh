@@ -4,7 +4,12 @@
 # that each job resumed from its recovery log ends with the disc the uninterrupted job
 # makes.
 # Usage: scripts/restart_matrix.sh [BUILD_DIR] (default build/plain, a build without the
-# sanitizers). Takes hours, not minutes: one killed and one resumed job per start.
+# sanitizers). Takes hours, not minutes: one interrupted and one resumed job per start.
+# VELUNDRA_RESTART_MATRIX=stages interrupts only at the first start of each stage's
+# programs per title set. VELUNDRA_RESTART_MATRIX_BY=stop stops the job there instead of
+# killing it (SIGTERM and the window's Stop button in turn), on both authoring roads
+# (Scenarist after PgcDemux, Muxman after DVD Decrypter), and checks as well that the stop
+# added no line to the recovery log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,5 +1,6 @@
 #include "core/log_writers.h"
 
+#include "core/job_state.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "platform/clock.h"
@@ -66,9 +67,17 @@ void WLFC() {
     TraceScope scope(Proc{"GlobalFunctions", "WLFC"});
 }
 
-void RLOG(std::string_view text) {
+bool RecoveryLogTakesLines() {
+    return !StopFlag;
+}
+
+bool RLOG(std::string_view text) {
+    if (!RecoveryLogTakesLines()) {
+        return false;
+    }
     OnErrorEnd(Proc{"GlobalFunctions", "RLOG"},
                [&] { RecoveryLog.output(text, kSeverityAll); });
+    return true;
 }
 
 void LogWindow(std::string_view text, bool indent) {

@@ -20,8 +20,13 @@ void WLOGAlways(std::string_view text);
 void WLF(std::string_view text);
 // Closes a framed section; writes nothing.
 void WLFC();
-// One line into the recovery log, always.
-void RLOG(std::string_view text);
+// Whether the recovery log takes lines: not once a stop is confirmed (StopFlag), until the
+// next job starts. A line vouches for work finished, and a stop may have cut short the work
+// under way, whatever its code returned: the stage it cut is done again on resume.
+bool RecoveryLogTakesLines();
+// One line into the recovery log, whatever the logging switch, while it takes lines (above).
+// True when the line was written.
+bool RLOG(std::string_view text);
 // One line into the on-screen log list; an empty text completes the task in progress.
 void LogWindow(std::string_view text, bool indent);
 

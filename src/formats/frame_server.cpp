@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/job_state.h"
 #include "core/log_writers.h"
 #include "core/shell_and_wait.h"
 #include "formats/avs_stream_reader.h"
@@ -68,6 +69,11 @@ std::optional<FrameServerClip> AskFrameServerHelper(const std::string& helper,
 
 std::optional<FrameServerClip> AskFrameServer(const std::string& scriptPath,
                                               std::int32_t openMode) {
+    // A stopped job starts no further program, as ShellAndWait does not, and reads no
+    // streams: the stage it cut short is done again when the job is resumed.
+    if (StopFlag) {
+        return std::nullopt;
+    }
     if (!platform::Launcher().empty()) {
         const fs::path helper = platform::ExecutableFolder() / kFrameServerHelper;
         std::error_code ec;

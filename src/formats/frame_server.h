@@ -21,7 +21,8 @@ inline constexpr FrameServerClip kErrorClip{720, 24, 1, 240};
 // Asks the frame server about a script; none when the script cannot be opened or described.
 // Under a launcher, with our console helper built beside the program, the Windows frame
 // server answers through the helper; otherwise our own reader of the scripts we write does
-// (avs_stream_reader.h). openMode is the AVIFile open mode the helper passes on.
+// (avs_stream_reader.h). openMode is the AVIFile open mode the helper passes on. None, at
+// once, once a job's stop is under way (StopFlag).
 std::optional<FrameServerClip> AskFrameServer(const std::string& scriptPath, std::int32_t openMode);
 
 // The helper side: runs helper (a Windows console program, through the launcher) with the

@@ -79,7 +79,7 @@ void WriteTitleStart(std::int16_t titleSetIndex) {
 }
 
 void WriteStageTag(std::int16_t stage) {
-    if (!RecoveryLog.Active()) {
+    if (!RecoveryLog.Active() || !RecoveryLogTakesLines()) {
         return;
     }
     // A resumed job skips what the line says was done and trusts every file made before it
@@ -92,7 +92,10 @@ void WriteStageTag(std::int16_t stage) {
         const std::vector<fs::path> folders = JobFolders();
         DoLettingEventsRun([&] { platform::SyncFileSystems(folders); });
     });
-    RLOG(StageTag(stage));
+    // A stop confirmed while the disk took the files leaves the line out all the same.
+    if (!RLOG(StageTag(stage))) {
+        return;
+    }
     OnErrorEnd(Proc{"GlobalFunctions", "RLOG"}, [] {
         const fs::path log = RecoveryLog.File();
         DoLettingEventsRun([&] { platform::SyncFileData(log); });

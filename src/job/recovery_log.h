@@ -50,7 +50,8 @@ void WriteTitleStart(std::int16_t titleSetIndex);
 // The stage's tag, written once everything on the job's file systems (the working folder's,
 // the rebuilt disc's, the log's) is on the disk, and flushed itself before the job goes on:
 // a resumed job trusts what the line vouches for. The flushes run while the window's events
-// do. Nothing while the recovery log is off.
+// do. Nothing while the recovery log is off, and nothing once a stop is confirmed, however
+// the stage ended: what a stop cut short is never vouched for.
 void WriteStageTag(std::int16_t stage);
 
 // Whether the stage was already done for the title set being processed

@@ -6,6 +6,7 @@
 #include "core/log_writers.h"
 #include "core/settings.h"
 #include "job/install_files.h"
+#include "job/job_outcome.h"
 #include "job/pipeline_state.h"
 #include "model/model.h"
 #include "platform/main_view.h"
@@ -50,6 +51,14 @@ void ReportTooManyVobs(std::int16_t position) {
         }
         WLOG("TOO MANY VOBS");
         titleSet.Abort = true;
+        // The disc goes on without this title set's menus: a job that ends "complete" must
+        // still say so.
+        const std::string where = CurrentTitleSetIndex == 1
+                                      ? std::string("The video manager")
+                                      : "Title set " + std::to_string(CurrentTitleSetIndex - 1);
+        NoteJobLoss(where + " was skipped: its menus hold " + std::to_string(vobs.Count()) +
+                    " VOB IDs, more than Scenarist can author (" +
+                    std::to_string(kScenaristVobLimit) + ")");
     });
 }
 

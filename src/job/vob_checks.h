@@ -13,7 +13,8 @@ inline constexpr std::int64_t kScenaristVobLimit = 600;
 // install folder). True means the title set is skipped (ReportTooManyVobs has marked it).
 bool CheckVOB(std::int16_t position);
 // Marks the title set as skipped: every VOB ID a dummy, the title set's Abort set, its
-// entry of SelectedMenuList emptied, one line in the log list and one in the main log.
+// entry of SelectedMenuList emptied, one line in the log list and one in the main log, and
+// the skip noted as a loss for the job's end (NoteJobLoss).
 void ReportTooManyVobs(std::int16_t position);
 
 // After the title loop, when the automation start or the option Default_Pause asks for it:

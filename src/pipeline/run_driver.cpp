@@ -40,6 +40,7 @@
 #include "pipeline/authoring/hand_over.h"
 #include "pipeline/authoring/ifo_update.h"
 #include "pipeline/authoring/iso_image.h"
+#include "pipeline/authoring/rebuilt_disc_flush.h"
 #include "pipeline/authoring/scenarist_authoring.h"
 #include "pipeline/authoring/sector_update.h"
 #include "pipeline/demux/cell_audio.h"
@@ -395,11 +396,13 @@ private:
                          : EnableDemuxing(path, name, true)) {
             return JobEnd::Left;
         }
-        WriteStageTag(kStageDemuxCellId);
         if (!run.Pgcdemux) {
             WLF("Renaming Files");
             EnableFileRename(cellFolder);
         }
+        // After the renames: a resumed job skips them with the demux, and the later stages
+        // look for the renamed files.
+        WriteStageTag(kStageDemuxCellId);
         if (StopFlag) {
             return JobEnd::Left;
         }
@@ -740,6 +743,15 @@ private:
     JobEnd Finish(bool cleanUp) {
         if (cleanUp) {
             DeleteTemporaryFiles();
+        }
+        // Complete means on the disk: a power cut after the job's end keeps the whole disc.
+        if (const std::string problem = FlushRebuiltDisc(); !problem.empty()) {
+            return FailedEnd("The rebuilt disc could not be written to the disk: " + problem +
+                                 ".",
+                             "Disk Error");
+        }
+        if (StopFlag) {
+            return JobEnd::Left;
         }
         // Idle only now: the window must not offer a new job while this one still writes.
         ProgramUse(false);

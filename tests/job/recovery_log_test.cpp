@@ -1,5 +1,7 @@
 #include "job/recovery_log.h"
 
+#include <functional>
+
 #include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
@@ -97,6 +99,38 @@ TEST_F(RecoveryLogTest, HeaderMarkersAndTagsAreWrittenAsBareLines) {
               "VTS1\r\n"
               "PROCESSASSETS\r\n"
               "MPV ENCODED\r\n");
+}
+
+// A stop may cut a stage short however its code returns: once a stop is confirmed, in the
+// stage or while the disk takes its files before the line, the log takes no line, so that a
+// resumed job does that stage again. The next job's log takes lines again.
+TEST_F(RecoveryLogTest, OnceAStopIsConfirmedTheLogTakesNoLine) {
+    WriteRecoveryHeader({"English", "/w", "DISC", false, true, "/s"});
+    WriteTitleStart(2);
+    const std::string before = RecoveryLogText();
+    struct Case {
+        const char* name;
+        std::function<void()> stop;  // before the stage's line, or while its files are flushed
+    };
+    const Case cases[] = {
+        {"stopped in the stage", [] { StopFlag = true; }},
+        {"stopped while the files are flushed",
+         [this] { view.onEvents = [] { StopFlag = true; }; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StopFlag = false;
+        view.onEvents = nullptr;
+        c.stop();
+        WriteStageTag(kStageProcessAssets);
+        WriteTitleStart(3);
+        EXPECT_TRUE(StopFlag);
+        EXPECT_EQ(RecoveryLogText(), before);
+    }
+    view.onEvents = nullptr;
+    StopFlag = false;
+    WriteStageTag(kStageProcessAssets);
+    EXPECT_EQ(RecoveryLogText(), before + "PROCESSASSETS\r\n");
 }
 
 TEST_F(RecoveryLogTest, AScenaristJobWithoutConversionHasNoConversionLine) {

@@ -1,5 +1,6 @@
 #include "job/vob_checks.h"
 
+#include "job/job_outcome.h"
 #include "pipeline/pipeline_fixture.h"
 
 namespace velundra {
@@ -12,6 +13,7 @@ class CheckVobTest : public PipelineTest {
 protected:
     void SetUp() override {
         PipelineTest::SetUp();
+        ClearJobOutcome();
         DiscVTS().Add(0, "", "", "");
         SelectedMenuList = {"", "/d/VTS_01_0.VOB", "/d/VTS_02_0.VOB", "/d/VTS_03_0.VOB"};
     }
@@ -64,6 +66,12 @@ TEST_F(CheckVobTest, SixHundredVobIdsPassAndSixHundredAndOneAreChecked) {
         view.logLines[0].find(" THERE ARE MORE VOBID'S THAN SCENARIST CAN HANDLE - SKIPPING VTS"),
         std::string::npos);
     EXPECT_EQ(Lines(MainLogText()), (std::vector<std::string>{"TOO MANY VOBS"}));
+    // The job goes on without the title set's menus: its end names the loss (exit status 5).
+    // A skipped title set once ended a job "complete", exit status 0.
+    EXPECT_EQ(JobLosses, (std::vector<std::string>{
+                             "Title set 2 was skipped: its menus hold 601 VOB IDs, more than "
+                             "Scenarist can author (600)"}));
+    EXPECT_EQ(LastJobOutcome, JobStatus::CompletedWithLosses);
 }
 
 TEST_F(CheckVobTest, AgreeingSwitchesTheJobToMuxmanForThisAndLaterTitleSets) {
@@ -80,6 +88,8 @@ TEST_F(CheckVobTest, AgreeingSwitchesTheJobToMuxmanForThisAndLaterTitleSets) {
     EXPECT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(SelectedMenuList.size(), 4u);
     EXPECT_EQ(SelectedMenuList[2], "/d/VTS_02_0.VOB");
+    EXPECT_TRUE(JobLosses.empty());
+    EXPECT_EQ(LastJobOutcome, JobStatus::Completed);
 }
 
 TEST_F(CheckVobTest, WithoutMuxmanTheTitleSetIsSkippedWithoutAQuestion) {
@@ -89,6 +99,10 @@ TEST_F(CheckVobTest, WithoutMuxmanTheTitleSetIsSkippedWithoutAQuestion) {
     EXPECT_TRUE(view.messages.empty());
     EXPECT_TRUE(AllDummies(2));
     EXPECT_EQ(SelectedMenuList[1], "");
+    EXPECT_EQ(JobLosses, (std::vector<std::string>{
+                             "Title set 1 was skipped: its menus hold 601 VOB IDs, more than "
+                             "Scenarist can author (600)"}));
+    EXPECT_EQ(ProgramExitStatus(), 5);
 }
 
 TEST_F(CheckVobTest, TheQuestionComesFromTheLanguageFile) {

@@ -8,6 +8,14 @@
 // arm it. The outcome file gets "end=", "started=", "stopped=" and "program_ends=" lines.
 // The environment names the install folder, the settings store, the launcher and the
 // stand-ins' switches, as for the tests.
+//
+// The job runs under the window's job control, so that a stop reaches it as the window's
+// does: SIGTERM is the desktop ending the session (a stop, then the program's end), SIGUSR1
+// the Stop button pressed and its question answered Yes. Either is acted on at the job's next
+// turn of the window's events, as the window's own signal handling does.
+#include <signal.h>
+
+#include <csignal>
 #include <fstream>
 #include <iostream>
 
@@ -19,6 +27,18 @@
 #include "platform/folders.h"
 #include "support/fake_view.h"
 #include "support/test_env.h"
+#include "ui/main/job_control.h"
+
+namespace {
+
+// The stop asked for by a signal: SIGTERM or SIGUSR1; 0 when none (or already acted on).
+volatile std::sig_atomic_t g_stopAsked = 0;
+
+void OnStopSignal(int signal) {
+    g_stopAsked = signal;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace velundra;
@@ -49,7 +69,26 @@ int main(int argc, char** argv) {
         testing::ResumeInWindow(view, job, read, read.offers.back());
         starter = JobStarter::Recovery;
     }
-    const JobOutcome outcome = RunJob(starter);
+    ui::JobControl control({});
+    view.onEvents = [&] {
+        const int asked = g_stopAsked;
+        g_stopAsked = 0;
+        if (asked == SIGTERM) {
+            control.EndSession();
+        } else if (asked == SIGUSR1) {
+            view.answers = {platform::MessageAnswer::Yes};
+            control.StopProcessClick();
+        }
+    };
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGUSR1}) {
+        sigaction(signal, &action, nullptr);
+    }
+    JobOutcome outcome;
+    control.Start([&] { outcome = RunJob(starter); });
 
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << "end=" << testing::JobEndName(outcome.end) << "\nstarted=" << outcome.started

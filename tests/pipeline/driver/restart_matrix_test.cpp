@@ -1,16 +1,18 @@
-// A job killed at a known point and started again: the job runs in a process of its own
-// (tests/runner), the launcher stand-in holds one start of an outside program, the test
-// kills the job there with SIGKILL, and starts it again to resume after the last step its
-// recovery log offers, as the recovery dialog would. Every such run ends completed with
-// the same disc as the uninterrupted job: byte for byte for the IFOs, BUPs, VOBs, the
-// streams handed to authoring and the project scripts, the image by its listing and its
-// files.
+// A job killed or stopped at a known point and started again: the job runs in a process of
+// its own (tests/runner), the launcher stand-in holds one start of an outside program, the
+// test kills the job there with SIGKILL, or stops it as the window's Stop or a signal does,
+// and starts it again to resume after the last step its recovery log offers, as the
+// recovery dialog would. Every such run ends completed with the same disc as the
+// uninterrupted job: byte for byte for the IFOs, BUPs, VOBs, the streams handed to authoring
+// and the project scripts, the image by its listing and its files. A stop adds no line to
+// the recovery log: the step it cut short is done again.
 //
-// The plain test pass kills at three representative points. The whole matrix runs on
-// request (scripts/restart_matrix.sh), one test per block of the job, a title set's (the
-// start's arguments name its title folder) or the part after the title loop: with
-// VELUNDRA_RESTART_MATRIX=stages at the first start of each stage's outside programs in the
-// block, with "full" at every start of every program in it.
+// The plain test pass kills at three representative points and stops at a few on each
+// authoring road. The whole matrix runs on request (scripts/restart_matrix.sh), one test per
+// block of the job, a title set's (the start's arguments name its title folder) or the part
+// after the title loop: with VELUNDRA_RESTART_MATRIX=stages at the first start of each
+// stage's outside programs in the block, with "full" at every start of every program in it;
+// VELUNDRA_RESTART_MATRIX_BY=stop stops there, on both authoring roads, instead of killing.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +57,7 @@ std::string StageOf(const std::string& program) {
         {"EclCCE.exe", "encoding"},     {"CCE.exe", "encoding"},
         {"QuEnc.exe", "encoding"},      {"HCenc.exe", "encoding"},
         {"revpulldown.exe", "pulldown"}, {"Automate_Scenarist.exe", "authoring"},
+        {"Muxman.exe", "authoring"},    {"velundra_avsinfo.exe", "asset preparation"},
     };
     const auto stage = kStages.find(program);
     return stage == kStages.end() ? program : stage->second;
@@ -89,12 +93,34 @@ std::vector<Point> Points(const std::vector<std::vector<std::string>>& starts,
     return points;
 }
 
+// How a job is interrupted where the launcher holds it.
+enum class Interruption {
+    Kill,        // SIGKILL: the process is gone at once
+    Signal,      // SIGTERM: the desktop ending the session stops the job, then the program
+    StopButton,  // the window's Stop, its question answered Yes
+};
+
+const char* NameOf(Interruption how) {
+    switch (how) {
+        case Interruption::Kill:
+            return "killed";
+        case Interruption::Signal:
+            return "stopped by SIGTERM";
+        case Interruption::StopButton:
+            return "stopped by the Stop button";
+    }
+    return "?";
+}
+
 class RestartMatrix : public testing::WholeJobTest {
 protected:
-    // Runs the job runner on the job file; with hold, kills it once the launcher holds that
-    // start. Returns the runner's outcome lines ("end=..." and the others).
+    // Runs the job runner on the job file; with hold, interrupts it once the launcher holds
+    // that start. Returns the runner's outcome lines ("end=..." and the others; none after a
+    // kill). After a stop, logAtStop holds the recovery log as it was when the stop came.
     std::vector<std::string> RunRunner(const testing::JobFile& job, const std::string& hold,
-                                       const fs::path& launched) {
+                                       const fs::path& launched,
+                                       Interruption how = Interruption::Kill,
+                                       std::string* logAtStop = nullptr) {
         const fs::path jobFile = dir / "job.txt";
         const fs::path outcome = dir / "outcome.txt";
         const fs::path mark = dir / "held.txt";
@@ -108,12 +134,21 @@ protected:
         if (!hold.empty()) {
             // The job may take a while to get there on a busy machine.
             EXPECT_TRUE(WaitUntil([&] { return fs::exists(mark); }, 600s)) << "never held " << hold;
-            kill(runner.pid(), SIGKILL);
-            runner.Wait();
-            // The held start ends once it sees its job gone.
-            const std::vector<pid_t> held = testing::ReadPids(mark);
-            EXPECT_TRUE(WaitUntil([&] { return held.empty() || !testing::Running(held[0]); }));
-            return {};
+            if (how == Interruption::Kill) {
+                kill(runner.pid(), SIGKILL);
+                runner.Wait();
+                // The held start ends once it sees its job gone.
+                const std::vector<pid_t> held = testing::ReadPids(mark);
+                EXPECT_TRUE(WaitUntil([&] { return held.empty() || !testing::Running(held[0]); }));
+                return {};
+            }
+            // The job waits on the held start: its recovery log stands still meanwhile.
+            if (logAtStop != nullptr) {
+                *logAtStop = ReadFile(fs::path(job.output) / "Velundra_Recovery.LOG");
+            }
+            kill(runner.pid(), how == Interruption::Signal ? SIGTERM : SIGUSR1);
+            EXPECT_TRUE(WaitUntil([&] { return !testing::Running(runner.pid()); }, 600s))
+                << "the stopped job did not end";
         }
         const int status = runner.Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -144,8 +179,15 @@ protected:
                 files[relative] = text;
             }
         }
-        // A job that demuxes with PgcDemux names its image by the program, not the disc.
-        const fs::path image = work / "Velundra.iso";
+        // A job that demuxes with PgcDemux names its image by the program, DVD Decrypter's
+        // after the disc.
+        fs::path image;
+        for (const auto& e : fs::directory_iterator(work)) {
+            if (e.path().extension() == ".iso") {
+                EXPECT_TRUE(image.empty()) << "two images in " << work;
+                image = e.path();
+            }
+        }
         EXPECT_TRUE(fs::is_regular_file(image)) << "no image in " << work;
         files["image listing"] = IsoText("-f", image);
         for (const auto& e : fs::directory_iterator(work / "FULLDVD" / "VIDEO_TS")) {
@@ -171,6 +213,8 @@ protected:
     // The uninterrupted job's outcome and its starts of outside programs in order, each the
     // program's arguments, the program first.
     std::vector<std::vector<std::string>> RunReference(testing::JobFile& job) {
+        fs::remove(dir / "reference starts.txt");
+        fs::remove(dir / "reference launched.txt");
         testing::ScopedEnv starts{"STANDIN_LAUNCHED_ARGS", (dir / "reference starts.txt").string()};
         const std::vector<std::string> outcome = RunRunner(job, "", dir / "reference launched.txt");
         EXPECT_FALSE(outcome.empty());
@@ -189,17 +233,30 @@ protected:
         return list;
     }
 
-    // Kills the job at each point in turn, resumes it and compares its disc with expected.
-    void KillAndResume(testing::JobFile job, const std::vector<Point>& points,
-                       const std::map<std::string, std::string>& expected) {
-        int n = 0;
+    // Interrupts the job at each point in turn, resumes it and compares its disc with
+    // expected. A stopped job must have ended as stopped, its recovery log as it was when the
+    // stop came.
+    void InterruptAndResume(testing::JobFile job, const std::vector<Point>& points,
+                            const std::map<std::string, std::string>& expected,
+                            Interruption how = Interruption::Kill) {
         for (const Point& point : points) {
-            SCOPED_TRACE(point.Name());
-            const fs::path work = dir / ("killed " + std::to_string(++n));
+            SCOPED_TRACE(point.Name() + ", " + NameOf(how));
+            const int n = ++interruptions_;
+            const fs::path work = dir / ("interrupted " + std::to_string(n));
             job.output = work.string();
             job.resume.clear();
-            RunRunner(job, point.Name(), dir / ("launched " + std::to_string(n) + ".txt"));
+            std::string logAtStop;
+            const std::vector<std::string> stopped = RunRunner(
+                job, point.Name(), dir / ("launched " + std::to_string(n) + ".txt"), how, &logAtStop);
             ASSERT_FALSE(fs::exists(work / "FULLDVD"));
+            if (how != Interruption::Kill) {
+                ASSERT_GE(stopped.size(), 3u);
+                EXPECT_EQ(stopped[2], "stopped=1");
+                // A line added after the stop would make the resumed job skip what the stop
+                // cut short.
+                EXPECT_EQ(ReadFile(work / "Velundra_Recovery.LOG"), logAtStop)
+                    << "the recovery log gained a line after the stop";
+            }
 
             // Resumed after the last step its log offers; with none, the job starts afresh.
             const fs::path log = dir / ("recovery " + std::to_string(n) + ".LOG");
@@ -214,6 +271,8 @@ protected:
             fs::remove_all(work);
         }
     }
+
+    int interruptions_{0};  // numbers each interrupted job's files
 };
 
 // A few points of the matrix in the plain test pass: the demux of a title set, the first
@@ -234,7 +293,69 @@ TEST_F(RestartMatrix, AJobKilledAtAFewKnownPointsEndsAsTheUninterruptedOneWhenRe
     ASSERT_EQ(points.size(), 1u);
     points.push_back({"EclCCE.exe", 1});
     points.push_back({"Automate_Scenarist.exe", 1});
-    KillAndResume(job, points, expected);
+    InterruptAndResume(job, points, expected);
+}
+
+// The job on one authoring road: Scenarist with PgcDemux (the whole-job tests' user), or
+// Muxman with DVD Decrypter, which demuxes a menu of several cells by cell again.
+testing::JobFile OnRoad(testing::JobFile job, bool muxman) {
+    if (muxman) {
+        job.options["Muxman"] = 1;
+        job.options["SingleMXP"] = 1;
+        job.decrypter = true;
+    }
+    return job;
+}
+
+// The first start of a program that demuxes by cell: the second start of DVD Decrypter for
+// one title set (the first demuxes by VOB id).
+std::optional<Point> CellDemux(const std::vector<std::vector<std::string>>& starts) {
+    std::map<std::string, int> perBlock;
+    int start = 0;
+    for (const std::vector<std::string>& args : starts) {
+        if (fs::path(args.front()).filename() == "DVDDecrypter.exe") {
+            ++start;
+            if (++perBlock[BlockOf(args)] == 2) {
+                return Point{"DVDDecrypter.exe", start};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A stop, as the window's Stop or a signal makes it, at a few points of each road in the
+// plain test pass: the frame-server helper of a title set's asset preparation, the pulldown
+// after the encoding, a demux by cell and the authoring. Each left a line in the recovery
+// log once, for work the stop had cut short, and the resumed job skipped that work.
+TEST_F(RestartMatrix, AJobStoppedOnTheScenaristRoadAddsNoRecoveryLineAndResumesToTheSameDisc) {
+    const fs::path source = CopyDisc("ntsc", dir / "source disc");
+    testing::JobFile job = OnRoad(Job(source, dir / "uninterrupted"), false);
+    const std::vector<std::vector<std::string>> starts = RunReference(job);
+    ASSERT_FALSE(HasFailure());
+    const auto expected = Result(dir / "uninterrupted");
+    std::vector<Point> helper;
+    for (const Point& point : Points(starts, "D_VTS_01_0", false)) {
+        if (point.program == "velundra_avsinfo.exe") {
+            helper.push_back(point);
+        }
+    }
+    ASSERT_EQ(helper.size(), 1u) << "the frame-server helper never ran for title set 1";
+    InterruptAndResume(job, helper, expected, Interruption::Signal);
+    InterruptAndResume(job, {{"revpulldown.exe", 1}}, expected, Interruption::StopButton);
+    InterruptAndResume(job, {{"Automate_Scenarist.exe", 1}}, expected, Interruption::Signal);
+}
+
+// The disc of menus of several still cells, which DVD Decrypter demuxes by cell.
+TEST_F(RestartMatrix, AJobStoppedOnTheMuxmanRoadAddsNoRecoveryLineAndResumesToTheSameDisc) {
+    const fs::path source = CopyDisc("menus_ntsc", dir / "source disc");
+    testing::JobFile job = OnRoad(Job(source, dir / "uninterrupted"), true);
+    const std::vector<std::vector<std::string>> starts = RunReference(job);
+    ASSERT_FALSE(HasFailure());
+    const auto expected = Result(dir / "uninterrupted");
+    const std::optional<Point> cellDemux = CellDemux(starts);
+    ASSERT_TRUE(cellDemux) << "no title set was demuxed by cell";
+    InterruptAndResume(job, {*cellDemux}, expected, Interruption::StopButton);
+    InterruptAndResume(job, {{"Muxman.exe", 1}}, expected, Interruption::Signal);
 }
 
 class RestartMatrixBlock : public RestartMatrix,
@@ -242,20 +363,34 @@ class RestartMatrixBlock : public RestartMatrix,
 
 // The whole matrix, block by block, when asked for (scripts/restart_matrix.sh): with
 // VELUNDRA_RESTART_MATRIX=stages at the first start of each stage's programs, with "full"
-// at every start.
-TEST_P(RestartMatrixBlock, AJobKilledAtAnOutsideProgramEndsAsTheUninterruptedOneWhenResumed) {
+// at every start. With VELUNDRA_RESTART_MATRIX_BY=stop each point is a stop (the signal and
+// the Stop button in turn) on both authoring roads; otherwise a kill on the Scenarist road.
+TEST_P(RestartMatrixBlock, AJobInterruptedAtAnOutsideProgramEndsAsTheUninterruptedOneWhenResumed) {
     const char* matrix = std::getenv("VELUNDRA_RESTART_MATRIX");
     if (matrix == nullptr || std::string(matrix).empty()) {
         GTEST_SKIP() << "VELUNDRA_RESTART_MATRIX is not set";
     }
+    const char* by = std::getenv("VELUNDRA_RESTART_MATRIX_BY");
+    const bool stops = by != nullptr && std::string(by) == "stop";
     const fs::path source = CopyDisc("ntsc", dir / "source disc");
-    testing::JobFile job = Job(source, dir / "uninterrupted");
-    const std::vector<std::vector<std::string>> starts = RunReference(job);
-    ASSERT_FALSE(HasFailure());
-    const auto expected = Result(dir / "uninterrupted");
-    const std::vector<Point> points = Points(starts, GetParam(), std::string(matrix) == "full");
-    ASSERT_GE(points.size(), 2u) << "the job's starts: " << starts.size();
-    KillAndResume(job, points, expected);
+    for (const bool muxman : stops ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+        SCOPED_TRACE(muxman ? "the Muxman road" : "the Scenarist road");
+        fs::remove_all(dir / "uninterrupted");
+        testing::JobFile job = OnRoad(Job(source, dir / "uninterrupted"), muxman);
+        const std::vector<std::vector<std::string>> starts = RunReference(job);
+        ASSERT_FALSE(HasFailure());
+        const auto expected = Result(dir / "uninterrupted");
+        const std::vector<Point> points = Points(starts, GetParam(), std::string(matrix) == "full");
+        ASSERT_GE(points.size(), 2u) << "the job's starts: " << starts.size();
+        if (!stops) {
+            InterruptAndResume(job, points, expected);
+            continue;
+        }
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            InterruptAndResume(job, {points[k]}, expected,
+                               k % 2 == 0 ? Interruption::Signal : Interruption::StopButton);
+        }
+    }
 }
 
 // The blocks of the ntsc disc's job, its three title sets and what follows them, by name.

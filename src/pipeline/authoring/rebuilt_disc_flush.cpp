@@ -1,0 +1,61 @@
+#include "pipeline/authoring/rebuilt_disc_flush.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/job_state.h"
+#include "core/responsive_io.h"
+#include "core/settings.h"
+#include "job/working_folders.h"
+#include "platform/durable.h"
+#include "platform/main_view.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder handed over, and the folders whose entries its making changed last.
+std::vector<fs::path> HandedOver() {
+    std::error_code ec;
+    if (Options().Reverse == 1) {
+        return {fs::path(platform::View().Text(platform::ViewText::SourceFolder))};
+    }
+    const fs::path work = WorkingDirectory;
+    const fs::path imaged = fs::path(workdir::InWorkingDirectory(WorkingDirectory,
+                                                                 workdir::kFullDvd)) /
+                            workdir::kVideoTs;
+    if (fs::is_directory(imaged, ec)) {
+        return {imaged, imaged.parent_path(), work};
+    }
+    return {workdir::InWorkingDirectory(WorkingDirectory, workdir::kVideoTs), work};
+}
+
+}  // namespace
+
+std::string FlushRebuiltDisc() {
+    const std::vector<fs::path> folders = HandedOver();
+    std::string problem;
+    DoLettingEventsRun([&] {
+        try {
+            std::error_code ec;
+            if (!fs::is_directory(folders.front(), ec)) {
+                return;
+            }
+            for (const fs::directory_entry& entry : fs::directory_iterator(folders.front())) {
+                if (entry.is_regular_file()) {
+                    platform::SyncFileData(entry.path());
+                }
+            }
+            for (const fs::path& folder : folders) {
+                platform::SyncFolder(folder);
+            }
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+    });
+    return problem;
+}
+
+}  // namespace velundra

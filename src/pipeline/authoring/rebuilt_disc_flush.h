@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace velundra {
+
+// At a job's end, before it says the disc is complete: every file of the rebuilt VIDEO_TS
+// that the job hands over (FULLDVD's once the image step moved it there; the source folder
+// when the rebuilt menus went back into it), that folder and the folders above it that its
+// move changed, on the disk. The title VOBs were flushed as they were copied; the outside
+// programs' menu VOBs and the IFOs were not, and a power cut soon after would leave a disc
+// without its menus. The window's events run while the disk takes them. Why the disc is not
+// on the disk, empty when it is. The image is not flushed.
+std::string FlushRebuiltDisc();
+
+}  // namespace velundra
