@@ -83,6 +83,18 @@ std::string Number(std::int64_t n) {
     return text;
 }
 
+// The reader's message without the file's name it ends with ("... at offset 0 of <file>",
+// "Path/File access error: <file>"): the refusal names the file once, at its start.
+std::string WithoutFileName(std::string message, const std::string& file) {
+    for (const std::string& ending : {" of " + file, ": " + file}) {
+        if (message.ends_with(ending)) {
+            message.resize(message.size() - ending.size());
+            break;
+        }
+    }
+    return message;
+}
+
 // The sectors the IFO's cells address, or the problem of an IFO that cannot be read.
 Problem ReadIfo(const std::string& folder, const std::string& name, AddressedSectors& sectors,
                 std::int64_t* titleSets) {
@@ -107,7 +119,7 @@ Problem ReadIfo(const std::string& folder, const std::string& name, AddressedSec
         }
     } catch (const VError& e) {
         return Source("The source disc's " + found->string() + " is damaged or cut short: " +
-                      e.what() + ".");
+                      WithoutFileName(e.what(), found->string()) + ".");
     }
     return std::nullopt;
 }

@@ -16,7 +16,17 @@ std::string ScriptFileName(const std::string& scenaristVersion, std::int16_t bat
     const char* version = scenaristVersion == "3.0"   ? "30"
                           : scenaristVersion == "2.7" ? "27"
                                                       : "26";
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+    // GCC 12 warns falsely on the inlined move of the std::string temporary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     return std::string("ScenaristScript") + version + "_" + std::to_string(batchNumber) + ".SCP";
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 }
 
 }  // namespace velundra

@@ -85,7 +85,17 @@ bool IfoWritten(const std::string& folder) {
 bool Run(const std::vector<std::string>& arguments) {
     const auto program = Program();
     if (!program) {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+        // GCC 12 warns falsely on the inlined move of the std::string temporary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
         WLOG(std::string(kProgram) + " is not in " + platform::ProgramFolder().string());
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
         return false;
     }
     std::vector<std::string> args{program->string()};

@@ -135,7 +135,15 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view text) {
             }
             if (c == '"') {
                 if (backslashes % 2 == 0) {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+                    // GCC 12 warns falsely on this inlined resize, which only shrinks arg.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
                     arg.resize(arg.size() - backslashes / 2);
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
                     ++quotes;
                 } else {
                     arg.resize(arg.size() - backslashes / 2 - 1);

@@ -450,8 +450,18 @@ std::string UuEncodedMessage(const MailContent& content) {
     }
     m += "MIME-Version: 1.0" + std::string(kCrLf);
     m += "Content-Type: " + content.textType + kCrLf;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+    // GCC 12 warns falsely on the inlined move of the std::string temporary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     m += std::string("Content-Transfer-Encoding: ") + (IsAscii(content.body) ? "7bit" : "8bit") +
          kCrLf + kCrLf;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
     m += content.body;
     for (const Attachment& attachment : content.attachments) {
         m += kCrLf + UuEncode(attachment.name, attachment.bytes);

@@ -59,6 +59,8 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         std::function<void(F&)> change;
         std::string problem;  // a part of the message; empty: none
         std::string title;
+        // The whole message, "{VIDEO_TS}" standing for the copy's folder; empty: unchecked.
+        std::string whole = "";
     };
     const Case cases[] = {
         {"a whole disc", [](F&) {}, "", ""},
@@ -128,16 +130,31 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
          },
          "VTS_02_0.IFO is damaged or cut short: VTS_PGCIT lies beyond the end of the file "
          "(18432 bytes), at sector 2097153",
-         "Source Disc Error"},
+         "Source Disc Error",
+         // The reader's text keeps the table, the pointer and its offset; the file is named
+         // once.
+         "The source disc's {VIDEO_TS}/VTS_02_0.IFO is damaged or cut short: VTS_PGCIT lies "
+         "beyond the end of the file (18432 bytes), at sector 2097153 (byte 4294969344) by its "
+         "pointer at offset 204 (0xCC)."},
         {"a missing menu VOB", [](F& f) { fs::remove(f.videoTs / "VTS_02_0.VOB"); },
          "VTS_02_0.VOB is missing: VTS_02_0.IFO addresses", "Source Disc Error"},
         {"the video manager's menu VOB cut short",
          [](F& f) { fs::resize_file(f.videoTs / "VIDEO_TS.VOB", 2048); },
          "VIDEO_TS.VOB holds 1 sectors, but VIDEO_TS.IFO addresses", "Source Disc Error"},
         {"an IFO of no bytes", [](F& f) { fs::resize_file(f.videoTs / "VTS_01_0.IFO", 0); },
-         "VTS_01_0.IFO is damaged or cut short", "Source Disc Error"},
+         "VTS_01_0.IFO is damaged or cut short", "Source Disc Error",
+         "The source disc's {VIDEO_TS}/VTS_01_0.IFO is damaged or cut short: Subscript out of "
+         "range: 12 byte(s) at offset 0 of data of 0 bytes."},
         {"an IFO cut short", [](F& f) { fs::resize_file(f.videoTs / "VTS_02_0.IFO", 300); },
          "VTS_02_0.IFO is damaged or cut short", "Source Disc Error"},
+        {"a folder by an IFO's name",
+         [](F& f) {
+             fs::remove(f.videoTs / "VTS_02_0.IFO");
+             fs::create_directory(f.videoTs / "VTS_02_0.IFO");
+         },
+         "VTS_02_0.IFO", "Source Disc Error",
+         "The source disc's {VIDEO_TS}/VTS_02_0.IFO is damaged or cut short: Path/File access "
+         "error."},
         {"a missing IFO", [](F& f) { fs::remove(f.videoTs / "VTS_02_0.IFO"); },
          "VTS_02_0.IFO is missing: the disc's VIDEO_TS.IFO names it", "Source Disc Error"},
         {"another file by the video manager's name",
@@ -145,7 +162,9 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
              std::ofstream(f.videoTs / "VIDEO_TS.IFO", std::ios::trunc) << std::string(4096, 'x');
          },
          "VIDEO_TS.IFO is damaged or cut short: No DVD-Video IFO identifier",
-         "Source Disc Error"},
+         "Source Disc Error",
+         "The source disc's {VIDEO_TS}/VIDEO_TS.IFO is damaged or cut short: No DVD-Video IFO "
+         "identifier at offset 0 (0x0)."},
         {"a title set's IFO by the video manager's name",
          [](F& f) {
              fs::copy_file(f.videoTs / "VTS_01_0.IFO", f.videoTs / "VIDEO_TS.IFO",
@@ -220,6 +239,12 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         ASSERT_TRUE(problem);
         EXPECT_NE(problem->text.find(c.problem), std::string::npos) << problem->text;
         EXPECT_EQ(problem->title, c.title);
+        if (!c.whole.empty()) {
+            std::string whole = c.whole;
+            const std::string folder = "{VIDEO_TS}";
+            whole.replace(whole.find(folder), folder.size(), fresh.videoTs.string());
+            EXPECT_EQ(problem->text, whole);
+        }
     }
 }
 

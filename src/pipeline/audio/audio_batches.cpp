@@ -74,6 +74,13 @@ std::string StretchOption(double f, RateText kind) {
     if (rates == nullptr) {
         return {};
     }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+    // GCC 12 warns falsely on the inlined moves of the std::string temporaries.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     switch (kind) {
         case RateText::AC3Encoder:
             return std::string(" -ota ( -r ") + rates + " )";
@@ -83,6 +90,9 @@ std::string StretchOption(double f, RateText kind) {
             return std::string(" -2ch ) -ota ( -r ") + rates +
                    " ) -profile( ~~~~~ Default Profile ~~~~~ )";
     }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
     return {};
 }
 

@@ -108,7 +108,17 @@ std::string ToolFailure(const std::string& root, std::int64_t total) {
                std::to_string(total / (1024 * 1024)) + " MB; " +
                std::to_string(*free / (1024 * 1024)) + " MB are free)";
     }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+    // GCC 12 warns falsely on the inlined move of the std::string temporary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     return std::string(kImageTool) + " failed";
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 }
 
 bool NonEmptyFile(const fs::path& file) {
@@ -148,7 +158,17 @@ ImageOutcome GenerateImage(const std::string& folder, bool complete) {
         }
         const std::optional<fs::path> tool = platform::FindOnPath(kImageTool);
         if (!tool) {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+            // GCC 12 warns falsely on the inlined move of the std::string temporary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
             return ImageFailed(std::string(kImageTool) + " is not installed");
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
         }
         if (!complete) {
             const std::string problem = CopyRemainingFiles(true);
