@@ -48,6 +48,11 @@ struct MessageRequest {
     // Waits for the user even in an automated start, where every other box is answered at
     // once: a pause that the automation itself asked for is its own request to wait.
     bool waitsInAutomation{false};
+    // Raised by the user's own action at the window (closing it, Stop, an editor's close or
+    // reset), not by the job: the user is there to answer it, so it waits in an automated
+    // start too. Set only by the code of such a question. The program's end by a signal
+    // still answers it in the log, as every box.
+    bool raisedByUser{false};
 };
 
 // The answer that lets nothing happen (No, Cancel, Abort; Ok for a lone Ok): what a box

@@ -2,7 +2,8 @@
 // a test disc, every outside Windows program a stand-in: bad input is refused before any
 // work with a message naming what is wrong, every job that does not make what was asked
 // ends with a non-zero exit status and says why, the source disc stays as it was, and no
-// outside program outlives the program, however it ends.
+// outside program outlives the program, however it ends. No box waits for anybody, but for
+// the questions that a person's own close or Stop at the window raises.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -87,7 +88,41 @@ enum class Ending {
     KilledWhileJobRuns,    // SIGKILL while a stand-in of the demuxer runs
     TerminatedWhileJobRuns,  // SIGTERM while a stand-in of the demuxer runs
     TerminatedWithBoxOpen,   // SIGTERM while a box of the load waits for an answer
+    // A person at the window, who answers Yes to what their action asks:
+    ClosedAfterJob,        // closes the window once the job has finished
+    ClosedWhileJobRuns,    // closes the window while a stand-in of the demuxer runs
+    StoppedWhileJobRuns,   // presses Stop then, and closes the window
 };
+
+bool DemuxerSleeps(Ending ending) {
+    return ending == Ending::KilledWhileJobRuns || ending == Ending::TerminatedWhileJobRuns ||
+           ending == Ending::ClosedWhileJobRuns || ending == Ending::StoppedWhileJobRuns;
+}
+
+// What the person at the window does, as the UI driver's script (`jobRuns` is the file the
+// test makes once the demuxer's stand-in runs), and the questions it raises, one a line as
+// the driver records them; nobody is at the window for the other endings.
+struct PersonActs {
+    std::string script;
+    std::string questions;
+};
+
+PersonActs ActsOf(Ending ending, const fs::path& jobRuns) {
+    constexpr const char* kClose = "Close Velundra - Are You Sure?\n";
+    const std::string whileJobRuns = "exists " + jobRuns.string() + "\n";
+    switch (ending) {
+        case Ending::ClosedAfterJob:
+            // The status line reads so only once the job has ended.
+            return {"until MainForm Label5 Finished\nclose\n", kClose};
+        case Ending::ClosedWhileJobRuns:
+            return {whileJobRuns + "close\n", kClose};
+        case Ending::StoppedWhileJobRuns:
+            return {whileJobRuns + "stop\nclose\n",
+                    std::string("Confirm Stop Processing - Are You Sure?\n") + kClose};
+        default:
+            return {};
+    }
+}
 
 // The cases of the table below change the fixture's folders and files: its members are open
 // to them.
@@ -181,19 +216,34 @@ public:
                     << "no box opened";
                 kill(program.pid(), SIGTERM);
                 break;
+            case Ending::ClosedAfterJob:
+                break;
+            case Ending::ClosedWhileJobRuns:
+            case Ending::StoppedWhileJobRuns:
+                EXPECT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 2; }, 120s))
+                    << "the demuxer's stand-in never ran";
+                std::ofstream(dir / "job runs");
+                break;
         }
         Ended ended;
-        EXPECT_TRUE(WaitUntil([&] { return !Running(program.pid()); }, 120s))
-            << "the program did not end";
+        if (!WaitUntil([&] { return !Running(program.pid()); }, 120s)) {
+            ADD_FAILURE() << "the program did not end";
+            kill(program.pid(), SIGKILL);
+        }
         ended.status = program.Wait();
         ended.told = ReadFile(dir / "boxes") + ReadFile(home / "Velundra.LOG") +
                      ReadFile(output / "Velundra.LOG");
         return ended;
     }
 
-    // Runs the cases of the table below whose job runs (or those refused or ended before
-    // any work): two tests, so that each keeps within a test's time.
-    void RunTable(bool jobRuns);
+    // The rows of the table below: three tests, so that each keeps within a test's time.
+    enum class Rows {
+        Refused,          // refused or ended before any work
+        JobRuns,          // the job runs, nobody at the window
+        PersonAtTheWindow,
+    };
+    // Runs the cases of the table below of those rows.
+    void RunTable(Rows rows);
 
     std::string Path(const fs::path& path) const { return "\"" + path.string() + "\""; }
 
@@ -262,7 +312,7 @@ public:
 // depends on the tools' writes.
 constexpr const char* kFillsDuringJob = "a disk that fills during the job";
 
-void ProgramJobEnds::RunTable(bool jobRuns) {
+void ProgramJobEnds::RunTable(Rows rows) {
     using Fixture = ProgramJobEnds;
     struct Case {
         const char* name;
@@ -478,6 +528,21 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
              return job(f);
          },
          Ending::ByItself, 2, "VTS_02_0.IFO is damaged or cut short", false, {}},
+        {"the window closed after the job, the program kept open",
+         // The job's status is the program's: the close after it stops nothing.
+         [&](Fixture& f) {
+             setOptions({{"Close", 0}});
+             return f.JobArgs();
+         },
+         Ending::ClosedAfterJob, 5, "RE-AUTHORING COMPLETE - WITH LOSSES", true,
+         [&](Fixture& f) {
+             restoreOptions(f);
+             EXPECT_EQ(ReadFile(f.output / "Velundra.LOG").find("Job Stopped"), std::string::npos);
+         }},
+        {"the window closed during the job", job, Ending::ClosedWhileJobRuns, 3, "Job Stopped",
+         true, {}},
+        {"Stop pressed during the job", job, Ending::StoppedWhileJobRuns, 3, "Job Stopped", true,
+         {}},
         {"SIGTERM while the first start asks",
          [](Fixture& f) {
              fs::remove_all(f.dir / "settings");
@@ -494,17 +559,23 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
     // Each case's own switches go again with it.
     const std::string path = std::getenv("PATH");
     for (const Case& c : cases) {
-        if (c.outputMade != jobRuns) {
+        const PersonActs person = ActsOf(c.ending, dir / "job runs");
+        const Rows row = !person.script.empty() ? Rows::PersonAtTheWindow
+                         : c.outputMade         ? Rows::JobRuns
+                                                : Rows::Refused;
+        if (row != rows) {
             continue;
         }
         SCOPED_TRACE(c.name);
         fs::remove_all(dir / "boxes");
         fs::remove_all(dir / "pids.txt");
+        fs::remove_all(dir / "job runs");
         fs::remove_all(home / "Velundra.LOG");
+        std::ofstream(dir / "script") << person.script;
         output = dir / "output";
         const std::map<std::string, std::string> before = Snapshot(source);
         unsetenv("SLEEP_AS_DEMUXER");
-        if (c.ending == Ending::KilledWhileJobRuns || c.ending == Ending::TerminatedWhileJobRuns) {
+        if (DemuxerSleeps(c.ending)) {
             setenv("SLEEP_AS_DEMUXER", "1", 1);
         }
         std::vector<std::string> args = c.prepare(*this);
@@ -534,8 +605,9 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
         }
         EXPECT_NE(ended.told.find(c.message), std::string::npos) << ended.told;
         // Nobody answers a box of an automated start: it is written to the main log instead.
+        // Only what the person at the window asked for waits, for them.
         if (c.ending != Ending::TerminatedWithBoxOpen) {
-            EXPECT_EQ(ReadFile(dir / "boxes"), "") << "a box opened";
+            EXPECT_EQ(ReadFile(dir / "boxes"), person.questions) << "the boxes that opened";
         }
         if (!c.outputMade) {
             EXPECT_EQ(ended.told.find("ShellandWait commandline"), std::string::npos)
@@ -579,11 +651,17 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
 }
 
 TEST_F(ProgramJobEnds, EachBadInputIsRefusedBeforeAnyWorkWithItsMessageAndExitStatus) {
-    RunTable(false);
+    RunTable(Rows::Refused);
 }
 
 TEST_F(ProgramJobEnds, EachFailureOrEndDuringTheJobIsToldWithItsExitStatus) {
-    RunTable(true);
+    RunTable(Rows::JobRuns);
+}
+
+// The person at the window of an automated start is asked what their close or Stop asks,
+// and the program ends as they answer, with the job's exit status.
+TEST_F(ProgramJobEnds, APersonAtTheWindowIsAskedTheirOwnQuestions) {
+    RunTable(Rows::PersonAtTheWindow);
 }
 
 }  // namespace

@@ -22,10 +22,12 @@ constexpr const char* kCloseQuestion = "Close Velundra - Are You Sure?";
 }  // namespace
 
 bool JobControl::Ask(int entry, const char* english) const {
-    return platform::View().ShowMessage({MessageText(entry, english), "Quit?",
-                                         platform::MessageButtons::YesNo,
-                                         platform::MessageIcon::None}) ==
-           platform::MessageAnswer::Yes;
+    // Asked only for the user's own close or Stop (the session's end goes without it).
+    platform::MessageRequest question{MessageText(entry, english), "Quit?",
+                                      platform::MessageButtons::YesNo,
+                                      platform::MessageIcon::None};
+    question.raisedByUser = true;
+    return platform::View().ShowMessage(question) == platform::MessageAnswer::Yes;
 }
 
 void JobControl::Go(bool automated) {

@@ -11,6 +11,11 @@
 #include "ui/main/help_pages.h"
 
 namespace velundra::ui {
+
+// Who answers the boxes: the user, nobody in an automated start (but for the pause it asked
+// for and the questions the user's own actions raise), or nobody at all as the program ends.
+enum class Answering : int { ByUser, InAutomation, ByNobody };
+
 namespace {
 
 using platform::MessageAnswer;
@@ -19,18 +24,21 @@ using platform::MessageIcon;
 
 const QString kProgramTitle = QStringLiteral("Velundra");
 
-// Who answers the boxes: the user, nobody in an automated start (but for the pause it asked
-// for), or nobody at all as the program ends.
-enum class Answering { ByUser, InAutomation, ByNobody };
-
 Answering& Answers() {
     static Answering answering = Answering::ByUser;
     return answering;
 }
 
 bool AnsweredInLog(const platform::MessageRequest& request) {
-    return Answers() == Answering::ByNobody ||
-           (Answers() == Answering::InAutomation && !request.waitsInAutomation);
+    switch (Answers()) {
+        case Answering::ByUser:
+            return false;
+        case Answering::InAutomation:
+            return !request.waitsInAutomation && !request.raisedByUser;
+        case Answering::ByNobody:
+            break;
+    }
+    return true;
 }
 
 // The program's texts end their lines with CR LF, as the Windows tools' do.
@@ -142,6 +150,10 @@ void AnswerBoxesForAutomation() {
         Answers() = Answering::InAutomation;
     }
 }
+
+KeepBoxAnswering::KeepBoxAnswering() : kept_(Answers()) {}
+
+KeepBoxAnswering::~KeepBoxAnswering() { Answers() = kept_; }
 
 void AnswerBoxesUnattended() {
     Answers() = Answering::ByNobody;

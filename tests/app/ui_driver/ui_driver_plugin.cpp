@@ -6,6 +6,8 @@
 //   click NAME    triggers the menu item of that object name
 //   close         closes the main window and answers its close question Yes, the program's
 //                 own end
+//   stop          presses the stop button and answers its question Yes, as a user who stops
+//                 the job (a close question after it is answered Yes too)
 //   lists FILE    writes each list of the options window as "page/list shown-text"
 //   choose PAGE LIST ITEM   the user picks ITEM in that list of the options window
 //   closeoptions  closes the options window as its close box does
@@ -16,7 +18,10 @@
 //                 job) runs while the script goes on
 //   until WINDOW NAME TEXT   waits until that label or progress bar shows TEXT (a bar: at
 //                 least TEXT percent)
+//   exists FILE   waits until FILE exists (the test makes it when the moment has come)
 //   grab WINDOW FILE    saves a picture of that window, as it is on screen, to FILE (PNG)
+// A wait gives up after 100 seconds, "gave up: COMMAND" appended to VELUNDRA_UI_BOXES, and
+// the script ends there.
 // Every message box that opens, before the window shows too, is answered with its escape
 // button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES;
 // with VELUNDRA_UI_HOLD_BOXES set, its text is appended and it is left open, as a user away
@@ -25,7 +30,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGenericPlugin>
 #include <QMenu>
 #include <QMessageBox>
@@ -180,6 +187,10 @@ void Grab(const QString& window, const QString& file) {
     }
 }
 
+// A whole job of the program tests, under the sanitizers, ends well within it; the tests'
+// own wait for the program's end is longer, so that they read why.
+constexpr qint64 kWaitLimitMs = 100000;
+
 class UiDriver : public QObject {
 public:
     UiDriver() {
@@ -206,7 +217,7 @@ private:
             return;
         }
         QAbstractButton* answer = box->escapeButton();
-        if (closing_ && box->windowTitle() == QLatin1String("Quit?")) {
+        if (confirming_ && box->windowTitle() == QLatin1String("Quit?")) {
             answer = box->button(QMessageBox::Yes);
         }
         if (answer == nullptr && !box->buttons().isEmpty()) {
@@ -226,10 +237,20 @@ private:
         const QString command = commands_[next_].trimmed();
         const QString word = command.section(' ', 0, 0);
         const QString rest = command.section(' ', 1);
-        if (word == QLatin1String("until") &&
-            !Shows(rest.section(' ', 0, 0), rest.section(' ', 1, 1), rest.section(' ', 2))) {
+        const bool waiting =
+            (word == QLatin1String("until") &&
+             !Shows(rest.section(' ', 0, 0), rest.section(' ', 1, 1), rest.section(' ', 2))) ||
+            (word == QLatin1String("exists") && !QFileInfo::exists(rest));
+        if (waiting) {
+            if (!waitStarted_.isValid()) {
+                waitStarted_.start();
+            } else if (waitStarted_.hasExpired(kWaitLimitMs)) {
+                Append(Env("VELUNDRA_UI_BOXES"), QStringLiteral("gave up: ") + command);
+                next_ = commands_.size();
+            }
             return;
         }
+        waitStarted_.invalidate();
         ++next_;
         if (word == QLatin1String("marks")) {
             WriteMarks(window, rest);
@@ -260,15 +281,19 @@ private:
         } else if (word == QLatin1String("texts")) {
             WriteTexts(rest.section(' ', 0, 0), rest.section(' ', 1));
         } else if (word == QLatin1String("close")) {
-            closing_ = true;
+            confirming_ = true;
             window->close();
+        } else if (word == QLatin1String("stop")) {
+            confirming_ = true;
+            Press(window->objectName(), QStringLiteral("finished"));
         }
     }
 
     QStringList commands_;
     QMessageBox* held_{nullptr};
     qsizetype next_{0};
-    bool closing_{false};
+    QElapsedTimer waitStarted_;
+    bool confirming_{false};
     QTimer boxes_;
     QTimer steps_;
 };

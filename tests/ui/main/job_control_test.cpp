@@ -122,6 +122,7 @@ TEST_F(JobControlTest, AStopKeepsTheWindowBusyUntilTheDriverHasReturned) {
     EXPECT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].request.text, "Confirm Stop Processing - Are You Sure?");
     EXPECT_EQ(view.messages[0].request.title, "Quit?");
+    EXPECT_TRUE(view.messages[0].request.raisedByUser) << "asked in an automated start too";
     EXPECT_TRUE(busyWhenDriverLeft);
     EXPECT_FALSE(AnySleeperLeft());
     EXPECT_EQ(view.Text(ViewText::OutputFolder), "");
@@ -243,6 +244,7 @@ TEST_F(JobControlTest, IdleQuestionsEndTheProgramOnlyOnYes) {
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0].request.text, "Close Velundra - Are You Sure?");
         EXPECT_EQ(view.messages[0].request.title, "Quit?");
+        EXPECT_TRUE(view.messages[0].request.raisedByUser) << "asked in an automated start too";
         EXPECT_EQ(ShutdownFlag, c.ends);
         EXPECT_EQ(closes, c.ends && std::string(c.name).rfind("close", 0) == 0);
         EXPECT_EQ(starts, 0);

@@ -172,10 +172,11 @@ void TemplatesEditor::ResetSaved() {
 }
 
 void TemplatesEditor::ResetDefault() {
-    const platform::MessageAnswer answer = platform::View().ShowMessage(
-        {MessageText(kResetQuestionEntry, kResetQuestion), "Velundra",
-         platform::MessageButtons::OkCancel, platform::MessageIcon::Information});
-    if (answer != platform::MessageAnswer::Ok) {
+    platform::MessageRequest question{MessageText(kResetQuestionEntry, kResetQuestion),
+                                      "Velundra", platform::MessageButtons::OkCancel,
+                                      platform::MessageIcon::Information};
+    question.raisedByUser = true;
+    if (platform::View().ShowMessage(question) != platform::MessageAnswer::Ok) {
         return;
     }
     DefaultScripts(Options());

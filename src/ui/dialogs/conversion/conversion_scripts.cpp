@@ -174,9 +174,14 @@ void ConversionEditor::Edit(std::size_t box, std::string text) {
 
 void ConversionEditor::Close() {
     TextToSettings();
-    if (altered_ && platform::View().ShowMessage(
-                        {std::string(kAlteredQuestion), "", platform::MessageButtons::YesNo,
-                         platform::MessageIcon::Question}) == platform::MessageAnswer::Yes) {
+    if (!altered_) {
+        return;
+    }
+    platform::MessageRequest question{std::string(kAlteredQuestion), "",
+                                      platform::MessageButtons::YesNo,
+                                      platform::MessageIcon::Question};
+    question.raisedByUser = true;
+    if (platform::View().ShowMessage(question) == platform::MessageAnswer::Yes) {
         Save();
     }
 }
@@ -200,10 +205,11 @@ void ConversionEditor::RestoreSaved() {
 }
 
 void ConversionEditor::ResetDefault() {
-    const platform::MessageAnswer answer = platform::View().ShowMessage(
-        {MessageText(avisynth::kResetQuestionEntry, avisynth::kResetQuestion), "Velundra",
-         platform::MessageButtons::OkCancel, platform::MessageIcon::Information});
-    if (answer != platform::MessageAnswer::Ok) {
+    platform::MessageRequest question{
+        MessageText(avisynth::kResetQuestionEntry, avisynth::kResetQuestion), "Velundra",
+        platform::MessageButtons::OkCancel, platform::MessageIcon::Information};
+    question.raisedByUser = true;
+    if (platform::View().ShowMessage(question) != platform::MessageAnswer::Ok) {
         return;
     }
     DefaultScripts();

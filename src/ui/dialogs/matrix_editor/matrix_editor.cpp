@@ -247,9 +247,10 @@ bool CustomMatrixDialog::ConfirmMatrixExit() {
     if (!intra && !nonIntra) {
         return true;
     }
-    const platform::MessageRequest question{MessageText(intra ? kNoNonIntraFile : kNoIntraFile), "",
-                                            platform::MessageButtons::YesNo,
-                                            platform::MessageIcon::Question};
+    platform::MessageRequest question{MessageText(intra ? kNoNonIntraFile : kNoIntraFile), "",
+                                      platform::MessageButtons::YesNo,
+                                      platform::MessageIcon::Question};
+    question.raisedByUser = true;
     return platform::View().ShowMessage(question) == platform::MessageAnswer::Yes;
 }
 
