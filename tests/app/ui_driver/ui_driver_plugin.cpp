@@ -20,7 +20,7 @@
 //                 least TEXT percent)
 //   exists FILE   waits until FILE exists (the test makes it when the moment has come)
 //   grab WINDOW FILE    saves a picture of that window, as it is on screen, to FILE (PNG)
-// A wait gives up after 100 seconds, "gave up: COMMAND" appended to VELUNDRA_UI_BOXES, and
+// A wait gives up after 300 seconds, "gave up: COMMAND" appended to VELUNDRA_UI_BOXES, and
 // the script ends there.
 // Every message box that opens, before the window shows too, is answered with its escape
 // button (the answer nobody answering gives) and its text appended to VELUNDRA_UI_BOXES;
@@ -187,9 +187,9 @@ void Grab(const QString& window, const QString& file) {
     }
 }
 
-// A whole job of the program tests, under the sanitizers, ends well within it; the tests'
-// own wait for the program's end is longer, so that they read why.
-constexpr qint64 kWaitLimitMs = 100000;
+// A whole job under the sanitizers on a slow machine (scripts/screenshots.sh waits on one)
+// ends well within it; a test that must see its program end sooner ends it itself.
+constexpr qint64 kWaitLimitMs = 300000;
 
 class UiDriver : public QObject {
 public:
