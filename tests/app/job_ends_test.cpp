@@ -28,6 +28,7 @@
 #include "core/saved_settings.h"
 #include "support/bytes.h"
 #include "support/processes.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -246,7 +247,7 @@ public:
     fs::path output = dir / "output";
     fs::path home = dir / "program";
     ScopedEnv programFolder{"VELUNDRA_HOME", home.string()};
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "settings").string()};
+    SettingsFolder config{dir / "settings"};
     ScopedEnv wine{"WINEPREFIX", (dir / "wine").string()};
     ScopedEnv launcher{"VELUNDRA_LAUNCHER", (dir / "launcher").string()};
     ScopedEnv registry{"STANDIN_REGISTRY", (dir / "wine registry.txt").string()};
@@ -480,6 +481,8 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
          Ending::ByItself, 2, "VTS_02_0.IFO is damaged or cut short", false, {}},
         {"SIGTERM while the first start asks",
          [](Fixture& f) {
+             // No write of the cases before lands in the folder once it is gone.
+             FlushSettings();
              fs::remove_all(f.dir / "settings");
              fs::remove(f.home / "Muxman.exe");
              setenv("VELUNDRA_UI_HOLD_BOXES", "1", 1);
@@ -508,6 +511,8 @@ void ProgramJobEnds::RunTable(bool jobRuns) {
             setenv("SLEEP_AS_DEMUXER", "1", 1);
         }
         std::vector<std::string> args = c.prepare(*this);
+        // The program reads the settings the test wrote: they are in their files first.
+        FlushSettings();
         const std::map<std::string, std::string> broken = Snapshot(source);
         Ended ended;
         if (!args.empty() && args.front() == "/usr/bin/unshare") {
