@@ -107,9 +107,7 @@ void RegistryStore::ReportFailedWrites() {
                 what = RegistryRootName(root);
             }
         }
-        Report("Registry: the changes to " + what +
-               " since it was last written did not reach the disk, and are lost: " +
-               failure.what);
+        Report("Registry: writing the changes to " + what + " failed: " + failure.what);
     }
 }
 
@@ -201,10 +199,10 @@ bool RegistryStore::Modify(std::uint32_t root, const std::string& what,
     if (!change(loaded.root)) {
         return true;
     }
-    writer_->Put(folder_ / FileName(root),
-                 RegistryText(loaded.root,
-                              std::string("Velundra registry: ") + RegistryRootName(root)),
-                 failures_);
+    writer_->Put(
+        folder_ / FileName(root),
+        RegistryText(loaded.root, std::string("Velundra registry: ") + RegistryRootName(root)),
+        failures_);
     return true;
 }
 

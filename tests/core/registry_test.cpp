@@ -39,7 +39,8 @@ void NoteSync(int fd) {
     const ssize_t n =
         ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
     const std::lock_guard lock(g_syncsMutex);
-    g_syncs.push_back({std::this_thread::get_id(), n > 0 ? std::string(target, static_cast<std::size_t>(n)) : ""});
+    g_syncs.push_back({std::this_thread::get_id(),
+                       n > 0 ? std::string(target, static_cast<std::size_t>(n)) : ""});
 }
 
 }  // namespace

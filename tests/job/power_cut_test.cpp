@@ -169,9 +169,11 @@ protected:
     bool MountedWith(const std::string& option) const {
         const std::string point = fs::canonical(dir / "disk").string();
         std::ifstream mounts("/proc/self/mounts");
-        for (std::string device, folder, type, options; mounts >> device >> folder >> type >> options;) {
+        for (std::string device, folder, type, options;
+             mounts >> device >> folder >> type >> options;) {
             mounts.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-            if (folder == point && ("," + options + ",").find("," + option + ",") != std::string::npos) {
+            if (folder == point &&
+                ("," + options + ",").find("," + option + ",") != std::string::npos) {
                 return true;
             }
         }
@@ -183,7 +185,8 @@ protected:
     // journal's running transaction (the settings file's rename among them), without
     // writing out any other file's data.
     static void CommitJournal(const fs::path& file) {
-        const platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        const platform::UniqueFd fd(
+            ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         ASSERT_TRUE(fd.Valid());
         ASSERT_EQ(::write(fd.Get(), "x", 1), 1);
         ASSERT_EQ(::fdatasync(fd.Get()), 0);
@@ -191,7 +194,8 @@ protected:
 
     // The settings the cut left, read as the next start reads them: every problem the store
     // meets (an empty or unreadable file set aside) in problems.
-    std::optional<platform::RegValue> FoundValue(const char* name, std::vector<std::string>& problems) {
+    std::optional<platform::RegValue> FoundValue(const char* name,
+                                                 std::vector<std::string>& problems) {
         platform::RegistryStore store(found / "config",
                                       [&](const std::string& line) { problems.push_back(line); });
         return store.Read(platform::kCurrentUser, kKey, name);
@@ -218,7 +222,8 @@ TEST_F(PowerCutWithoutRenameFlushTest, SettingsChangedJustBeforeTheCutAreTheOldO
 
     std::vector<std::string> problems;
     const std::optional<platform::RegValue> last = FoundValue("Last", problems);
-    EXPECT_TRUE(last == platform::RegValue::String("before") || last == platform::RegValue::String("new"))
+    EXPECT_TRUE(last == platform::RegValue::String("before") ||
+                last == platform::RegValue::String("new"))
         << "the settings file holds: \"" << ReadFile(found / "config" / "current_user.reg") << "\"";
     EXPECT_EQ(FoundValue("Kept", problems), platform::RegValue::Dword(7));
     EXPECT_TRUE(problems.empty()) << problems.front();

@@ -282,8 +282,8 @@ private:
 // are read at once and wait as one, the last, which is what reaches the file.
 TEST_F(RegistryStoreTest, ChangesWhileAWriteIsOnItsWayAreReadAtOnceAndWrittenOnceAsTheLast) {
     HeldWriter held;
-    RegistryStore mine(dir.path(), [this](const std::string& line) { reports.push_back(line); },
-                       held.writer);
+    RegistryStore mine(
+        dir.path(), [this](const std::string& line) { reports.push_back(line); }, held.writer);
     ASSERT_TRUE(mine.WriteDword(kCurrentUser, "k", "n", 0));
     ASSERT_TRUE(held.WaitForTheFirst());
     for (std::uint32_t n = 1; n <= 114; ++n) {
@@ -304,8 +304,9 @@ TEST_F(RegistryStoreTest, ChangesWhileAWriteIsOnItsWayAreReadAtOnceAndWrittenOnc
     EXPECT_NE(writes[1].second.find("\"n\"=dword:00000072"), std::string::npos);
     EXPECT_EQ(writes[2].first, "local_machine.reg");
     // A store with nothing on its way reads the files.
-    RegistryStore restarted(dir.path(), {}, std::make_shared<BackgroundWriter>(
-                                                [](const std::filesystem::path&, std::string_view) {}));
+    RegistryStore restarted(
+        dir.path(), {},
+        std::make_shared<BackgroundWriter>([](const std::filesystem::path&, std::string_view) {}));
     EXPECT_EQ(restarted.Read(kCurrentUser, "k", "n"), RegValue::Dword(114));
     EXPECT_EQ(restarted.Read(kLocalMachine, "k", "v"), RegValue::String("another file"));
     EXPECT_TRUE(reports.empty());
