@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <system_error>
 
 #include "core/log.h"
 #include "core/responsive_io.h"
@@ -27,11 +26,15 @@ void ReportToMainLog(const std::string& text) {
 }
 
 // The store stands for the system registry, so there is one for the program; it follows
-// the configuration folder should that change (tests point it elsewhere).
+// the configuration folder should that change (tests point it elsewhere). The old folder's
+// writes land first, their failures told, so that none arrives in a folder already left.
 platform::RegistryStore& Store() {
     static std::unique_ptr<platform::RegistryStore> store;
     auto folder = platform::ConfigFolder();
     if (!store || store->Folder() != folder) {
+        if (store) {
+            store->Settle();
+        }
         store = std::make_unique<platform::RegistryStore>(folder, ReportToMainLog);
     }
     return *store;
@@ -71,22 +74,12 @@ platform::WineRegistry* OutsideRegistry(std::uint32_t root, std::string_view key
     return &wine;
 }
 
-// Runs the flush of the store's files as `run` does it; what failed goes to the main log.
+// Waits for the settings' writes as `run` runs the wait; what failed goes to the main log.
 bool Flush(const std::function<void(const std::function<void()>&)>& run) {
     return OnErrorEnd(Proc{kRegistryModule, "FlushSettings"}, [&] {
-        const std::filesystem::path folder = Store().Folder();
-        std::string problem;
-        run([&] {
-            try {
-                platform::RegistryStore::FlushFiles(folder);
-            } catch (const std::system_error& e) {
-                problem = e.what();
-            }
-        });
-        if (!problem.empty()) {
-            ReportToMainLog("Registry: the settings may not outlive a power cut: " + problem);
-        }
-        return problem.empty();
+        platform::RegistryStore& store = Store();
+        run([&store] { store.WaitForWrites(); });
+        return store.Settle();
     });
 }
 

@@ -21,7 +21,10 @@ std::int32_t getdword(std::uint32_t root, std::string_view keyPath, std::string_
 bool HasDword(std::uint32_t root, std::string_view keyPath, std::string_view valueName);
 
 // Write a value, creating the key when missing (an empty value name is the key's default
-// value). A value that did not reach the store is written to the main log and gives false.
+// value). The change is seen by every read at once and goes to the disk on a worker thread,
+// so that the caller never waits for it. A change refused at once is written to the main log
+// and gives false; a write the disk refuses later is written to the main log at the next use
+// of the settings, and the next flush gives false.
 bool savestring(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
                 std::string_view text);
 bool SaveDword(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
@@ -30,10 +33,10 @@ bool SaveDword(std::uint32_t root, std::string_view keyPath, std::string_view va
 // Deletes the key with all its sub-keys; true when it is gone (also when it never was).
 bool DeleteKey(std::uint32_t root, std::string_view keyPath);
 
-// The settings stored so far, on the disk. A change replaces its file without waiting for
-// the disk, so that the window never waits on it: they are flushed once when a job ends,
-// the window's events running while the disk takes them (LettingEventsRun), and when the
-// program closes. False, the main log told, when the disk did not take them.
+// Waits until the settings changed so far are on the disk under their names: when a job
+// ends, the window's events running meanwhile (LettingEventsRun), when the program closes,
+// and before another program that reads them starts. False, the main log told, when a write
+// did not reach the disk.
 bool FlushSettings();
 bool FlushSettingsLettingEventsRun();
 

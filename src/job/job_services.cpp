@@ -131,7 +131,7 @@ void TerminateProgram() {
             return;
         }
         SetSave();
-        // The settings' changes did not wait for the disk: flushed once, as the program closes.
+        // The settings' writes still on their way reach the disk before the program ends.
         FlushSettings();
         ShutdownFlag = true;
         ReleaseModelAtProgramEnd();

@@ -2,6 +2,7 @@
 // their paths for Velundra, or lets the user name them.
 #include <QApplication>
 
+#include "core/registry.h"
 #include "core/settings.h"
 #include "locator/locator_run.h"
 #include "locator/windows/manual_entry_dialog.h"
@@ -22,10 +23,13 @@ int main(int argc, char** argv) {
         outcome = LocateAndRecord(velundra::platform::WineNativePath("C:\\Program Files\\"),
                                   [&scan](const std::string& folder) { scan.ShowFolder(folder); });
     }
-    if (outcome == LocatorOutcome::Recorded) {
-        return 0;
+    int status = 0;
+    if (outcome == LocatorOutcome::ManualEntry) {
+        ManualEntryDialog dialog;
+        dialog.show();
+        status = app.exec();
     }
-    ManualEntryDialog dialog;
-    dialog.show();
-    return app.exec();
+    // Velundra reads the paths once this program has ended: they are on the disk by then.
+    velundra::FlushSettings();
+    return status;
 }

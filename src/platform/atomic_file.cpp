@@ -41,9 +41,13 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     if (::fchmod(fd, 0644) != 0) {
         fail("cannot set the permissions of");
     }
-    if (flush == Flush::ToDisk) {
+    if (flush != Flush::None) {
         try {
-            WriteOut(fd, temp);
+            if (flush == Flush::ToDisk) {
+                WriteOut(fd, temp);
+            } else {
+                SyncData(fd, temp);
+            }
         } catch (const std::system_error& e) {
             errno = e.code().value();
             fail("cannot write out");
@@ -58,6 +62,9 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         int err = errno;
         ::unlink(temp.c_str());
         throw std::system_error(err, std::generic_category(), "cannot replace " + file.string());
+    }
+    if (flush == Flush::Durable) {
+        SyncFolder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
     }
 }
 

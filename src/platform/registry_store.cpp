@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
-#include "platform/durable.h"
 
 namespace velundra::platform {
 
@@ -54,10 +54,26 @@ std::string Stamp() {
     return text;
 }
 
+// The process's writer of the settings: every store of the process shares it, so that each
+// reads what the others changed before it reached the disk.
+std::shared_ptr<BackgroundWriter> ProcessWriter() {
+    static const std::shared_ptr<BackgroundWriter> writer = std::make_shared<BackgroundWriter>(
+        [](const std::filesystem::path& file, std::string_view bytes) {
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            WriteFileAtomically(file, bytes, Flush::Durable);
+        });
+    return writer;
+}
+
 }  // namespace
 
-RegistryStore::RegistryStore(std::filesystem::path folder, RegistryReporter reporter)
-    : folder_(std::move(folder)), reporter_(std::move(reporter)) {}
+RegistryStore::RegistryStore(std::filesystem::path folder, RegistryReporter reporter,
+                             std::shared_ptr<BackgroundWriter> writer)
+    : folder_(std::move(folder)),
+      reporter_(std::move(reporter)),
+      writer_(writer ? std::move(writer) : ProcessWriter()),
+      failures_(std::make_shared<BackgroundWriter::Failures>()) {}
 
 std::filesystem::path RegistryStore::FileName(std::uint32_t root) {
     switch (root) {
@@ -72,18 +88,27 @@ std::filesystem::path RegistryStore::FileName(std::uint32_t root) {
     }
 }
 
-void RegistryStore::FlushFiles(const std::filesystem::path& folder) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        return;
-    }
-    for (std::uint32_t root : {kClassesRoot, kCurrentUser, kLocalMachine}) {
-        const std::filesystem::path file = folder / FileName(root);
-        if (std::filesystem::is_regular_file(file, ec)) {
-            SyncFileData(file);
+void RegistryStore::WaitForWrites() const {
+    writer_->WaitForWrites();
+}
+
+bool RegistryStore::Settle() {
+    writer_->WaitForWrites();
+    ReportFailedWrites();
+    return !std::exchange(failedSinceSettle_, false);
+}
+
+void RegistryStore::ReportFailedWrites() {
+    for (const BackgroundWriter::Failure& failure : failures_->Take()) {
+        failedSinceSettle_ = true;
+        std::string what = failure.file.filename().string();
+        for (std::uint32_t root : {kClassesRoot, kCurrentUser, kLocalMachine}) {
+            if (FileName(root) == failure.file.filename()) {
+                what = RegistryRootName(root);
+            }
         }
+        Report("Registry: writing the changes to " + what + " failed: " + failure.what);
     }
-    SyncFolder(folder);
 }
 
 void RegistryStore::Report(const std::string& text) {
@@ -118,6 +143,7 @@ bool RegistryStore::SetAside(const std::filesystem::path& file, const std::strin
 }
 
 RegistryStore::Loaded RegistryStore::Load(std::uint32_t root) {
+    ReportFailedWrites();
     Loaded loaded;
     const std::filesystem::path name = FileName(root);
     if (name.empty()) {
@@ -126,6 +152,11 @@ RegistryStore::Loaded RegistryStore::Load(std::uint32_t root) {
         return loaded;
     }
     const std::filesystem::path file = folder_ / name;
+    // Our own contents on their way to the file are newer than the file.
+    if (const std::optional<std::string> pending = writer_->Pending(file)) {
+        loaded.root = ParseRegistryText(*pending);
+        return loaded;
+    }
     std::error_code ec;
     auto status = std::filesystem::status(file, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
@@ -168,17 +199,11 @@ bool RegistryStore::Modify(std::uint32_t root, const std::string& what,
     if (!change(loaded.root)) {
         return true;
     }
-    const std::filesystem::path file = folder_ / FileName(root);
-    try {
-        std::error_code ec;
-        std::filesystem::create_directories(folder_, ec);
-        WriteFileAtomically(file, RegistryText(loaded.root, std::string("Velundra registry: ") +
-                                                                RegistryRootName(root)));
-        return true;
-    } catch (const std::exception& e) {
-        Report("Registry: could not " + what + ": " + e.what());
-        return false;
-    }
+    writer_->Put(
+        folder_ / FileName(root),
+        RegistryText(loaded.root, std::string("Velundra registry: ") + RegistryRootName(root)),
+        failures_);
+    return true;
 }
 
 std::optional<RegValue> RegistryStore::Read(std::uint32_t root, std::string_view keyPath,

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/background_writer.h"
 #include "platform/registry_text.h"
 
 namespace velundra::platform {
@@ -24,29 +26,41 @@ const char* RegistryRootName(std::uint32_t root);
 std::string DescribeRegistryKey(std::uint32_t root, std::string_view keyPath);
 
 // Receives one line for every problem the store meets: a file it had to set aside, a file
-// it cannot read, a write that did not reach the disc.
+// it cannot read, a write that did not reach the disk.
 using RegistryReporter = std::function<void(const std::string&)>;
 
 // The registry of this port: one text file per root key in a folder (current_user.reg,
 // local_machine.reg, classes_root.reg). Velundra and Trovimar both use these files, so no
-// operation trusts what it read before: each reads its file again, and each change
-// rewrites the whole file atomically. A change does not wait for the disk: FlushFiles makes
-// the changes so far outlive a power cut, once for many of them.
+// operation trusts what it read before: each reads its file again, unless this process has
+// a change of it still on its way to the disk, which it reads instead. A change rewrites the
+// whole file: the process's writer (a BackgroundWriter, shared by every store of the
+// process) replaces it on its worker, synced before the rename and its folder after it, so a
+// power cut leaves the old file or the new one, whole; the latest contents win when changes
+// come faster than the disk takes them. Settle waits for them, as a job's end, the program's
+// close and the start of another program that reads the files do.
 //
 // A file that cannot be parsed is renamed aside (name.corrupt-<date>-<time>), reported,
 // and the root starts empty. A file that exists but cannot be read, or could not be set
 // aside, reads as empty and refuses every write, so nothing the user had is overwritten.
+// Every report is made on the thread that uses the store, a failed write's too: at the
+// store's next use or Settle.
 class RegistryStore {
   public:
-    explicit RegistryStore(std::filesystem::path folder, RegistryReporter reporter = {});
+    // Without a writer, the process's own, which writes its files durably.
+    explicit RegistryStore(std::filesystem::path folder, RegistryReporter reporter = {},
+                           std::shared_ptr<BackgroundWriter> writer = {});
 
     const std::filesystem::path& Folder() const { return folder_; }
     static std::filesystem::path FileName(std::uint32_t root);  // empty for an unknown root
 
-    // The files of a store's folder, and their names in it, on the disk. It waits for the
-    // disk and touches no store, so it may run on any thread. Throws std::system_error,
-    // naming the file, when the disk did not take them.
-    static void FlushFiles(const std::filesystem::path& folder);
+    // Returns once every change made so far (by any store of the writer) is on the disk
+    // under its name, or has failed. It reports nothing and touches no state of the store
+    // but its writer, so it may run on a worker while the calling thread runs the window's
+    // events.
+    void WaitForWrites() const;
+    // Waits as WaitForWrites does, then reports the writes that failed. False when a write
+    // failed since the last Settle.
+    bool Settle();
 
     // Missing key, missing value or unknown root: nullopt.
     std::optional<RegValue> Read(std::uint32_t root, std::string_view keyPath,
@@ -54,8 +68,10 @@ class RegistryStore {
     std::vector<std::string> SubKeys(std::uint32_t root, std::string_view keyPath);
     std::vector<RegNamedValue> Values(std::uint32_t root, std::string_view keyPath);
 
-    // Each creates the key (and the keys above it) when missing. False (and a report) when
-    // the value did not reach the disc; true also when it already held this data.
+    // Each creates the key (and the keys above it) when missing. True when the change is
+    // made (reads see it at once) and on its way to the disk, also when the value already
+    // held this data; false (and a report) when it is refused. A write that the disk then
+    // refuses is reported later, and Settle gives false.
     bool WriteDword(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
                     std::uint32_t number);
     bool WriteString(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
@@ -71,7 +87,8 @@ class RegistryStore {
         std::string problem;  // why it is not writable
     };
     Loaded Load(std::uint32_t root);
-    // Applies change (which tells whether it changed anything) and writes the file.
+    // Applies change (which tells whether it changed anything) and gives the file's new
+    // contents to the writer.
     bool Modify(std::uint32_t root, const std::string& what,
                 const std::function<bool(RegKey&)>& change);
     bool WriteValue(std::uint32_t root, std::string_view keyPath, std::string_view valueName,
@@ -79,9 +96,14 @@ class RegistryStore {
     bool SetAside(const std::filesystem::path& file, const std::string& reason);
     void Report(const std::string& text);
     void ReportOnce(const std::string& text);
+    // Reports the failed writes the worker left for this store.
+    void ReportFailedWrites();
 
     std::filesystem::path folder_;
     RegistryReporter reporter_;
+    std::shared_ptr<BackgroundWriter> writer_;
+    std::shared_ptr<BackgroundWriter::Failures> failures_;
+    bool failedSinceSettle_{false};
     std::set<std::string> reported_;  // read problems already told, so a load is not flooded
 };
 

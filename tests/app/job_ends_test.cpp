@@ -29,6 +29,7 @@
 #include "core/saved_settings.h"
 #include "support/bytes.h"
 #include "support/processes.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -296,7 +297,7 @@ public:
     fs::path output = dir / "output";
     fs::path home = dir / "program";
     ScopedEnv programFolder{"VELUNDRA_HOME", home.string()};
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "settings").string()};
+    SettingsFolder config{dir / "settings"};
     ScopedEnv wine{"WINEPREFIX", (dir / "wine").string()};
     ScopedEnv launcher{"VELUNDRA_LAUNCHER", (dir / "launcher").string()};
     ScopedEnv registry{"STANDIN_REGISTRY", (dir / "wine registry.txt").string()};
@@ -545,6 +546,8 @@ void ProgramJobEnds::RunTable(Rows rows) {
          {}},
         {"SIGTERM while the first start asks",
          [](Fixture& f) {
+             // No write of the cases before lands in the folder once it is gone.
+             FlushSettings();
              fs::remove_all(f.dir / "settings");
              fs::remove(f.home / "Muxman.exe");
              setenv("VELUNDRA_UI_HOLD_BOXES", "1", 1);
@@ -579,6 +582,8 @@ void ProgramJobEnds::RunTable(Rows rows) {
             setenv("SLEEP_AS_DEMUXER", "1", 1);
         }
         std::vector<std::string> args = c.prepare(*this);
+        // The program reads the settings the test wrote: they are in their files first.
+        FlushSettings();
         const std::map<std::string, std::string> broken = Snapshot(source);
         Ended ended;
         if (!args.empty() && args.front() == "/usr/bin/unshare") {

@@ -16,6 +16,7 @@
 #include "core/registry.h"
 #include "core/saved_settings.h"
 #include "support/processes.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -38,12 +39,13 @@ std::string StoreText(const fs::path& folder) {
 TEST(ProgramTest, TheWindowComesUpAndTheEndOfTheSessionEndsTheProgramThroughItsOwnEnd) {
     TempDir dir;
     ScopedEnv home("VELUNDRA_HOME", (dir / "home").string());
-    ScopedEnv config("VELUNDRA_CONFIG_DIR", (dir / "config").string());
+    SettingsFolder config(dir / "config");
     ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
     ScopedEnv launcher("VELUNDRA_LAUNCHER", "");
     fs::create_directories(dir / "home");
     // An authoring application is recorded, so the load has nothing to ask.
     savestring(HKEY_LOCAL_MACHINE, kAuthoringKey, "Active", "3.0");
+    ASSERT_TRUE(FlushSettings());
     OutsideProcess program({VELUNDRA_PROGRAM});
     ASSERT_GT(program.pid(), 0);
 
@@ -78,8 +80,10 @@ protected:
     using Marks = std::map<std::string, Mark>;
 
     // Runs the program with the script and waits for it to end by itself; its wait status.
+    // The settings the test wrote are in their files before the program reads them.
     int RunProgram(const std::vector<std::string>& commands,
                    const std::vector<std::string>& arguments = {}) {
+        EXPECT_TRUE(FlushSettings());
         {
             std::ofstream script(dir / "script");
             for (const std::string& command : commands) {
@@ -130,7 +134,7 @@ protected:
 
     TempDir dir;
     ScopedEnv home{"VELUNDRA_HOME", (dir / "home").string()};
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "config").string()};
+    SettingsFolder config{dir / "config"};
     ScopedEnv platform{"QT_QPA_PLATFORM", "offscreen"};
     ScopedEnv launcher{"VELUNDRA_LAUNCHER", ""};
     ScopedEnv plugins{"QT_PLUGIN_PATH", VELUNDRA_QT_PLUGINS};

@@ -1,15 +1,61 @@
 #include "core/registry.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/log.h"
 #include "platform/registry_store.h"
 #include "support/fake_view.h"
 #include "support/processes.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
+
+namespace {
+
+// While armed, every fdatasync and fsync of the process is noted with its thread and the file
+// it flushes, so that a test sees which thread waits for the disk.
+struct Sync {
+    std::thread::id thread;
+    std::string file;
+};
+std::atomic<bool> g_notingSyncs{false};
+std::mutex g_syncsMutex;
+std::vector<Sync> g_syncs;
+
+void NoteSync(int fd) {
+    if (!g_notingSyncs) {
+        return;
+    }
+    char target[4096];
+    const ssize_t n =
+        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
+    const std::lock_guard lock(g_syncsMutex);
+    g_syncs.push_back({std::this_thread::get_id(),
+                       n > 0 ? std::string(target, static_cast<std::size_t>(n)) : ""});
+}
+
+}  // namespace
+
+extern "C" int fdatasync(int fd) {
+    NoteSync(fd);
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
+
+extern "C" int fsync(int fd) {
+    NoteSync(fd);
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 namespace velundra {
 namespace {
@@ -33,7 +79,7 @@ class RegistryTest : public ::testing::Test {
 
     TempDir dir;
     TempDir config;
-    testing::ScopedEnv env{"VELUNDRA_CONFIG_DIR", config.path().string()};
+    testing::SettingsFolder env{config.path()};
     // The launcher's own registry is the stand-in's file.
     testing::ScopedEnv launcher{"VELUNDRA_LAUNCHER", testing::Standin("launcher")};
     testing::ScopedEnv wine{"STANDIN_REGISTRY", (dir / "wine_registry.txt").string()};
@@ -87,20 +133,25 @@ TEST_F(RegistryTest, DeleteKeyTakesTheWholeKey) {
     EXPECT_EQ(getdword(HKEY_CURRENT_USER, "Software\\Velundra\\AVS", "keep"), 1);
 }
 
-TEST_F(RegistryTest, AFailedWriteIsLoggedAndReturnedAsFailure) {
+// The disk refuses the write after the change was made: the main log says so, once, the
+// flush gives false, and the value is not read back.
+TEST_F(RegistryTest, AWriteTheDiskRefusesIsLoggedAndTheFlushSaysSo) {
     testing::ScopedEnv direct("VELUNDRA_LAUNCHER", "");  // every key in our store
     const auto blocked = config / "blocked";
     { std::ofstream(blocked) << "a file, not a folder"; }
     testing::ScopedEnv elsewhere("VELUNDRA_CONFIG_DIR", blocked.string());
-    EXPECT_FALSE(SaveDword(HKEY_CURRENT_USER, key, "Save_Settings", 2));
-    EXPECT_FALSE(
+    ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, key, "Save_Settings", 2));
+    ASSERT_TRUE(
         savestring(HKEY_LOCAL_MACHINE, "Software\\Sonic\\Scenarist\\Automate", "Active", "3.0"));
+    EXPECT_FALSE(FlushSettings());
     EXPECT_EQ(getdword(HKEY_CURRENT_USER, key, "Save_Settings"), 0);
     const std::string log = Log();
-    EXPECT_NE(log.find("HKEY_CURRENT_USER\\software\\Velundra\\settings value \"Save_Settings\""),
-              std::string::npos);
-    EXPECT_NE(log.find("\"Active\""), std::string::npos);
+    EXPECT_NE(log.find("changes to HKEY_CURRENT_USER"), std::string::npos) << log;
+    EXPECT_NE(log.find((blocked / "current_user.reg").string()), std::string::npos) << log;
+    EXPECT_NE(log.find("changes to HKEY_LOCAL_MACHINE"), std::string::npos) << log;
     EXPECT_TRUE(view.errors.empty());  // a registry problem is not an unexpected error
+    EXPECT_TRUE(FlushSettings());
+    EXPECT_EQ(Log(), log);
 }
 
 TEST_F(RegistryTest, AMainLogThatCannotBeWrittenDoesNotEndTheProgram) {
@@ -109,7 +160,42 @@ TEST_F(RegistryTest, AMainLogThatCannotBeWrittenDoesNotEndTheProgram) {
     const auto blocked = config / "blocked";
     { std::ofstream(blocked) << "x"; }
     testing::ScopedEnv elsewhere("VELUNDRA_CONFIG_DIR", blocked.string());
-    EXPECT_FALSE(SaveDword(HKEY_CURRENT_USER, key, "Save_Settings", 2));
+    EXPECT_TRUE(SaveDword(HKEY_CURRENT_USER, key, "Save_Settings", 2));
+    EXPECT_FALSE(FlushSettings());
+}
+
+// A change replaces its file without the window's thread waiting for the disk: the syncs
+// that make it outlive a power cut run on another thread, also when the program's close
+// waits for them.
+TEST_F(RegistryTest, TheSettingsAreSyncedToTheDiskAndNeverOnTheCallersThread) {
+    {
+        const std::lock_guard lock(g_syncsMutex);
+        g_syncs.clear();
+    }
+    g_notingSyncs = true;
+    for (std::int32_t n = 0; n < 20; ++n) {
+        ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, key, "Counter", n));
+    }
+    ASSERT_TRUE(savestring(HKEY_CLASSES_ROOT, "Folder\\shell\\Velundra", "", "Open"));
+    const bool flushed = FlushSettings();
+    g_notingSyncs = false;
+    ASSERT_TRUE(flushed);
+
+    const std::string folder = std::filesystem::canonical(config.path()).string();
+    bool fileSynced = false;
+    bool folderSynced = false;
+    const std::lock_guard lock(g_syncsMutex);
+    for (const Sync& sync : g_syncs) {
+        if (!sync.file.starts_with(folder)) {
+            continue;
+        }
+        EXPECT_NE(sync.thread, std::this_thread::get_id()) << sync.file;
+        fileSynced = fileSynced || sync.file.starts_with(folder + "/current_user.reg");
+        folderSynced = folderSynced || sync.file == folder;
+    }
+    EXPECT_TRUE(fileSynced);
+    EXPECT_TRUE(folderSynced);
+    EXPECT_EQ(getdword(HKEY_CURRENT_USER, key, "Counter"), 19);
 }
 
 TEST_F(RegistryTest, ACorruptStoreFileIsReportedInTheMainLogAndKept) {

@@ -10,6 +10,7 @@
 #include "platform/registry_store.h"
 #include "support/fake_view.h"
 #include "support/processes.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra {
@@ -215,7 +216,7 @@ class SavedSettingsTest : public ::testing::Test {
 
     TempDir dir;
     TempDir config;
-    testing::ScopedEnv env{"VELUNDRA_CONFIG_DIR", config.path().string()};
+    testing::SettingsFolder env{config.path()};
     testing::ScopedEnv launcher{"VELUNDRA_LAUNCHER", testing::Standin("launcher")};
     testing::ScopedEnv wine{"STANDIN_REGISTRY", (dir / "wine_registry.txt").string()};
     testing::CatchProgramEnd ends;
@@ -375,12 +376,11 @@ TEST_F(SavedSettingsTest, ASaveThatDoesNotReachTheStoreSaysSo) {
     { std::ofstream(blocked) << "a file, not a folder"; }
     testing::ScopedEnv elsewhere("VELUNDRA_CONFIG_DIR", blocked.string());
     AppSettings.Item(1).Default_Save_Settings = 2;
-    EXPECT_FALSE(SaveEverySetting());
-    EXPECT_FALSE(SetSave());
-    EXPECT_NE(ReadFile(dir / "Velundra.LOG")
-                  .find("could not store HKEY_CURRENT_USER\\software\\Velundra\\settings value "
-                        "\"Save_Settings\""),
-              std::string::npos);
+    ASSERT_TRUE(SetSave());
+    EXPECT_FALSE(FlushSettings());
+    const std::string log = ReadFile(dir / "Velundra.LOG");
+    EXPECT_NE(log.find("changes to HKEY_CURRENT_USER"), std::string::npos) << log;
+    EXPECT_NE(log.find((blocked / "current_user.reg").string()), std::string::npos) << log;
 }
 
 TEST_F(SavedSettingsTest, SetSaveWithSavingOnWritesEverything) {

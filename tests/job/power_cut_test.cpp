@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +22,11 @@
 #include "pipeline/pipeline_fixture.h"
 #include "pipeline/recovery_offers.h"
 #include "platform/piece_copy.h"
+#include "platform/registry_store.h"
 #include "platform/text.h"
 #include "platform/unique_fd.h"
 #include "support/loop_mount.h"
+#include "support/settings_folder.h"
 
 namespace velundra {
 namespace {
@@ -49,7 +52,7 @@ protected:
             !problem.empty()) {
             GTEST_SKIP() << problem;
         }
-        disk.emplace(image, dir / "disk");
+        disk.emplace(image, dir / "disk", mountOptions);
         if (!disk->Mounted()) {
             GTEST_SKIP() << disk->Problem();
         }
@@ -68,6 +71,7 @@ protected:
         return after.emplace(cut, found);
     }
 
+    std::string mountOptions;  // the file system's own, beside the loop device
     fs::path image{dir / "ext4.img"};
     fs::path found{dir / "after"};
     std::optional<testing::LoopMount> disk;
@@ -146,6 +150,99 @@ TEST_F(PowerCutTest, SettingsFlushedAtAJobsEndAreThereAfterTheCut) {
 
     const testing::ScopedEnv folder("VELUNDRA_CONFIG_DIR", (found / "config").string());
     EXPECT_EQ(getstring(HKEY_CURRENT_USER, "Software\\Velundra\\settings", "Last"), "stored");
+}
+
+// ext4 mounted so behaves as XFS does: a file renamed over another takes its name in the
+// journal's next commit whether or not its bytes were written out before, so that a cut
+// after that commit finds it empty unless its writer synced it before the rename.
+class PowerCutWithoutRenameFlushTest : public PowerCutTest {
+protected:
+    PowerCutWithoutRenameFlushTest() { mountOptions = "noauto_da_alloc"; }
+
+    void SetUp() override {
+        PowerCutTest::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_TRUE(MountedWith("noauto_da_alloc")) << ReadFile("/proc/self/mounts");
+        }
+    }
+
+    bool MountedWith(const std::string& option) const {
+        const std::string point = fs::canonical(dir / "disk").string();
+        std::ifstream mounts("/proc/self/mounts");
+        for (std::string device, folder, type, options;
+             mounts >> device >> folder >> type >> options;) {
+            mounts.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            if (folder == point &&
+                ("," + options + ",").find("," + option + ",") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // What an unrelated program's flush does to the journal: a new file of its own with its
+    // data synced, which ext4 commits together with every change of names still in the
+    // journal's running transaction (the settings file's rename among them), without
+    // writing out any other file's data.
+    static void CommitJournal(const fs::path& file) {
+        const platform::UniqueFd fd(
+            ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        ASSERT_TRUE(fd.Valid());
+        ASSERT_EQ(::write(fd.Get(), "x", 1), 1);
+        ASSERT_EQ(::fdatasync(fd.Get()), 0);
+    }
+
+    // The settings the cut left, read as the next start reads them: every problem the store
+    // meets (an empty or unreadable file set aside) in problems.
+    std::optional<platform::RegValue> FoundValue(const char* name,
+                                                 std::vector<std::string>& problems) {
+        platform::RegistryStore store(found / "config",
+                                      [&](const std::string& line) { problems.push_back(line); });
+        return store.Read(platform::kCurrentUser, kKey, name);
+    }
+
+    static constexpr const char* kKey = "Software\\Velundra\\settings";
+};
+
+// The options changed in the last moments before the cut, not flushed by anything of the
+// program's own: the cut finds the settings as they were or as changed, never an empty file
+// nor a value missing.
+TEST_F(PowerCutWithoutRenameFlushTest, SettingsChangedJustBeforeTheCutAreTheOldOrTheNewWhole) {
+    {
+        // Its end waits for the writes still on their way, after the cut.
+        const testing::SettingsFolder folder(dir / "disk" / "config");
+        ASSERT_TRUE(savestring(HKEY_CURRENT_USER, kKey, "Last", "before"));
+        ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, kKey, "Kept", 7));
+        ASSERT_TRUE(FlushSettings());
+        ASSERT_TRUE(savestring(HKEY_CURRENT_USER, kKey, "Last", "new"));
+        CommitJournal(dir / "disk" / "unrelated");
+        const testing::LoopMount& cut = CutAndMountAgain();
+        ASSERT_TRUE(cut.Mounted()) << cut.Problem();
+    }
+
+    std::vector<std::string> problems;
+    const std::optional<platform::RegValue> last = FoundValue("Last", problems);
+    EXPECT_TRUE(last == platform::RegValue::String("before") ||
+                last == platform::RegValue::String("new"))
+        << "the settings file holds: \"" << ReadFile(found / "config" / "current_user.reg") << "\"";
+    EXPECT_EQ(FoundValue("Kept", problems), platform::RegValue::Dword(7));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(PowerCutWithoutRenameFlushTest, SettingsFlushedAtAJobsEndAreThereAfterTheCut) {
+    {
+        const testing::SettingsFolder folder(dir / "disk" / "config");
+        ASSERT_TRUE(savestring(HKEY_CURRENT_USER, kKey, "Last", "before"));
+        ASSERT_TRUE(FlushSettings());
+        ASSERT_TRUE(savestring(HKEY_CURRENT_USER, kKey, "Last", "stored"));
+        ASSERT_TRUE(FlushSettingsLettingEventsRun());
+    }
+    const testing::LoopMount& cut = CutAndMountAgain();
+    ASSERT_TRUE(cut.Mounted()) << cut.Problem();
+
+    std::vector<std::string> problems;
+    EXPECT_EQ(FoundValue("Last", problems), platform::RegValue::String("stored"));
+    EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 }  // namespace

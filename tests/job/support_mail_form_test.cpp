@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/registry.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -49,7 +50,7 @@ TEST(SupportMailForm, UUEncodeClearsTheMimeOptionsAndEitherLoginOpensTheCredenti
 
 TEST(SupportMailForm, TheSenderComesFromTheDefaultMailAccount) {
     TempDir config;
-    ScopedEnv store("VELUNDRA_CONFIG_DIR", config.path().string());
+    SettingsFolder store(config.path());
     ScopedEnv noLauncher("VELUNDRA_LAUNCHER", "");
     const std::string manager = "Software\\Microsoft\\Internet Account Manager";
     struct Case {

@@ -5,6 +5,7 @@
 
 #include "core/registry.h"
 #include "core/saved_settings.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -15,7 +16,7 @@ class LocatorFixture {
 public:
     LocatorFixture()
         : config_(root / "config"), prefixEnv_("WINEPREFIX", (root / "prefix").string()),
-          configEnv_("VELUNDRA_CONFIG_DIR", config_.string()), launcher_("VELUNDRA_LAUNCHER", "") {
+          configEnv_(config_), launcher_("VELUNDRA_LAUNCHER", "") {
         namespace fs = std::filesystem;
         fs::create_directories(root / "prefix/dosdevices");
         fs::create_directories(ProgramFiles());
@@ -47,7 +48,7 @@ public:
 private:
     std::filesystem::path config_;
     ScopedEnv prefixEnv_;
-    ScopedEnv configEnv_;
+    SettingsFolder configEnv_;
     ScopedEnv launcher_;
 };
 

@@ -26,6 +26,7 @@
 #include "support/interrupted_job_log.h"
 #include "support/model_builder.h"
 #include "support/scripted_file_picker.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 #include "ui/dialogs/avisynth/avisynth_dialog.h"
 #include "ui/dialogs/conversion/conversion_dialog.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     // A program of its own: folders, settings, an empty drive list.
     testing::TempDir dir;
     testing::ScopedEnv home("VELUNDRA_HOME", (dir / "home").string());
-    testing::ScopedEnv config("VELUNDRA_CONFIG_DIR", (dir / "config").string());
+    testing::SettingsFolder config(dir / "config");
     testing::ScopedEnv prefix("WINEPREFIX", (dir / "wine").string());
     testing::ScopedEnv launcher("VELUNDRA_LAUNCHER", "");
     testing::ScopedEnv userHome("HOME", (dir / "user").string());

@@ -18,6 +18,7 @@
 #include "reader/source_tree_inputs.h"
 #include "support/fake_view.h"
 #include "support/fresh_settings.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -93,7 +94,7 @@ protected:
     TempDir config;
     std::filesystem::path install{dir / "install"};
     ScopedEnv home{"VELUNDRA_HOME", (dir / "install").string()};
-    ScopedEnv store{"VELUNDRA_CONFIG_DIR", config.path().string()};
+    SettingsFolder store{config.path()};
     ScopedEnv wine{"WINEPREFIX", (config / "wine").string()};
     FakeView view;
     CatchProgramEnd ends;

@@ -54,10 +54,11 @@ TEST(AtomicFile, AFolderThatIsNotThereIsANamedFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flushes, AtomicFileTest,
-                         ::testing::Values(Flush::None, Flush::ToDisk),
+                         ::testing::Values(Flush::None, Flush::ToDisk, Flush::Durable),
                          [](const ::testing::TestParamInfo<Flush>& info) {
-                             return info.param == Flush::ToDisk ? std::string("ToDisk")
-                                                                : std::string("None");
+                             return info.param == Flush::ToDisk    ? std::string("ToDisk")
+                                    : info.param == Flush::Durable ? std::string("Durable")
+                                                                   : std::string("None");
                          });
 
 }  // namespace

@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/atomic_file.h"
 #include "support/test_env.h"
 
 namespace velundra::platform {
@@ -33,6 +41,7 @@ TEST_F(RegistryStoreTest, ValuesKeepTheirTypeAcrossARestart) {
     ASSERT_TRUE(store.WriteString(kCurrentUser, "software\\Velundra\\settings", "Two", "2"));
     ASSERT_TRUE(store.WriteString(kCurrentUser, "software\\Velundra\\settings", "Empty", ""));
 
+    ASSERT_TRUE(store.Settle());
     RegistryStore restarted = NewStore();
     const char* key = "software\\Velundra\\settings";
     EXPECT_EQ(restarted.Read(kCurrentUser, key, "Save_Settings"), RegValue::Dword(2));
@@ -55,6 +64,7 @@ TEST_F(RegistryStoreTest, RootsAreSeparateFiles) {
     store.WriteString(kCurrentUser, "Software\\Sonic\\Scenarist\\Automate", "Active", "user");
     store.WriteString(kLocalMachine, "Software\\Sonic\\Scenarist\\Automate", "Active", "3.0");
     store.WriteString(kClassesRoot, "Directory\\shell\\Open with Velundra\\Command", "", "cmd");
+    ASSERT_TRUE(store.Settle());
     EXPECT_EQ(store.Read(kLocalMachine, "Software\\Sonic\\Scenarist\\Automate", "Active"),
               RegValue::String("3.0"));
     EXPECT_EQ(store.Read(kClassesRoot, "Directory\\shell\\Open with Velundra\\Command", ""),
@@ -74,6 +84,7 @@ TEST_F(RegistryStoreTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
     auto values = store.Values(kCurrentUser, "software\\velundra\\settings");
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0].name, "ReWriteSSTindex");
+    ASSERT_TRUE(store.Settle());
     EXPECT_NE(ReadFile(File("current_user.reg")).find("[Software\\Velundra\\Settings]"),
               std::string::npos);
 }
@@ -86,6 +97,7 @@ TEST_F(RegistryStoreTest, DeletingAKeyTakesItsSubKeysAndNothingElse) {
     store.WriteDword(kCurrentUser, "a", "v", 5);
 
     EXPECT_TRUE(store.DeleteKey(kCurrentUser, "A\\B"));
+    ASSERT_TRUE(store.Settle());
     RegistryStore restarted = NewStore();
     EXPECT_EQ(restarted.Read(kCurrentUser, "a\\b", "v"), std::nullopt);
     EXPECT_EQ(restarted.Read(kCurrentUser, "a\\b\\c\\d", "v"), std::nullopt);
@@ -101,6 +113,7 @@ TEST_F(RegistryStoreTest, DeletingAKeyTakesItsSubKeysAndNothingElse) {
 TEST_F(RegistryStoreTest, AKeyEmptiedOrCreatedEmptyStillExists) {
     store.WriteDword(kCurrentUser, "k\\sub", "v", 1);
     EXPECT_TRUE(store.DeleteValue(kCurrentUser, "K\\SUB", "V"));
+    ASSERT_TRUE(store.Settle());
     RegistryStore restarted = NewStore();
     EXPECT_EQ(restarted.SubKeys(kCurrentUser, "k"), std::vector<std::string>{"sub"});
     EXPECT_TRUE(restarted.Values(kCurrentUser, "k\\sub").empty());
@@ -140,9 +153,11 @@ TEST_F(RegistryStoreTest, TwoProgramsSeeEachOthersWrites) {
 
 TEST_F(RegistryStoreTest, AWriteThatChangesNothingLeavesTheFileAlone) {
     store.WriteDword(kCurrentUser, "k", "v", 1);
+    ASSERT_TRUE(store.Settle());
     struct stat before {};
     ASSERT_EQ(stat(File("current_user.reg").c_str(), &before), 0);
     EXPECT_TRUE(store.WriteDword(kCurrentUser, "K", "V", 1));
+    ASSERT_TRUE(store.Settle());
     struct stat after {};
     ASSERT_EQ(stat(File("current_user.reg").c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
@@ -190,19 +205,111 @@ TEST_F(RegistryStoreTest, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(File("current_user.reg")));
 }
 
-TEST_F(RegistryStoreTest, AFailedWriteIsReportedAndNotClaimed) {
+// The worker's failure is told by the store, on the store's own thread, once; the value it
+// did not write is not read back.
+TEST_F(RegistryStoreTest, AFailedWriteIsReportedByItsStoreAndNotClaimed) {
     const auto blocked = dir / "not-a-folder";
     { std::ofstream(blocked) << "a file where the folder should be"; }
-    RegistryStore broken(blocked, [this](const std::string& line) { reports.push_back(line); });
-    EXPECT_FALSE(
+    std::vector<std::thread::id> reportedOn;
+    RegistryStore broken(blocked, [&](const std::string& line) {
+        reports.push_back(line);
+        reportedOn.push_back(std::this_thread::get_id());
+    });
+    ASSERT_TRUE(
         broken.WriteDword(kCurrentUser, "software\\Velundra\\settings", "Save_Settings", 2));
-    EXPECT_FALSE(broken.WriteString(kLocalMachine, "k", "v", "x"));
+    ASSERT_TRUE(broken.WriteString(kLocalMachine, "k", "v", "x"));
+    EXPECT_FALSE(broken.Settle());
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_NE(reports[0].find("HKEY_CURRENT_USER\\software\\Velundra\\settings"),
-              std::string::npos);
-    EXPECT_NE(reports[0].find("\"Save_Settings\""), std::string::npos);
+    EXPECT_NE(reports[0].find("HKEY_CURRENT_USER"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find((blocked / "current_user.reg").string()), std::string::npos)
+        << reports[0];
+    EXPECT_NE(reports[1].find("HKEY_LOCAL_MACHINE"), std::string::npos) << reports[1];
+    EXPECT_EQ(reportedOn, std::vector<std::thread::id>(2, std::this_thread::get_id()));
     EXPECT_EQ(broken.Read(kCurrentUser, "software\\Velundra\\settings", "Save_Settings"),
               std::nullopt);
+    EXPECT_TRUE(broken.Settle());
+    EXPECT_EQ(reports.size(), 2u);
+}
+
+// A writer whose first write waits until the test lets it go, noting every write it makes,
+// each of which then replaces its file as the process's writer does.
+class HeldWriter {
+public:
+    HeldWriter()
+        : writer(std::make_shared<BackgroundWriter>(
+              [this](const std::filesystem::path& file, std::string_view bytes) {
+                  {
+                      std::unique_lock lock(mutex_);
+                      writes_.emplace_back(file.filename().string(), bytes);
+                      changed_.notify_all();
+                      changed_.wait(lock, [&] { return released_; });
+                  }
+                  WriteFileAtomically(file, bytes, Flush::Durable);
+              })) {}
+    ~HeldWriter() {
+        Release();
+        writer.reset();  // its worker ends here, while what it uses is still there
+    }
+
+    // Waits (a minute at most) until the first write is under way; false if it never was.
+    bool WaitForTheFirst() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::minutes(1), [&] { return !writes_.empty(); });
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Each write's file name and bytes.
+    std::vector<std::pair<std::string, std::string>> Writes() {
+        const std::lock_guard lock(mutex_);
+        return writes_;
+    }
+
+    std::shared_ptr<BackgroundWriter> writer;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_{false};
+    std::vector<std::pair<std::string, std::string>> writes_;
+};
+
+// SetSave writes a hundred values in a row: while the first write is on its way the others
+// are read at once and wait as one, the last, which is what reaches the file.
+TEST_F(RegistryStoreTest, ChangesWhileAWriteIsOnItsWayAreReadAtOnceAndWrittenOnceAsTheLast) {
+    HeldWriter held;
+    RegistryStore mine(
+        dir.path(), [this](const std::string& line) { reports.push_back(line); }, held.writer);
+    ASSERT_TRUE(mine.WriteDword(kCurrentUser, "k", "n", 0));
+    ASSERT_TRUE(held.WaitForTheFirst());
+    for (std::uint32_t n = 1; n <= 114; ++n) {
+        ASSERT_TRUE(mine.WriteDword(kCurrentUser, "k", "n", n));
+        ASSERT_EQ(mine.Read(kCurrentUser, "k", "n"), RegValue::Dword(n));
+    }
+    ASSERT_TRUE(mine.WriteString(kLocalMachine, "k", "v", "another file"));
+    EXPECT_EQ(mine.Read(kLocalMachine, "k", "v"), RegValue::String("another file"));
+    EXPECT_FALSE(std::filesystem::exists(File("current_user.reg")));
+
+    held.Release();
+    EXPECT_TRUE(mine.Settle());
+    const auto writes = held.Writes();
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[0].first, "current_user.reg");
+    EXPECT_NE(writes[0].second.find("\"n\"=dword:00000000"), std::string::npos);
+    EXPECT_EQ(writes[1].first, "current_user.reg");
+    EXPECT_NE(writes[1].second.find("\"n\"=dword:00000072"), std::string::npos);
+    EXPECT_EQ(writes[2].first, "local_machine.reg");
+    // A store with nothing on its way reads the files.
+    RegistryStore restarted(
+        dir.path(), {},
+        std::make_shared<BackgroundWriter>([](const std::filesystem::path&, std::string_view) {}));
+    EXPECT_EQ(restarted.Read(kCurrentUser, "k", "n"), RegValue::Dword(114));
+    EXPECT_EQ(restarted.Read(kLocalMachine, "k", "v"), RegValue::String("another file"));
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(RegistryStoreTest, UnknownRootsAndUnwritableNamesAreRefused) {

@@ -20,6 +20,7 @@
 #include "support/fake_view.h"
 #include "support/fresh_settings.h"
 #include "support/processes.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -133,7 +134,7 @@ protected:
     std::filesystem::path work = dir / "work folder";
     std::filesystem::path install = dir / "velundra home";
     ScopedEnv home{"VELUNDRA_HOME", install.string()};
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "config").string()};
+    SettingsFolder config{dir / "config"};
     ScopedEnv direct{"VELUNDRA_LAUNCHER", ""};
     FakeView view;
     CatchProgramEnd ends;

@@ -37,13 +37,16 @@ inline std::string MakeFileSystemImage(const std::filesystem::path& image, std::
 }
 
 // An image mounted at a folder (made when missing) through a loop device for the life of the
-// object; unmounted at its end, which the test expects to succeed.
+// object, with the file system's own mount options when given ("noauto_da_alloc"); unmounted
+// at its end, which the test expects to succeed.
 class LoopMount {
 public:
-    LoopMount(std::filesystem::path image, std::filesystem::path folder)
+    LoopMount(std::filesystem::path image, std::filesystem::path folder,
+              const std::string& options = {})
         : folder_(std::move(folder)), log_(image.string() + ".mount.log") {
         std::filesystem::create_directories(folder_);
-        if (RunTool({"mount", "-o", "loop", image.string(), folder_.string()}, log_, true) == 0) {
+        const std::string all = options.empty() ? "loop" : "loop," + options;
+        if (RunTool({"mount", "-o", all, image.string(), folder_.string()}, log_, true) == 0) {
             mounted_ = true;
         } else {
             problem_ = image.filename().string() + " could not be mounted through a loop device: " +

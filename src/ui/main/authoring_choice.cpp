@@ -73,6 +73,9 @@ void RunLocator(bool fromStart) {
     if (fromStart) {
         WLF("scenarist scan initiated");
     }
+    // The locator rewrites the files of the settings: our writes still on their way land
+    // before it reads them, not over what it writes.
+    FlushSettingsLettingEventsRun();
     ShellAndWait(std::vector<std::string>{locator.string()},
                  fromStart ? kMinimisedNoFocus : kNormalWindow);
     LogWindow("", false);

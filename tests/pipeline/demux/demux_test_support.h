@@ -23,6 +23,7 @@
 #include "support/fake_view.h"
 #include "support/fresh_settings.h"
 #include "support/processes.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 
 namespace velundra::testing {
@@ -209,7 +210,7 @@ protected:
     std::filesystem::path install = dir / "velundra home";
     std::filesystem::path wine = dir / "wine";
     ScopedEnv home{"VELUNDRA_HOME", install.string()};
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "config").string()};
+    SettingsFolder config{dir / "config"};
     ScopedEnv prefix{"WINEPREFIX", wine.string()};
     ScopedEnv direct{"VELUNDRA_LAUNCHER", ""};
     ScopedEnv demuxArgs{"STANDIN_DEMUX_ARGS", (dir / "demux_args.txt").string()};

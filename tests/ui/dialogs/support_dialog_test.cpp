@@ -25,6 +25,7 @@
 #include "support/loopback_mail.h"
 #include "support/qt_application.h"
 #include "support/scripted_folder_picker.h"
+#include "support/settings_folder.h"
 
 namespace velundra::testing {
 namespace {
@@ -98,7 +99,7 @@ protected:
 
     QApplication& app = TestApplication();
     TempDir dir;
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "config").string()};
+    SettingsFolder config{dir / "config"};
     ScopedEnv launcher{"VELUNDRA_LAUNCHER", ""};
     FakeView view;
     std::unique_ptr<ui::SupportDialog> dialog;

@@ -20,6 +20,7 @@
 #include "support/language_file.h"
 #include "support/processes.h"
 #include "support/qt_application.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 #include "ui/controls/button_control.h"
 #include "ui/dialogs/options/options_dialog.h"
@@ -114,7 +115,7 @@ protected:
 
     TempDir dir;
     ScopedEnv home{"VELUNDRA_HOME", (dir / "home").string()};
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "config").string()};
+    SettingsFolder config{dir / "config"};
     ScopedEnv prefix{"WINEPREFIX", (dir / "wine").string()};
     ScopedEnv launcher{"VELUNDRA_LAUNCHER", ""};
     QApplication& app = TestApplication();

@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "job/job_services.h"
 #include "support/qt_application.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_bar.h"
@@ -54,7 +55,7 @@ protected:
 
     TempDir dir;
     ScopedEnv home{"VELUNDRA_HOME", (dir / "home").string()};
-    ScopedEnv config{"VELUNDRA_CONFIG_DIR", (dir / "config").string()};
+    SettingsFolder config{dir / "config"};
     ScopedEnv prefix{"WINEPREFIX", (dir / "wine").string()};
     ScopedEnv launcher{"VELUNDRA_LAUNCHER", ""};
     QApplication& app = TestApplication();

@@ -13,6 +13,7 @@
 #include "core/saved_settings.h"
 #include "core/settings.h"
 #include "support/fake_view.h"
+#include "support/settings_folder.h"
 #include "support/test_env.h"
 #include "ui/main/menu_bar.h"
 #include "ui/main/menu_marks.h"
@@ -38,6 +39,8 @@ protected:
     void TearDown() override {
         AppSettings.Clear();
         RunState.Clear();
+        // Tests that go on after it remove the settings' folder: no write may land there later.
+        FlushSettings();
     }
     // For tests of handlers: the records, with logging on.
     void Records() {
@@ -102,7 +105,7 @@ protected:
 
     TempDir dir;
     ScopedEnv homeEnv{"VELUNDRA_HOME", (dir / "home").string()};
-    ScopedEnv configEnv{"VELUNDRA_CONFIG_DIR", (dir / "config").string()};
+    SettingsFolder configEnv{dir / "config"};
     ScopedEnv prefixEnv{"WINEPREFIX", (dir / "wine").string()};
     ScopedEnv launcherEnv{"VELUNDRA_LAUNCHER", ""};
     FakeView view;
