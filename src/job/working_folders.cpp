@@ -7,6 +7,7 @@
 #include "core/file_helpers.h"
 #include "core/log.h"
 #include "job/output_folder_checks.h"
+#include "platform/compiler_warnings.h"
 #include "platform/file_search.h"
 #include "platform/tracer.h"
 
@@ -16,17 +17,9 @@ std::string ScriptFileName(const std::string& scenaristVersion, std::int16_t bat
     const char* version = scenaristVersion == "3.0"   ? "30"
                           : scenaristVersion == "2.7" ? "27"
                                                       : "26";
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-    // GCC 12 warns falsely on the inlined move of the std::string temporary.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#endif
+    VELUNDRA_GCC12_STRING_WARNINGS_OFF
     return std::string("ScenaristScript") + version + "_" + std::to_string(batchNumber) + ".SCP";
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
+    VELUNDRA_GCC12_STRING_WARNINGS_ON
 }
 
 }  // namespace velundra

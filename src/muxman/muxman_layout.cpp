@@ -20,6 +20,7 @@
 #include "muxman/navigation_blocks.h"
 #include "muxman/project_script.h"
 #include "muxman/title_blocks.h"
+#include "platform/compiler_warnings.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/process_runner.h"
@@ -85,17 +86,9 @@ bool IfoWritten(const std::string& folder) {
 bool Run(const std::vector<std::string>& arguments) {
     const auto program = Program();
     if (!program) {
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-        // GCC 12 warns falsely on the inlined move of the std::string temporary.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#endif
+        VELUNDRA_GCC12_STRING_WARNINGS_OFF
         WLOG(std::string(kProgram) + " is not in " + platform::ProgramFolder().string());
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
+        VELUNDRA_GCC12_STRING_WARNINGS_ON
         return false;
     }
     std::vector<std::string> args{program->string()};

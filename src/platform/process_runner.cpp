@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/compiler_warnings.h"
 #include "platform/process_kill.h"
 #include "platform/process_table.h"
 #include "platform/program_guard.h"
@@ -135,15 +136,9 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view text) {
             }
             if (c == '"') {
                 if (backslashes % 2 == 0) {
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-                    // GCC 12 warns falsely on this inlined resize, which only shrinks arg.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#endif
+                    VELUNDRA_GCC12_STRING_WARNINGS_OFF
                     arg.resize(arg.size() - backslashes / 2);
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
+                    VELUNDRA_GCC12_STRING_WARNINGS_ON
                     ++quotes;
                 } else {
                     arg.resize(arg.size() - backslashes / 2 - 1);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/compiler_warnings.h"
 #include "platform/text.h"
 
 namespace velundra::platform {
@@ -450,18 +451,10 @@ std::string UuEncodedMessage(const MailContent& content) {
     }
     m += "MIME-Version: 1.0" + std::string(kCrLf);
     m += "Content-Type: " + content.textType + kCrLf;
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-    // GCC 12 warns falsely on the inlined move of the std::string temporary.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#endif
+    VELUNDRA_GCC12_STRING_WARNINGS_OFF
     m += std::string("Content-Transfer-Encoding: ") + (IsAscii(content.body) ? "7bit" : "8bit") +
          kCrLf + kCrLf;
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
+         VELUNDRA_GCC12_STRING_WARNINGS_ON
     m += content.body;
     for (const Attachment& attachment : content.attachments) {
         m += kCrLf + UuEncode(attachment.name, attachment.bytes);

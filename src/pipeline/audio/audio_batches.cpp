@@ -17,6 +17,7 @@
 #include "job/demux_files.h"
 #include "job/working_folders.h"
 #include "model/model.h"
+#include "platform/compiler_warnings.h"
 #include "platform/folders.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
@@ -74,13 +75,7 @@ std::string StretchOption(double f, RateText kind) {
     if (rates == nullptr) {
         return {};
     }
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-    // GCC 12 warns falsely on the inlined moves of the std::string temporaries.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#endif
+    VELUNDRA_GCC12_STRING_WARNINGS_OFF
     switch (kind) {
         case RateText::AC3Encoder:
             return std::string(" -ota ( -r ") + rates + " )";
@@ -90,9 +85,7 @@ std::string StretchOption(double f, RateText kind) {
             return std::string(" -2ch ) -ota ( -r ") + rates +
                    " ) -profile( ~~~~~ Default Profile ~~~~~ )";
     }
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
+    VELUNDRA_GCC12_STRING_WARNINGS_ON
     return {};
 }
 

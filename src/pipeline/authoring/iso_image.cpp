@@ -24,6 +24,7 @@
 #include "pipeline/authoring/copy_remaining.h"
 #include "pipeline/authoring/hand_over.h"
 #include "pipeline/authoring/sector_update.h"
+#include "platform/compiler_warnings.h"
 #include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
@@ -108,17 +109,9 @@ std::string ToolFailure(const std::string& root, std::int64_t total) {
                std::to_string(total / (1024 * 1024)) + " MB; " +
                std::to_string(*free / (1024 * 1024)) + " MB are free)";
     }
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-    // GCC 12 warns falsely on the inlined move of the std::string temporary.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#endif
+    VELUNDRA_GCC12_STRING_WARNINGS_OFF
     return std::string(kImageTool) + " failed";
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
+    VELUNDRA_GCC12_STRING_WARNINGS_ON
 }
 
 bool NonEmptyFile(const fs::path& file) {
@@ -158,17 +151,9 @@ ImageOutcome GenerateImage(const std::string& folder, bool complete) {
         }
         const std::optional<fs::path> tool = platform::FindOnPath(kImageTool);
         if (!tool) {
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-            // GCC 12 warns falsely on the inlined move of the std::string temporary.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#endif
+            VELUNDRA_GCC12_STRING_WARNINGS_OFF
             return ImageFailed(std::string(kImageTool) + " is not installed");
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic pop
-#endif
+            VELUNDRA_GCC12_STRING_WARNINGS_ON
         }
         if (!complete) {
             const std::string problem = CopyRemainingFiles(true);
