@@ -48,13 +48,9 @@ protected:
     void SetUp() override {
         PipelineTest::SetUp();
         if (const std::string problem =
-                testing::MakeFileSystemImage(image, 64u << 20, {"mkfs.ext4", "-q", "-F"});
+                testing::MountNewExt4(disk, image, 64u << 20, dir / "disk", mountOptions);
             !problem.empty()) {
             GTEST_SKIP() << problem;
-        }
-        disk.emplace(image, dir / "disk", mountOptions);
-        if (!disk->Mounted()) {
-            GTEST_SKIP() << disk->Problem();
         }
     }
     void TearDown() override {
@@ -66,9 +62,8 @@ protected:
     // The cut: the disk's contents as they are now, mounted elsewhere as the next boot
     // finds them (the journal replayed).
     const testing::LoopMount& CutAndMountAgain() {
-        const fs::path cut = dir / "cut.img";
-        EXPECT_EQ(testing::RunTool({"cp", "--sparse=always", image.string(), cut.string()}), 0);
-        return after.emplace(cut, found);
+        testing::CutAndMount(image, dir / "cut.img", found, after);
+        return *after;
     }
 
     std::string mountOptions;  // the file system's own, beside the loop device
@@ -180,18 +175,6 @@ protected:
         return false;
     }
 
-    // What an unrelated program's flush does to the journal: a new file of its own with its
-    // data synced, which ext4 commits together with every change of names still in the
-    // journal's running transaction (the settings file's rename among them), without
-    // writing out any other file's data.
-    static void CommitJournal(const fs::path& file) {
-        const platform::UniqueFd fd(
-            ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        ASSERT_TRUE(fd.Valid());
-        ASSERT_EQ(::write(fd.Get(), "x", 1), 1);
-        ASSERT_EQ(::fdatasync(fd.Get()), 0);
-    }
-
     // The settings the cut left, read as the next start reads them: every problem the store
     // meets (an empty or unreadable file set aside) in problems.
     std::optional<platform::RegValue> FoundValue(const char* name,
@@ -215,7 +198,7 @@ TEST_F(PowerCutWithoutRenameFlushTest, SettingsChangedJustBeforeTheCutAreTheOldO
         ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, kKey, "Kept", 7));
         ASSERT_TRUE(FlushSettings());
         ASSERT_TRUE(savestring(HKEY_CURRENT_USER, kKey, "Last", "new"));
-        CommitJournal(dir / "disk" / "unrelated");
+        testing::CommitJournal(dir / "disk" / "unrelated");
         const testing::LoopMount& cut = CutAndMountAgain();
         ASSERT_TRUE(cut.Mounted()) << cut.Problem();
     }

@@ -4,12 +4,14 @@
 // disk can be cut off), made in an image file and mounted through a loop device. Mounting
 // needs root; where the machine cannot (no root, no mkfs for the kind, no loop device, no
 // such file system in the kernel) the test is skipped with the reason these helpers give.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,5 +73,40 @@ private:
     bool mounted_{false};
     std::string problem_;
 };
+
+// What an unrelated program's flush does to an ext4 journal: a new file of its own with its
+// data synced, which ext4 commits together with every change of names and sizes still in the
+// journal's running transaction, without writing out any other file's data (as its own
+// commit does every few seconds).
+inline void CommitJournal(const std::filesystem::path& newFile) {
+    const int fd = ::open(newFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << newFile;
+    EXPECT_EQ(::write(fd, "x", 1), 1);
+    EXPECT_EQ(::fdatasync(fd), 0);
+    ::close(fd);
+}
+
+// A power cut of a disk in an image file that is still mounted: the image copied as it is
+// now (what the disk holds at this moment) into `cut`, and that copy mounted at `folder`, as
+// the next boot finds it (the journal replayed).
+inline void CutAndMount(const std::filesystem::path& image, const std::filesystem::path& cut,
+                        const std::filesystem::path& folder, std::optional<LoopMount>& after) {
+    EXPECT_EQ(RunTool({"cp", "--sparse=always", image.string(), cut.string()}), 0);
+    after.emplace(cut, folder);
+}
+
+// A new ext4 file system (the default one) of `bytes` in `image`, mounted at `folder` with
+// the file system's own `options` into `disk`. Why it could not be, empty when it is: the
+// test skips with it.
+inline std::string MountNewExt4(std::optional<LoopMount>& disk, const std::filesystem::path& image,
+                                std::uint64_t bytes, const std::filesystem::path& folder,
+                                const std::string& options = {}) {
+    if (std::string problem = MakeFileSystemImage(image, bytes, {"mkfs.ext4", "-q", "-F"});
+        !problem.empty()) {
+        return problem;
+    }
+    disk.emplace(image, folder, options);
+    return disk->Problem();
+}
 
 }  // namespace velundra::testing

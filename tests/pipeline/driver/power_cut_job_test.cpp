@@ -2,12 +2,9 @@
 // file system (the default one) in an image file, mounted through a loop device, the whole
 // job run there with the stand-ins, then the file system's journal committed by another
 // program's flush (as ext4 does by itself every few seconds) and the image file copied while
-// it is still mounted (what the disk holds at that moment: the cut), the copy mounted. Every
+// it is still mounted (the cut), the copy mounted. Every
 // file of the rebuilt VIDEO_TS the job handed over must be whole. The outside programs' menu
 // VOBs once came back empty so. Skipped, with the reason, where the machine cannot mount.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,7 +12,6 @@
 #include <string>
 
 #include "pipeline/driver/whole_job_support.h"
-#include "platform/unique_fd.h"
 #include "support/loop_mount.h"
 
 namespace velundra {
@@ -27,14 +23,9 @@ class PowerCutAfterTheJob : public testing::WholeJobTest {
 protected:
     void SetUp() override {
         WholeJobTest::SetUp();
-        if (const std::string problem =
-                testing::MakeFileSystemImage(image, 128u << 20, {"mkfs.ext4", "-q", "-F"});
+        if (const std::string problem = testing::MountNewExt4(disk, image, 128u << 20, dir / "disk");
             !problem.empty()) {
             GTEST_SKIP() << problem;
-        }
-        disk.emplace(image, dir / "disk");
-        if (!disk->Mounted()) {
-            GTEST_SKIP() << disk->Problem();
         }
     }
     void TearDown() override {
@@ -59,19 +50,8 @@ TEST_F(PowerCutAfterTheJob, EveryFileOfTheHandedOverDiscIsWholeAfterACutRightAft
         testing::FolderContents(work / "FULLDVD" / "VIDEO_TS");
     ASSERT_FALSE(made.empty());
 
-    // Any flush on the file system commits its journal: the folders' new entries and the
-    // files' sizes, not the data of files nobody flushed.
-    {
-        const fs::path other = dir / "disk" / "another program's file";
-        const platform::UniqueFd fd(
-            ::open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        ASSERT_TRUE(fd.Valid());
-        ASSERT_EQ(::write(fd.Get(), "x", 1), 1);
-        ASSERT_EQ(::fdatasync(fd.Get()), 0);
-    }
-    const fs::path cut = dir / "cut.img";
-    ASSERT_EQ(testing::RunTool({"cp", "--sparse=always", image.string(), cut.string()}), 0);
-    after.emplace(cut, dir / "after");
+    testing::CommitJournal(dir / "disk" / "another program's file");
+    testing::CutAndMount(image, dir / "cut.img", dir / "after", after);
     ASSERT_TRUE(after->Mounted()) << after->Problem();
 
     const fs::path found = dir / "after" / "work" / "FULLDVD" / "VIDEO_TS";
