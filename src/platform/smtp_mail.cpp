@@ -454,7 +454,7 @@ std::string UuEncodedMessage(const MailContent& content) {
     VELUNDRA_GCC12_STRING_WARNINGS_OFF
     m += std::string("Content-Transfer-Encoding: ") + (IsAscii(content.body) ? "7bit" : "8bit") +
          kCrLf + kCrLf;
-         VELUNDRA_GCC12_STRING_WARNINGS_ON
+    VELUNDRA_GCC12_STRING_WARNINGS_ON
     m += content.body;
     for (const Attachment& attachment : content.attachments) {
         m += kCrLf + UuEncode(attachment.name, attachment.bytes);

@@ -112,6 +112,17 @@ const char* NameOf(Interruption how) {
     return "?";
 }
 
+// The job on one authoring road: Scenarist with PgcDemux (the whole-job tests' user), or
+// Muxman with DVD Decrypter, which demuxes a menu of several cells by cell again.
+testing::JobFile OnRoad(testing::JobFile job, bool muxman) {
+    if (muxman) {
+        job.options["Muxman"] = 1;
+        job.options["SingleMXP"] = 1;
+        job.decrypter = true;
+    }
+    return job;
+}
+
 class RestartMatrix : public testing::WholeJobTest {
 protected:
     // Runs the job runner on the job file; with hold, interrupts it once the launcher holds
@@ -233,6 +244,24 @@ protected:
         return list;
     }
 
+    // The uninterrupted job of the disc whose VIDEO_TS is `source`, on a road, made in
+    // "uninterrupted": the job, its outside programs' starts in order and the disc it made.
+    struct Reference {
+        testing::JobFile job;
+        std::vector<std::vector<std::string>> starts;
+        std::map<std::string, std::string> disc;
+    };
+    Reference Uninterrupted(const fs::path& source, bool muxman) {
+        Reference reference;
+        fs::remove_all(dir / "uninterrupted");
+        reference.job = OnRoad(Job(source, dir / "uninterrupted"), muxman);
+        reference.starts = RunReference(reference.job);
+        if (!HasFailure()) {
+            reference.disc = Result(dir / "uninterrupted");
+        }
+        return reference;
+    }
+
     // Interrupts the job at each point in turn, resumes it and compares its disc with
     // expected. A stopped job must have ended as stopped, its recovery log as it was when the
     // stop came.
@@ -279,13 +308,10 @@ protected:
 // encoder start (after every title's assets were prepared: the resumed job must rebuild the
 // same plan without the skipped stages) and the authoring (resumed after the encoding).
 TEST_F(RestartMatrix, AJobKilledAtAFewKnownPointsEndsAsTheUninterruptedOneWhenResumed) {
-    const fs::path source = CopyDisc("ntsc", dir / "source disc");
-    testing::JobFile job = Job(source, dir / "uninterrupted");
-    const std::vector<std::vector<std::string>> starts = RunReference(job);
+    const Reference reference = Uninterrupted(CopyDisc("ntsc", dir / "source disc"), false);
     ASSERT_FALSE(HasFailure());
-    const auto expected = Result(dir / "uninterrupted");
     std::vector<Point> points;
-    for (const Point& point : Points(starts, "D_VTS_01_0", false)) {
+    for (const Point& point : Points(reference.starts, "D_VTS_01_0", false)) {
         if (StageOf(point.program) == "demux") {
             points.push_back(point);
         }
@@ -293,18 +319,7 @@ TEST_F(RestartMatrix, AJobKilledAtAFewKnownPointsEndsAsTheUninterruptedOneWhenRe
     ASSERT_EQ(points.size(), 1u);
     points.push_back({"EclCCE.exe", 1});
     points.push_back({"Automate_Scenarist.exe", 1});
-    InterruptAndResume(job, points, expected);
-}
-
-// The job on one authoring road: Scenarist with PgcDemux (the whole-job tests' user), or
-// Muxman with DVD Decrypter, which demuxes a menu of several cells by cell again.
-testing::JobFile OnRoad(testing::JobFile job, bool muxman) {
-    if (muxman) {
-        job.options["Muxman"] = 1;
-        job.options["SingleMXP"] = 1;
-        job.decrypter = true;
-    }
-    return job;
+    InterruptAndResume(reference.job, points, reference.disc);
 }
 
 // The first start of a program that demuxes by cell: the second start of DVD Decrypter for
@@ -328,34 +343,30 @@ std::optional<Point> CellDemux(const std::vector<std::vector<std::string>>& star
 // after the encoding, a demux by cell and the authoring. Each left a line in the recovery
 // log once, for work the stop had cut short, and the resumed job skipped that work.
 TEST_F(RestartMatrix, AJobStoppedOnTheScenaristRoadAddsNoRecoveryLineAndResumesToTheSameDisc) {
-    const fs::path source = CopyDisc("ntsc", dir / "source disc");
-    testing::JobFile job = OnRoad(Job(source, dir / "uninterrupted"), false);
-    const std::vector<std::vector<std::string>> starts = RunReference(job);
+    const Reference reference = Uninterrupted(CopyDisc("ntsc", dir / "source disc"), false);
     ASSERT_FALSE(HasFailure());
-    const auto expected = Result(dir / "uninterrupted");
     std::vector<Point> helper;
-    for (const Point& point : Points(starts, "D_VTS_01_0", false)) {
+    for (const Point& point : Points(reference.starts, "D_VTS_01_0", false)) {
         if (point.program == "velundra_avsinfo.exe") {
             helper.push_back(point);
         }
     }
     ASSERT_EQ(helper.size(), 1u) << "the frame-server helper never ran for title set 1";
-    InterruptAndResume(job, helper, expected, Interruption::Signal);
-    InterruptAndResume(job, {{"revpulldown.exe", 1}}, expected, Interruption::StopButton);
-    InterruptAndResume(job, {{"Automate_Scenarist.exe", 1}}, expected, Interruption::Signal);
+    InterruptAndResume(reference.job, helper, reference.disc, Interruption::Signal);
+    InterruptAndResume(reference.job, {{"revpulldown.exe", 1}}, reference.disc,
+                       Interruption::StopButton);
+    InterruptAndResume(reference.job, {{"Automate_Scenarist.exe", 1}}, reference.disc,
+                       Interruption::Signal);
 }
 
 // The disc of menus of several still cells, which DVD Decrypter demuxes by cell.
 TEST_F(RestartMatrix, AJobStoppedOnTheMuxmanRoadAddsNoRecoveryLineAndResumesToTheSameDisc) {
-    const fs::path source = CopyDisc("menus_ntsc", dir / "source disc");
-    testing::JobFile job = OnRoad(Job(source, dir / "uninterrupted"), true);
-    const std::vector<std::vector<std::string>> starts = RunReference(job);
+    const Reference reference = Uninterrupted(CopyDisc("menus_ntsc", dir / "source disc"), true);
     ASSERT_FALSE(HasFailure());
-    const auto expected = Result(dir / "uninterrupted");
-    const std::optional<Point> cellDemux = CellDemux(starts);
+    const std::optional<Point> cellDemux = CellDemux(reference.starts);
     ASSERT_TRUE(cellDemux) << "no title set was demuxed by cell";
-    InterruptAndResume(job, {*cellDemux}, expected, Interruption::StopButton);
-    InterruptAndResume(job, {{"Muxman.exe", 1}}, expected, Interruption::Signal);
+    InterruptAndResume(reference.job, {*cellDemux}, reference.disc, Interruption::StopButton);
+    InterruptAndResume(reference.job, {{"Muxman.exe", 1}}, reference.disc, Interruption::Signal);
 }
 
 class RestartMatrixBlock : public RestartMatrix,
@@ -375,19 +386,17 @@ TEST_P(RestartMatrixBlock, AJobInterruptedAtAnOutsideProgramEndsAsTheUninterrupt
     const fs::path source = CopyDisc("ntsc", dir / "source disc");
     for (const bool muxman : stops ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
         SCOPED_TRACE(muxman ? "the Muxman road" : "the Scenarist road");
-        fs::remove_all(dir / "uninterrupted");
-        testing::JobFile job = OnRoad(Job(source, dir / "uninterrupted"), muxman);
-        const std::vector<std::vector<std::string>> starts = RunReference(job);
+        const Reference reference = Uninterrupted(source, muxman);
         ASSERT_FALSE(HasFailure());
-        const auto expected = Result(dir / "uninterrupted");
-        const std::vector<Point> points = Points(starts, GetParam(), std::string(matrix) == "full");
-        ASSERT_GE(points.size(), 2u) << "the job's starts: " << starts.size();
+        const std::vector<Point> points =
+            Points(reference.starts, GetParam(), std::string(matrix) == "full");
+        ASSERT_GE(points.size(), 2u) << "the job's starts: " << reference.starts.size();
         if (!stops) {
-            InterruptAndResume(job, points, expected);
+            InterruptAndResume(reference.job, points, reference.disc);
             continue;
         }
         for (std::size_t k = 0; k < points.size(); ++k) {
-            InterruptAndResume(job, {points[k]}, expected,
+            InterruptAndResume(reference.job, {points[k]}, reference.disc,
                                k % 2 == 0 ? Interruption::Signal : Interruption::StopButton);
         }
     }
