@@ -267,11 +267,14 @@ bool GetEncodedFrameRate(const std::string& path) {
             WLOG("\tVobid not re-encoded - file does not exist");
             return false;
         }
-        std::array<unsigned char, 2049> head{};
+        // A sequence header starting at any of the first 2044 bytes counts; its rate code is
+        // its eighth byte, so the bytes read reach that far past the last start.
+        constexpr std::size_t kStarts = 2044;
+        std::array<unsigned char, kStarts + 7> head{};
         if (std::ifstream in{platform::ActualPath(path), std::ios::binary}) {
             in.read(reinterpret_cast<char*>(head.data()), head.size());
         }
-        for (std::size_t p = 0; p <= 2043; ++p) {
+        for (std::size_t p = 0; p < kStarts; ++p) {
             if (head[p] != 0 || head[p + 1] != 0 || head[p + 2] != 1 || head[p + 3] != 0xB3) {
                 continue;
             }

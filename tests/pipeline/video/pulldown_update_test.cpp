@@ -43,6 +43,9 @@ TEST_F(PulldownUpdateTest, FrameRateComesFromTheFirstSequenceHeader) {
     SetRateCode(film, 1);
     const std::string late = (dir / "late.m2v").string();
     testing::WriteFile(late, std::string(2044, 'x') + std::string("\0\0\1\xB3\x2D\x02\x40\x21", 8));
+    // The last start looked at: its rate code lies past the first 2049 bytes.
+    const std::string last = (dir / "last.m2v").string();
+    testing::WriteFile(last, std::string(2043, 'x') + std::string("\0\0\1\xB3\x2D\x02\x40\x21", 8));
     struct Case {
         std::string path;
         bool film;
@@ -54,6 +57,7 @@ TEST_F(PulldownUpdateTest, FrameRateComesFromTheFirstSequenceHeader) {
              {CopyMedia("dummy_ntsc.m2v", (dir / "ntsc.m2v").string()), false, "\tFrameRate is 29.97"},
              {"", false, "\tVobid not re-encoded - file does not exist"},
              {late, false, ""},
+             {last, true, "\tFrameRate is 23.976"},
              {(dir / "missing.mpv").string(), false, ""}}) {
         fs::remove(dir / "Velundra.LOG");
         EXPECT_EQ(GetEncodedFrameRate(c.path), c.film) << c.path;
