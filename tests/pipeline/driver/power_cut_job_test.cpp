@@ -2,9 +2,9 @@
 // file system (the default one) in an image file, mounted through a loop device, the whole
 // job run there with the stand-ins, then the file system's journal committed by another
 // program's flush (as ext4 does by itself every few seconds) and the image file copied while
-// it is still mounted (the cut), the copy mounted. Every
-// file of the rebuilt VIDEO_TS the job handed over must be whole. The outside programs' menu
-// VOBs once came back empty so. Skipped, with the reason, where the machine cannot mount.
+// it is still mounted (the cut), the copy mounted. Every file of the rebuilt VIDEO_TS the job
+// handed over must be whole. The outside programs' menu VOBs once came back empty so.
+// Skipped, with the reason, where the machine cannot mount.
 #include <filesystem>
 #include <fstream>
 #include <map>
