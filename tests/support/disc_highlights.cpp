@@ -11,6 +11,7 @@
 
 #include "reader/commands.h"
 #include "support/dvdread_handles.h"
+#include "support/nav_pack_test.h"
 
 namespace velundra::testing {
 namespace {
@@ -20,16 +21,6 @@ constexpr int kSectorSize = 2048;
 struct ReaderClose {
     void operator()(dvd_reader_t* dvd) const { DVDClose(dvd); }
 };
-
-// A navigation pack: pack header, system header, the PCI packet (private stream 2, sub-stream
-// 0) and the DSI packet (sub-stream 1), each where the pack layout puts it.
-bool IsNavPack(const unsigned char* b) {
-    auto startCode = [b](int at, unsigned char id) {
-        return b[at] == 0 && b[at + 1] == 0 && b[at + 2] == 1 && b[at + 3] == id;
-    };
-    return startCode(0, 0xBA) && startCode(0x0E, 0xBB) && startCode(0x26, 0xBF) && b[0x2C] == 0 &&
-           startCode(0x400, 0xBF) && b[0x406] == 1;
-}
 
 DiscHighlight FromPack(const pci_t& pci, const dsi_t& dsi) {
     const hl_gi_t& gi = pci.hli.hl_gi;
@@ -100,7 +91,7 @@ std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc,
             throw std::runtime_error("libdvdread cannot read sector " + std::to_string(s) +
                                      " of the menus of " + disc.string());
         }
-        if (!IsNavPack(block.data())) {
+        if (!testing::IsNavPack(block.data())) {
             continue;
         }
         pci_t pci{};

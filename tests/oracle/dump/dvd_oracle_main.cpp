@@ -1,6 +1,9 @@
 // velundra_dvd_oracle DISC_FOLDER      writes what libdvdread reads from the disc
 // velundra_dvd_oracle --write-all ROOT  writes it to ROOT/NAME/oracle.txt for every disc
 //                                       ROOT/NAME/VIDEO_TS
+// velundra_dvd_oracle --vobu-chains DISC_FOLDER
+//                                       writes the faults of the disc's VOBU chains, one a
+//                                       line; exits 1 when there is one
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "dvd_dump.h"
+#include "vobu_chains.h"
 
 namespace {
 
@@ -48,6 +52,11 @@ int WriteAll(const std::filesystem::path& root) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--write-all") == 0) return WriteAll(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--vobu-chains") == 0) {
+        const std::vector<std::string> faults = velundra::oracle::VobuChainFaults(argv[2]);
+        for (const std::string& fault : faults) std::cout << fault << '\n';
+        return faults.empty() ? 0 : 1;
+    }
     if (argc == 2 && argv[1][0] != '-') {
         std::string error;
         if (!velundra::oracle::DumpDisc(argv[1], std::cout, error)) {
@@ -56,6 +65,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::cerr << "usage: velundra_dvd_oracle DISC_FOLDER | --write-all ROOT\n";
+    std::cerr << "usage: velundra_dvd_oracle DISC_FOLDER | --write-all ROOT | --vobu-chains DISC_FOLDER\n";
     return 2;
 }
