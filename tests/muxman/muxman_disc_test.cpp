@@ -20,6 +20,7 @@
 #include "platform/file_search.h"
 #include "platform/process_runner.h"
 #include "support/model_builder.h"
+#include "support/vobu_chains_whole.h"
 
 namespace velundra::testing {
 namespace {
@@ -121,6 +122,16 @@ protected:
     }
 
     static std::string Tool(const fs::path& path) { return platform::ToolPath(path.string()); }
+
+    // The spliced menus with the source's IFO-less rest (its title VOBs), so that libdvdread
+    // can open the folder.
+    void AddTheSourcesTitleVobs() const {
+        for (const auto& entry : fs::directory_iterator(TestDisc(GetParam().disc).VideoTs())) {
+            if (!fs::exists(work / "VIDEO_TS" / entry.path().filename())) {
+                fs::copy_file(entry.path(), work / "VIDEO_TS" / entry.path().filename());
+            }
+        }
+    }
 
     // Menus and highlight plays of a project: each highlight that a chain's cell shows has
     // one menu of button commands.
@@ -425,12 +436,7 @@ TEST_P(MuxmanDiscTest, ThePerVobRoadSplicesEachMenuVobBackAsTheSourceHadIt) {
         EXPECT_EQ(ReadFile(work / "VIDEO_TS" / ifo),
                   ReadFile(work / "VIDEO_TS" / (ifo.substr(0, ifo.size() - 3) + "BUP")));
     }
-    // The title VOBs the splice does not make, so that libdvdread can open the folder.
-    for (const auto& entry : fs::directory_iterator(disc.VideoTs())) {
-        if (!fs::exists(work / "VIDEO_TS" / entry.path().filename())) {
-            fs::copy_file(entry.path(), work / "VIDEO_TS" / entry.path().filename());
-        }
-    }
+    AddTheSourcesTitleVobs();
     std::ostringstream dump;
     std::string error;
     ASSERT_TRUE(oracle::DumpDisc(work, dump, error)) << error;
@@ -440,6 +446,55 @@ TEST_P(MuxmanDiscTest, ThePerVobRoadSplicesEachMenuVobBackAsTheSourceHadIt) {
     EXPECT_EQ(rebuilt, source);
 }
 
+
+// The packs of a pack kind the cut leaves out: audio (MPEG audio, and AC-3, DTS and LPCM in
+// private stream 1).
+bool AudioPack(const std::string& pack) {
+    const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(pack.at(at)); };
+    const std::size_t pes = 14 + (byte(13) & 7);
+    const std::uint8_t stream = byte(pes + 3);
+    if (stream >= 0xC0 && stream <= 0xDF) {
+        return true;
+    }
+    if (stream != 0xBD) {
+        return false;
+    }
+    const std::uint8_t sub = byte(pes + 9 + byte(pes + 8));
+    return (sub >= 0x80 && sub <= 0x8F) || (sub >= 0xA0 && sub <= 0xAF);
+}
+
+// Each title set's sub-picture VOB cut as PgcDemux cuts a VOB ID for it (navigation, video and
+// sub-picture packs, no audio): its navigation packs as the source wrote them, over fewer
+// sectors. With padding on top, Muxman moves the sectors once more. Either way the menus it
+// hands back, spliced into the disc, play each cell to its end: every VOBU ends where its packs
+// do and leads to the next.
+TEST_P(MuxmanDiscTest, SplicedMenusPlayEachCellToItsEndWhateverTheCutAndThePadding) {
+    Options().SingleMXP = 0;
+    fs::create_directories(work / "VIDEO_TS");
+    std::size_t thinned = 0;
+    for (std::int16_t v = 1; v <= DiscVTS().Count(); ++v) {
+        const fs::path vob = fs::path(DiscVTS().Item(v).OutputDir) / "SUBTITLES" / "VTS_01_0.VOB";
+        const std::string packs = ReadFile(vob);
+        std::string kept;
+        for (std::size_t at = 0; at + 2048 <= packs.size(); at += 2048) {
+            if (!AudioPack(packs.substr(at, 2048))) {
+                kept += packs.substr(at, 2048);
+            }
+        }
+        thinned += packs.size() - kept.size();
+        std::ofstream(vob, std::ios::binary | std::ios::trunc) << kept;
+    }
+    ASSERT_GT(thinned, 0u) << "the disc's menus carry no audio to leave out";
+    for (const char* pad : {"", "2"}) {
+        SCOPED_TRACE(std::string("padding ") + pad);
+        ScopedEnv padding{"STANDIN_MUXMAN_PAD", pad};
+        fs::remove_all(work / "VIDEO_TS");
+        fs::create_directories(work / "VIDEO_TS");
+        ASSERT_FALSE(muxman::GenerateMUXMANLayout());
+        AddTheSourcesTitleVobs();
+        ExpectVobuChainsWhole(work);
+    }
+}
 
 // With padding packs the sectors move: every navigation pack still carries its own sector,
 // the source's VOB id, and the source's button commands where it brings highlights.
