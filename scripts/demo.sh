@@ -2,7 +2,7 @@
 # A first job for newcomers: rebuilds a small test disc with the real program, offscreen,
 # started as an outside front end starts it (the automation switches), every outside
 # Windows program replaced by the test suite's stand-ins, and checks that the rebuilt menus
-# kept their buttons.
+# kept their buttons and that every cell of the disc plays to its end.
 #
 # Usage: scripts/demo.sh [BUILD_FOLDER]   (default: the build scripts/test.sh makes)
 #
@@ -69,6 +69,12 @@ if ! "$oracle" "$disc" >"$scratch/dvdread.txt" 2>&1; then
     exit 1
 fi
 "$oracle" "$source" >"$scratch/dvdread-source.txt"
+# A player lets each menu and title cell run to its end: every VOBU must end where its packs
+# do and lead to the next.
+if ! "$oracle" --vobu-chains "$disc" >"$scratch/vobu-chains.txt" 2>&1; then
+    echo "The rebuilt disc's VOBUs do not end where their packs do or do not lead to the next (see $scratch/vobu-chains.txt)" >&2
+    exit 1
+fi
 # Its menus keep their buttons: what libdvdread reads of every menu cell's highlight (the
 # buttons with their groups, areas, colours, neighbours and commands) is the source's.
 buttons() {
@@ -90,6 +96,7 @@ started=$(sed -e 's#.*[/\\]##' "$scratch/launched.txt" | awk '!seen[$0]++' | pas
 echo
 echo "Done. The rebuilt disc:  $disc  (libdvdread reads it: $scratch/dvdread.txt)"
 echo "Its menus kept their buttons: all $commands button commands are the source's."
+echo "Every cell of its menus and titles plays to its end: each VOBU leads to the next."
 echo "The ISO image:           $iso"
 echo "The job's logs:          $output/Velundra.LOG"
 echo "What the program said:   $scratch/messages.txt"

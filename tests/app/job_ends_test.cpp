@@ -31,6 +31,7 @@
 #include "support/processes.h"
 #include "support/settings_folder.h"
 #include "support/test_env.h"
+#include "support/vobu_chains_whole.h"
 
 namespace velundra::testing {
 namespace {
@@ -623,9 +624,16 @@ void ProgramJobEnds::RunTable(Rows rows) {
         if (std::string_view(c.name) != kFillsDuringJob) {
             EXPECT_FALSE(HasRawError(ended.told)) << ended.told;
         }
-        // Only a completed job (status 0, or 5 with losses) says it is complete.
+        // Only a completed job (status 0, or 5 with losses) says it is complete; the disc it
+        // hands over plays its menus and titles to their cells' ends.
         if (c.status != 0 && c.status != 5) {
             EXPECT_EQ(ended.told.find("RE-AUTHORING COMPLETE"), std::string::npos) << ended.told;
+        } else {
+            for (const fs::path& disc : {output / "FULLDVD" / "VIDEO_TS", output / "VIDEO_TS"}) {
+                if (fs::exists(disc / "VIDEO_TS.IFO")) {
+                    ExpectVobuChainsWhole(disc);
+                }
+            }
         }
         if (!c.outputMade) {
             EXPECT_TRUE(!fs::exists(output) || fs::is_empty(output))

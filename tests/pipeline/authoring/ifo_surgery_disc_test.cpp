@@ -21,6 +21,7 @@
 #include "pipeline/pipeline_fixture.h"
 #include "scenarist/script_run_values.h"
 #include "support/iso_image.h"
+#include "support/vobu_chains_whole.h"
 
 namespace velundra {
 namespace {
@@ -109,6 +110,7 @@ protected:
             }
         }
         ASSERT_TRUE(GetVTSSectors(output.string()));
+        testing::ExpectVobuChainsWhole(output);
     }
 
     fs::path work{dir / "work"};

@@ -54,10 +54,15 @@ protected:
         }
         if (!resume) {
             ChooseJobInWindow(view, job);
-            return RunJob(JobStarter::MainWindow, stages);
+        } else {
+            testing::ResumeInWindow(view, job, resume->log, resume->chosen);
         }
-        testing::ResumeInWindow(view, job, resume->log, resume->chosen);
-        return RunJob(JobStarter::Recovery, stages);
+        const JobOutcome outcome =
+            RunJob(resume ? JobStarter::Recovery : JobStarter::MainWindow, stages);
+        if (outcome.end == JobEnd::Completed) {
+            testing::ExpectRebuiltVobuChainsWhole(job);
+        }
+        return outcome;
     }
 
     // The lines of the job's main log (in its working folder) that begin with one of the

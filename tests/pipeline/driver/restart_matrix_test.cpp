@@ -163,7 +163,11 @@ protected:
         }
         const int status = runner.Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        return ReadLines(outcome);
+        std::vector<std::string> lines = ReadLines(outcome);
+        if (!lines.empty() && lines.front() == "end=completed") {
+            testing::ExpectRebuiltVobuChainsWhole(job);
+        }
+        return lines;
     }
 
     // What two runs must share: every file of the rebuilt disc, the streams handed to the

@@ -188,6 +188,7 @@ TEST_F(TailAlone, AJobThatLostSomethingNamesItAtItsEnd) {
     NoteJobLoss("The menu of title set 3 lost its buttons");
 
     EXPECT_EQ(StartVelundra(DefaultDriverStages()), JobEnd::Completed);
+    testing::ExpectRebuiltVobuChainsWhole(job);
 
     EXPECT_EQ(LastJobOutcome, JobStatus::CompletedWithLosses);
     const std::string log = MainLogText();

@@ -28,6 +28,7 @@
 #include "scenarist/script_run_values.h"
 #include "job/job_outcome.h"
 #include "support/processes.h"
+#include "support/vobu_chains_whole.h"
 
 namespace velundra::testing {
 
@@ -122,6 +123,23 @@ inline void ExpectSectorsMatchSizes(const std::filesystem::path& videoTs) {
     }
 }
 
+// Every rebuilt disc a finished job can have left: the image's, the working folder's, and on
+// the reverse road the source folder the rebuilt menus went back into.
+inline void ExpectRebuiltVobuChainsWhole(const JobFile& job) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> discs = {fs::path(job.output) / "FULLDVD" / "VIDEO_TS",
+                                   fs::path(job.output) / "VIDEO_TS"};
+    if (const auto reverse = job.options.find("Reverse");
+        reverse != job.options.end() && reverse->second == 1) {
+        discs.push_back(job.source);
+    }
+    for (const fs::path& disc : discs) {
+        if (fs::exists(disc / "VIDEO_TS.IFO")) {
+            ExpectVobuChainsWhole(disc);
+        }
+    }
+}
+
 // What libdvdread reads of a disc, with its warnings.
 struct DiscRead {
     bool opened{false};
@@ -195,6 +213,9 @@ protected:
         const JobOutcome outcome = RunJob(JobStarter::MainWindow);
         for (const std::string& error : view.errors) {
             ADD_FAILURE() << "error shown: " << error;
+        }
+        if (outcome.end == JobEnd::Completed) {
+            ExpectRebuiltVobuChainsWhole(job);
         }
         return outcome;
     }

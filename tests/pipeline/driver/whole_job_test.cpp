@@ -181,6 +181,26 @@ TEST_F(WholeJob, WithoutAnImageTheCopiedDiscsSectorsAreUpdatedAllTheSame) {
     EXPECT_EQ(FolderContents(source), before);
 }
 
+// The VOB-by-VOB Muxman road on a disc whose menus carry audio, which PgcDemux's cut of a
+// title set's menus leaves out: the menus Muxman hands back, spliced into the disc, play each
+// cell to its end (the VOBU chain check of every finished job) and libdvdread reads them.
+TEST_F(WholeJob, TheVobByVobMuxmanRoadGivesBackMenusThatPlayToTheirCellsEnd) {
+    const fs::path source = CopyDisc("ntsc", dir / "source disc");
+    const fs::path work = dir / "work folder";
+    testing::JobFile job = Job(source, work);
+    job.options["Muxman"] = 1;
+    job.options["SingleMXP"] = 0;
+    job.options["No_ReEncode"] = 1;
+
+    const JobOutcome outcome = Run(job);
+
+    ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
+    ExpectSectorsMatchSizes(work / "FULLDVD" / "VIDEO_TS");
+    const testing::DiscRead read = testing::ReadWithDvdread(work / "FULLDVD", dir / "read.txt");
+    ASSERT_TRUE(read.opened) << read.error;
+    EXPECT_EQ(read.warnings, "") << "libdvdread's checks of the IFOs";
+}
+
 // Blanks, quotes, the shell's and cmd's special characters, a leading dash and letters
 // outside ASCII in the names of the disc's folder and the working folder: the job ends the
 // same way, and every program got each path as one whole argument. (A double quote is no

@@ -171,6 +171,7 @@ TEST_F(WizardAndRecoveryDiscTest, AJobStartedByTheWizardStoppedAndResumedEndsWit
     }
     EXPECT_GT(std::count(resumed.begin(), resumed.end(), "EclCCE.exe"), 0);
     ExpectSectorsMatchSizes(work / "FULLDVD" / "VIDEO_TS");
+    ExpectVobuChainsWhole(work / "FULLDVD" / "VIDEO_TS");
     const DiscRead read = ReadWithDvdread(work / "FULLDVD", dir / "dvdread.txt");
     EXPECT_TRUE(read.opened) << read.error;
     EXPECT_TRUE(fs::is_regular_file(work / "NTSC Test Disc.iso")) << "the image, named by the disc";
