@@ -694,12 +694,14 @@ private:
 
     // The image, or the hand-over to the front end or DVD ReBuilder. Why the image that was
     // asked for could not be made, empty when nothing failed: then nothing is handed over.
+    // Whether the image step moved the folder into FULLDVD is kept for the flush at the end.
     std::string HandOver() {
         const Settings_Properties& options = Options();
         const std::string working = OutputVideoTs();
         if (options.EnableReBuilder == 0 && options.ScenaidMode == 0) {
             const ImageOutcome image =
                 options.Reverse == 1 ? NoImageOnReverse() : GenerateImage(working, false);
+            imaged_ = image.made;
             if (StopFlag) {
                 return {};
             }
@@ -717,6 +719,7 @@ private:
             StartReBuilder(SourceFolder(), WorkingDirectory);
         } else if (options.ScenaidMode == 0 && options.SourceCopy == 1) {
             image = GenerateImage(working, true);
+            imaged_ = image.made;
             if (!image.failure.empty()) {
                 return image.failure;
             }
@@ -745,7 +748,7 @@ private:
             DeleteTemporaryFiles();
         }
         // Complete means on the disk: a power cut after the job's end keeps the whole disc.
-        if (const std::string problem = FlushRebuiltDisc(); !problem.empty()) {
+        if (const std::string problem = FlushRebuiltDisc(imaged_); !problem.empty()) {
             return FailedEnd("The rebuilt disc could not be written to the disk: " + problem +
                                  ".",
                              "Disk Error");
@@ -774,6 +777,7 @@ private:
 
     const DriverStages& stages_;
     bool ifosCorrected_{false};
+    bool imaged_{false};  // this job's image step moved its VIDEO_TS into FULLDVD
 };
 
 }  // namespace

@@ -87,6 +87,12 @@ void BackgroundWriter::WaitForWrites() const {
     changed_.wait(lock, [&] { return OldestPending() > given; });
 }
 
+bool BackgroundWriter::WaitForWrites(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t given = serial_;
+    return changed_.wait_for(lock, limit, [&] { return OldestPending() > given; });
+}
+
 void BackgroundWriter::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {

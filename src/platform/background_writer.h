@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +56,8 @@ public:
     // Returns once every Put made before the call is written, or has failed (its failure
     // given to its Failures by then). Any thread may wait.
     void WaitForWrites() const;
+    // The same, waiting at most `limit`: false when the writes were not done by then.
+    bool WaitForWrites(std::chrono::milliseconds limit) const;
 
 private:
     struct Write {

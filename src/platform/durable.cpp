@@ -74,6 +74,22 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
+void MakeFolders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path at = folder; at.has_relative_path() && !fs::exists(at, ec);
+         at = at.parent_path()) {
+        missing.push_back(at);
+    }
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        if (::mkdir(made->c_str(), 0777) == 0) {
+            SyncFolder(made->has_parent_path() ? made->parent_path() : fs::path("."));
+        } else if (errno != EEXIST) {
+            Fail(errno, "cannot make the folder", *made);
+        }
+    }
+}
+
 void SyncFileSystems(const std::vector<fs::path>& paths) {
     std::vector<dev_t> synced;
     for (const fs::path& path : paths) {

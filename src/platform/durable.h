@@ -33,6 +33,10 @@ void SyncFileData(const std::filesystem::path& file);
 // The folder's entries (a name just given to a file in it) on the disk.
 void SyncFolder(const std::filesystem::path& folder);
 
+// Makes the folder and the folders above it that are missing, each one's parent synced once
+// it is made: a file synced into a new folder is lost with the folder's own name otherwise.
+void MakeFolders(const std::filesystem::path& folder);
+
 // Everything written so far on the file systems that hold `paths`, on the disk: one sync of
 // each file system however many of the paths it holds (syncfs).
 void SyncFileSystems(const std::vector<std::filesystem::path>& paths);

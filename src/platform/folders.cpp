@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace velundra::platform {
 namespace {
@@ -27,12 +28,17 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallbackUnderH
     return HomeFolder() / fallbackUnderHome / "velundra";
 }
 
-std::filesystem::path Ensure(std::filesystem::path folder) {
-    std::error_code ec;
+std::filesystem::path Normal(std::filesystem::path folder) {
     folder = folder.lexically_normal();
     if (!folder.has_filename()) {
         folder = folder.parent_path();  // no trailing separator: callers append "/name"
     }
+    return folder;
+}
+
+std::filesystem::path Ensure(std::filesystem::path folder) {
+    std::error_code ec;
+    folder = Normal(std::move(folder));
     std::filesystem::create_directories(folder, ec);
     return folder;
 }
@@ -51,7 +57,7 @@ std::filesystem::path ProgramFolder() {
 
 std::filesystem::path ConfigFolder() {
     auto p = FromOverride("VELUNDRA_CONFIG_DIR");
-    return Ensure(p.empty() ? XdgFolder("XDG_CONFIG_HOME", ".config") : p);
+    return Normal(p.empty() ? XdgFolder("XDG_CONFIG_HOME", ".config") : p);
 }
 
 std::filesystem::path ExecutableFolder() {

@@ -11,7 +11,8 @@ namespace velundra::platform {
 std::filesystem::path ProgramFolder();
 
 // Where the registry store keeps its files: $VELUNDRA_CONFIG_DIR, else
-// $XDG_CONFIG_HOME/velundra, else ~/.config/velundra. Created when missing.
+// $XDG_CONFIG_HOME/velundra, else ~/.config/velundra. Not made here: the store's writer
+// makes it with the first change, durably and off the window's thread.
 std::filesystem::path ConfigFolder();
 
 // The folder of the running executable; our own companion programs live beside it.

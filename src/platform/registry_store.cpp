@@ -9,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/durable.h"
 
 namespace velundra::platform {
 
@@ -59,14 +60,17 @@ std::string Stamp() {
 std::shared_ptr<BackgroundWriter> ProcessWriter() {
     static const std::shared_ptr<BackgroundWriter> writer = std::make_shared<BackgroundWriter>(
         [](const std::filesystem::path& file, std::string_view bytes) {
-            std::error_code ec;
-            std::filesystem::create_directories(file.parent_path(), ec);
+            MakeFolders(file.parent_path());
             WriteFileAtomically(file, bytes, Flush::Durable);
         });
     return writer;
 }
 
 }  // namespace
+
+bool WaitForSettingsWrites(std::chrono::milliseconds limit) {
+    return ProcessWriter()->WaitForWrites(limit);
+}
 
 RegistryStore::RegistryStore(std::filesystem::path folder, RegistryReporter reporter,
                              std::shared_ptr<BackgroundWriter> writer)

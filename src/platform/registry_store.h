@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,10 +35,11 @@ using RegistryReporter = std::function<void(const std::string&)>;
 // operation trusts what it read before: each reads its file again, unless this process has
 // a change of it still on its way to the disk, which it reads instead. A change rewrites the
 // whole file: the process's writer (a BackgroundWriter, shared by every store of the
-// process) replaces it on its worker, synced before the rename and its folder after it, so a
-// power cut leaves the old file or the new one, whole; the latest contents win when changes
-// come faster than the disk takes them. Settle waits for them, as a job's end, the program's
-// close and the start of another program that reads the files do.
+// process) replaces it on its worker, synced before the rename and its folder after it (a
+// folder it had to make synced into its parent), so a power cut leaves the old file or the
+// new one, whole; the latest contents win when changes come faster than the disk takes them.
+// Settle waits for them, as a job's end, the program's close and the start of another
+// program that reads the files do; the error end waits a bounded while.
 //
 // A file that cannot be parsed is renamed aside (name.corrupt-<date>-<time>), reported,
 // and the root starts empty. A file that exists but cannot be read, or could not be set
@@ -106,5 +108,10 @@ class RegistryStore {
     bool failedSinceSettle_{false};
     std::set<std::string> reported_;  // read problems already told, so a load is not flooded
 };
+
+// Waits at most `limit` for the changes the stores of the process's own writer accepted to
+// be on the disk, or to have failed; false when the limit came first. For the error end,
+// which reports nothing and must not hang on a disk that does not answer.
+bool WaitForSettingsWrites(std::chrono::milliseconds limit);
 
 }  // namespace velundra::platform

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/main_view.h"
+#include "platform/registry_store.h"
 
 namespace velundra {
 namespace {
@@ -140,7 +141,9 @@ void EndProgram() {
     if (EndHandler()) {
         EndHandler()();
     }
-    // Kind end: no clean-up, no unloading of windows. Every log line is already on disk.
+    // Kind end: no clean-up, no unloading of windows. Every log line is already on disk; the
+    // settings the store accepted are on their way on its writer, and would be lost with it.
+    platform::WaitForSettingsWrites(kSettingsWaitAtErrorEnd);
     std::_Exit(1);
 }
 

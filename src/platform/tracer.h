@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -80,8 +81,13 @@ void CreateTracer();
 // Where ReportError writes its line for the main log; the core installs the main log.
 void SetErrorLogWriter(std::function<void(const std::string&)> writer);
 
-// Ends the program at once after an error of kind end. Tests install a handler that throws
-// ProgramEnded so that they can watch it happen.
+// How long the error end waits for the settings writes already accepted: a disk that does
+// not answer never holds the end longer.
+inline constexpr std::chrono::seconds kSettingsWaitAtErrorEnd{3};
+
+// Ends the program after an error of kind end, once the settings writes already accepted are
+// done (at most kSettingsWaitAtErrorEnd). Tests install a handler that throws ProgramEnded so
+// that they can watch it happen; it runs first, and nothing is waited for then.
 [[noreturn]] void EndProgram();
 void SetEndProgramHandler(std::function<void()> handler);  // empty: the real end
 struct ProgramEnded : std::exception {

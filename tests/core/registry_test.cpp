@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +17,7 @@
 
 #include "core/log.h"
 #include "platform/registry_store.h"
+#include "platform/tracer.h"
 #include "support/fake_view.h"
 #include "support/processes.h"
 #include "support/settings_folder.h"
@@ -30,6 +34,9 @@ struct Sync {
 std::atomic<bool> g_notingSyncs{false};
 std::mutex g_syncsMutex;
 std::vector<Sync> g_syncs;
+// While not zero, the disk is one whose every sync takes this long: the syncs wait so and go
+// no further, so that what else the machine's disk has to write does not change their time.
+std::atomic<std::chrono::milliseconds> g_syncsTake{std::chrono::milliseconds(0)};
 
 void NoteSync(int fd) {
     if (!g_notingSyncs) {
@@ -43,16 +50,32 @@ void NoteSync(int fd) {
                        n > 0 ? std::string(target, static_cast<std::size_t>(n)) : ""});
 }
 
+// True when the sync was the slow disk's.
+bool SlowDiskSync() {
+    const std::chrono::milliseconds takes = g_syncsTake;
+    if (takes == std::chrono::milliseconds(0)) {
+        return false;
+    }
+    std::this_thread::sleep_for(takes);
+    return true;
+}
+
 }  // namespace
 
 extern "C" int fdatasync(int fd) {
     NoteSync(fd);
+    if (SlowDiskSync()) {
+        return 0;
+    }
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
     return real(fd);
 }
 
 extern "C" int fsync(int fd) {
     NoteSync(fd);
+    if (SlowDiskSync()) {
+        return 0;
+    }
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
 }
@@ -88,6 +111,19 @@ class RegistryTest : public ::testing::Test {
     testing::FakeView view;
     const char* key = "software\\Velundra\\settings";
 };
+
+// The syncs the process made while `work` ran.
+std::vector<Sync> SyncsWhile(const std::function<void()>& work) {
+    {
+        const std::lock_guard lock(g_syncsMutex);
+        g_syncs.clear();
+    }
+    g_notingSyncs = true;
+    work();
+    g_notingSyncs = false;
+    const std::lock_guard lock(g_syncsMutex);
+    return g_syncs;
+}
 
 TEST_F(RegistryTest, ReadersGiveEmptyOrZeroForWhatIsNotThere) {
     EXPECT_EQ(getdword(HKEY_CURRENT_USER, key, "Save_Settings"), 0);
@@ -168,24 +204,20 @@ TEST_F(RegistryTest, AMainLogThatCannotBeWrittenDoesNotEndTheProgram) {
 // that make it outlive a power cut run on another thread, also when the program's close
 // waits for them.
 TEST_F(RegistryTest, TheSettingsAreSyncedToTheDiskAndNeverOnTheCallersThread) {
-    {
-        const std::lock_guard lock(g_syncsMutex);
-        g_syncs.clear();
-    }
-    g_notingSyncs = true;
-    for (std::int32_t n = 0; n < 20; ++n) {
-        ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, key, "Counter", n));
-    }
-    ASSERT_TRUE(savestring(HKEY_CLASSES_ROOT, "Folder\\shell\\Velundra", "", "Open"));
-    const bool flushed = FlushSettings();
-    g_notingSyncs = false;
+    bool flushed = false;
+    const std::vector<Sync> syncs = SyncsWhile([&] {
+        for (std::int32_t n = 0; n < 20; ++n) {
+            ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, key, "Counter", n));
+        }
+        ASSERT_TRUE(savestring(HKEY_CLASSES_ROOT, "Folder\\shell\\Velundra", "", "Open"));
+        flushed = FlushSettings();
+    });
     ASSERT_TRUE(flushed);
 
     const std::string folder = std::filesystem::canonical(config.path()).string();
     bool fileSynced = false;
     bool folderSynced = false;
-    const std::lock_guard lock(g_syncsMutex);
-    for (const Sync& sync : g_syncs) {
+    for (const Sync& sync : syncs) {
         if (!sync.file.starts_with(folder)) {
             continue;
         }
@@ -196,6 +228,77 @@ TEST_F(RegistryTest, TheSettingsAreSyncedToTheDiskAndNeverOnTheCallersThread) {
     EXPECT_TRUE(fileSynced);
     EXPECT_TRUE(folderSynced);
     EXPECT_EQ(getdword(HKEY_CURRENT_USER, key, "Counter"), 19);
+}
+
+// A new install's settings folder, two levels of it missing: each folder the store makes is
+// synced into its parent, on the writer's thread, or a power cut takes the first settings
+// with the folder's name.
+TEST_F(RegistryTest, EachSettingsFolderTheStoreMakesIsSyncedIntoItsParent) {
+    testing::ScopedEnv fresh("VELUNDRA_CONFIG_DIR", (config / "new" / "deeper").string());
+    bool flushed = false;
+    const std::vector<Sync> syncs = SyncsWhile([&] {
+        ASSERT_TRUE(SaveDword(HKEY_CURRENT_USER, key, "Save_Settings", 2));
+        flushed = FlushSettings();
+    });
+    ASSERT_TRUE(flushed);
+
+    const std::filesystem::path top = std::filesystem::canonical(config.path());
+    for (const std::filesystem::path& parent : {top, top / "new"}) {
+        const auto synced = std::find_if(syncs.begin(), syncs.end(),
+                                         [&](const Sync& s) { return s.file == parent.string(); });
+        ASSERT_NE(synced, syncs.end()) << parent << " was not synced";
+        EXPECT_NE(synced->thread, std::this_thread::get_id()) << parent;
+    }
+    EXPECT_EQ(Raw().Read(platform::kCurrentUser, key, "Save_Settings"), std::nullopt)
+        << "the change is in the new folder, not in the old one";
+    EXPECT_EQ(platform::RegistryStore(config / "new" / "deeper")
+                  .Read(platform::kCurrentUser, key, "Save_Settings"),
+              platform::RegValue::Dword(2));
+}
+
+constexpr const char* kErrorEndKey = "Software\\Velundra\\settings";
+
+// The settings folder of the error-end tests, named after the test's process: the death test's
+// child runs the test again from its start in a process of its own, and names its parent's.
+std::filesystem::path ErrorEndSettings(pid_t testProcess) {
+    return std::filesystem::temp_directory_path() /
+           ("velundra-error-end-" + std::to_string(testProcess));
+}
+
+// The program's error end, the real one, run in a child process right after the store accepted
+// a change, each sync taking `syncTakes`. How long the child took; the settings it left are
+// in ErrorEndSettings(getpid()).
+std::chrono::steady_clock::duration ErrorEndAfterAChange(std::chrono::milliseconds syncTakes) {
+    // A child without this process's threads, the settings writer's among them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::remove_all(ErrorEndSettings(::getpid()));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            ::setenv("VELUNDRA_CONFIG_DIR", ErrorEndSettings(::getppid()).c_str(), 1);
+            g_syncsTake = syncTakes;
+            savestring(HKEY_CURRENT_USER, kErrorEndKey, "Accepted", "yes");
+            EndProgram();
+        },
+        ::testing::ExitedWithCode(1), "");
+    return std::chrono::steady_clock::now() - started;
+}
+
+TEST(RegistryErrorEnd, ASettingAcceptedBeforeTheErrorEndIsInTheFileAfterIt) {
+    ErrorEndAfterAChange(std::chrono::milliseconds(300));
+    const std::filesystem::path folder = ErrorEndSettings(::getpid());
+    EXPECT_EQ(
+        platform::RegistryStore(folder).Read(platform::kCurrentUser, kErrorEndKey, "Accepted"),
+        platform::RegValue::String("yes"));
+    std::filesystem::remove_all(folder);
+}
+
+// The end waits its whole bound for a write that does not come, and no longer.
+TEST(RegistryErrorEnd, ADiskThatDoesNotAnswerHoldsTheErrorEndOnlyForItsBound) {
+    const auto took = ErrorEndAfterAChange(std::chrono::seconds(30));
+    EXPECT_GE(took, kSettingsWaitAtErrorEnd);
+    EXPECT_LT(took, std::chrono::seconds(20));
+    std::filesystem::remove_all(ErrorEndSettings(::getpid()));
 }
 
 TEST_F(RegistryTest, ACorruptStoreFileIsReportedInTheMainLogAndKept) {

@@ -16,26 +16,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folder handed over, and the folders whose entries its making changed last.
-std::vector<fs::path> HandedOver() {
-    std::error_code ec;
+// The folder handed over, and the folders whose entries its making changed last. By what
+// this job did: an earlier job's FULLDVD can still lie in the working folder.
+std::vector<fs::path> HandedOver(bool imaged) {
     if (Options().Reverse == 1) {
         return {fs::path(platform::View().Text(platform::ViewText::SourceFolder))};
     }
     const fs::path work = WorkingDirectory;
-    const fs::path imaged = fs::path(workdir::InWorkingDirectory(WorkingDirectory,
-                                                                 workdir::kFullDvd)) /
-                            workdir::kVideoTs;
-    if (fs::is_directory(imaged, ec)) {
-        return {imaged, imaged.parent_path(), work};
+    if (imaged) {
+        const fs::path fullDvd = workdir::InWorkingDirectory(WorkingDirectory, workdir::kFullDvd);
+        return {fullDvd / workdir::kVideoTs, fullDvd, work};
     }
     return {workdir::InWorkingDirectory(WorkingDirectory, workdir::kVideoTs), work};
 }
 
 }  // namespace
 
-std::string FlushRebuiltDisc() {
-    const std::vector<fs::path> folders = HandedOver();
+std::string FlushRebuiltDisc(bool imaged) {
+    const std::vector<fs::path> folders = HandedOver(imaged);
     std::string problem;
     DoLettingEventsRun([&] {
         try {

@@ -34,33 +34,57 @@ protected:
         WholeJobTest::TearDown();
     }
 
+    // A job of the ntsc disc authored with Muxman into the working folder on the mounted disk.
+    testing::JobFile MuxmanJob() {
+        testing::JobFile job = Job(CopyDisc("ntsc", dir / "source disc"), work);
+        job.options["Muxman"] = 1;
+        job.options["SingleMXP"] = 1;
+        return job;
+    }
+
+    // Runs the job, commits the journal as another program's flush would, and cuts the
+    // power: every file of the VIDEO_TS the job handed over (`handedOver`, inside the working
+    // folder) must come back whole.
+    void ExpectWholeAfterACut(const testing::JobFile& job, const fs::path& handedOver) {
+        ASSERT_EQ(Run(job).end, JobEnd::Completed) << Story(work);
+        const std::map<std::string, std::string> made = testing::FolderContents(work / handedOver);
+        ASSERT_FALSE(made.empty());
+
+        testing::CommitJournal(dir / "disk" / "another program's file");
+        testing::CutAndMount(image, dir / "cut.img", dir / "after", after);
+        ASSERT_TRUE(after->Mounted()) << after->Problem();
+
+        const fs::path found = dir / "after" / "work" / handedOver;
+        for (const auto& [name, bytes] : made) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(fs::exists(found / name));
+            EXPECT_EQ(fs::file_size(found / name), bytes.size());
+            EXPECT_TRUE(testing::ReadFile(found / name) == bytes) << "the file is not the one made";
+        }
+    }
+
     fs::path image{dir / "ext4.img"};
+    fs::path work{dir / "disk" / "work"};
     std::optional<testing::LoopMount> disk;
     std::optional<testing::LoopMount> after;
 };
 
 TEST_F(PowerCutAfterTheJob, EveryFileOfTheHandedOverDiscIsWholeAfterACutRightAfterTheJobsEnd) {
-    const fs::path source = CopyDisc("ntsc", dir / "source disc");
-    const fs::path work = dir / "disk" / "work";
-    testing::JobFile job = Job(source, work);
-    job.options["Muxman"] = 1;
-    job.options["SingleMXP"] = 1;
+    ExpectWholeAfterACut(MuxmanJob(), fs::path("FULLDVD") / "VIDEO_TS");
+}
+
+// A job that makes no image hands over the working folder's VIDEO_TS, though an earlier
+// job's FULLDVD still lies beside it: the flush once took that one instead, and the IFOs,
+// BUPs and menu VOBs of this job's disc came back empty.
+TEST_F(PowerCutAfterTheJob, AJobWithoutAnImageKeepsItsOwnDiscBesideAnEarlierJobsImagedOne) {
+    testing::JobFile job = MuxmanJob();
     ASSERT_EQ(Run(job).end, JobEnd::Completed) << Story(work);
-    const std::map<std::string, std::string> made =
-        testing::FolderContents(work / "FULLDVD" / "VIDEO_TS");
-    ASSERT_FALSE(made.empty());
+    ASSERT_TRUE(fs::is_directory(work / "FULLDVD" / "VIDEO_TS"));
 
-    testing::CommitJournal(dir / "disk" / "another program's file");
-    testing::CutAndMount(image, dir / "cut.img", dir / "after", after);
-    ASSERT_TRUE(after->Mounted()) << after->Problem();
-
-    const fs::path found = dir / "after" / "work" / "FULLDVD" / "VIDEO_TS";
-    for (const auto& [name, bytes] : made) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(fs::exists(found / name));
-        EXPECT_EQ(fs::file_size(found / name), bytes.size());
-        EXPECT_TRUE(testing::ReadFile(found / name) == bytes) << "the file is not the one made";
-    }
+    job.options["MakeISO"] = 0;
+    ExpectWholeAfterACut(job, "VIDEO_TS");
+    EXPECT_TRUE(fs::is_directory(work / "FULLDVD" / "VIDEO_TS"))
+        << "the earlier job's disc was not beside this one's";
 }
 
 }  // namespace
