@@ -29,13 +29,42 @@ TEST(VobuChains, EveryFixtureDiscPlaysEachCellToItsEnd) {
     }
 }
 
-// menus_ntsc's VIDEO_TS.VOB: VOB ID 1 cell 1 is sectors 0 to 134, its VOBUs at 0, 32, 67 and
-// 103; VOB ID 2 starts at 135.
+// menus_ntsc's VIDEO_TS.VOB, whose first cell (VOB ID 1 cell 1) has several VOBUs and is
+// followed by VOB ID 2. Where they lie is read from the disc: its encoder's output may differ
+// by a sector from one making of the fixtures to the next.
 TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
     constexpr std::size_t kSector = 2048;
+    constexpr std::size_t kDsiLbn = 0x40B;
     constexpr std::size_t kEndAddress = 0x40F;
     constexpr std::size_t kNext = 0x541;
     constexpr std::size_t kPrevious = 0x545;
+    const fs::path disc = TestDisc("menus_ntsc").VideoTs();
+    const Bytes ifo = testing::LoadBytes(disc / "VIDEO_TS.IFO");
+    const std::size_t firstCell = testing::GetU32(ifo, 0xD8) * kSector + 8;
+    ASSERT_EQ(testing::GetU16(ifo, firstCell), 1u);
+    ASSERT_EQ(ifo.at(firstCell + 2), 1u);
+    const std::uint32_t cellEnd = testing::GetU32(ifo, firstCell + 8);
+    const Bytes vob = testing::LoadBytes(disc / "VIDEO_TS.VOB");
+    std::vector<std::uint32_t> vobus;  // the cell's navigation packs
+    for (std::uint32_t s = 0; s <= cellEnd; ++s) {
+        if (testing::GetU32(vob, s * kSector + 0x26) == 0x000001BF) {
+            vobus.push_back(s);
+        }
+    }
+    ASSERT_GE(vobus.size(), 3u);
+    ASSERT_EQ(testing::GetU32(vob, (cellEnd + 1) * kSector + 0x26), 0x000001BFu)
+        << "VOB ID 2 follows the cell";
+    const std::uint32_t second = vobus[1];
+    const std::uint32_t third = vobus[2];
+    const std::uint32_t last = vobus.back();
+    const auto n = [](std::uint32_t v) { return std::to_string(v); };
+    const auto cell = [&](std::uint32_t end) {
+        return "VIDEO_TS.VOB, VOB ID 1 cell 1 (sectors 0 to " + n(end) + ")";
+    };
+    const auto pack = [&](std::uint32_t at) {
+        return cell(cellEnd) + ", navigation pack at sector " + n(at) + ": ";
+    };
+
     struct Case {
         const char* what;
         const char* file;
@@ -43,40 +72,39 @@ TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
         std::uint32_t value;
         std::string fault;
     };
-    const std::size_t vmgCells = [] {
-        const Bytes ifo = testing::LoadBytes(TestDisc("menus_ntsc").VideoTs() / "VIDEO_TS.IFO");
-        return testing::GetU32(ifo, 0xD8) * kSector + 8;
-    }();
-    const std::string cell = "VIDEO_TS.VOB, VOB ID 1 cell 1 (sectors 0 to 134), ";
     const std::vector<Case> cases = {
-        {"an end address of the source's layout", "VIDEO_TS.VOB", 32 * kSector + kEndAddress, 40,
-         cell + "navigation pack at sector 32: its VOBU ends at sector 72, the packs at 66"},
-        {"a next link past the next VOBU", "VIDEO_TS.VOB", 67 * kSector + kNext, 0x80000030,
-         cell + "navigation pack at sector 67: its next VOBU is +48, the packs say +36"},
-        {"a last VOBU that leads on", "VIDEO_TS.VOB", 103 * kSector + kNext, 0x80000020,
-         cell + "navigation pack at sector 103: its next VOBU is +32, the packs say none (the "
-                "cell ends)"},
+        {"an end address of the source's layout", "VIDEO_TS.VOB", second * kSector + kEndAddress,
+         third - second + 7,
+         pack(second) + "its VOBU ends at sector " + n(third + 7) + ", the packs at " +
+             n(third - 1)},
+        {"a next link past the next VOBU", "VIDEO_TS.VOB", second * kSector + kNext,
+         0x80000000u | (third - second + 12),
+         pack(second) + "its next VOBU is +" + n(third - second + 12) + ", the packs say +" +
+             n(third - second)},
+        {"a last VOBU that leads on", "VIDEO_TS.VOB", last * kSector + kNext, 0x80000020,
+         pack(last) + "its next VOBU is +32, the packs say none (the cell ends)"},
         {"a first VOBU that leads back", "VIDEO_TS.VOB", kPrevious, 0x80000004,
-         cell + "navigation pack at sector 0: its previous VOBU is +4, the packs say none (the "
-                "cell ends)"},
-        {"a pack that names another sector", "VIDEO_TS.VOB", 32 * kSector + 0x40B, 31,
-         cell + "navigation pack at sector 32: names sector 32 (PCI) and 31 (DSI)"},
-        {"a cell that the address table ends too early", "VIDEO_TS.IFO", vmgCells + 8, 130,
-         "VIDEO_TS.VOB, VOB ID 1 cell 1 (sectors 0 to 130), navigation pack at sector 103: its "
-         "VOBU ends at sector 134, the packs at 130"},
-        {"a cell that the address table ends in the next one", "VIDEO_TS.IFO", vmgCells + 8, 140,
-         "VIDEO_TS.VOB, VOB ID 1 cell 1 (sectors 0 to 140): sector 135 holds the navigation "
-         "pack of VOB ID 2 cell 1"},
+         pack(0) + "its previous VOBU is +4, the packs say none (the cell ends)"},
+        {"a pack that names another sector", "VIDEO_TS.VOB", second * kSector + kDsiLbn, second - 1,
+         pack(second) + "names sector " + n(second) + " (PCI) and " + n(second - 1) + " (DSI)"},
+        {"a cell that the address table ends too early", "VIDEO_TS.IFO", firstCell + 8, last + 2,
+         cell(last + 2) + ", navigation pack at sector " + n(last) + ": its VOBU ends at sector " +
+             n(cellEnd) + ", the packs at " + n(last + 2)},
+        {"a cell that the address table ends in the next one", "VIDEO_TS.IFO", firstCell + 8,
+         cellEnd + 5,
+         cell(cellEnd + 5) + ": sector " + n(cellEnd + 1) +
+             " holds the navigation pack of VOB ID 2 cell 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::TempDir dir;
-        fs::copy(TestDisc("menus_ntsc").VideoTs(), dir / "VIDEO_TS");
+        fs::copy(disc, dir / "VIDEO_TS");
         Bytes bytes = testing::LoadBytes(dir / "VIDEO_TS" / c.file);
         testing::PutU32(bytes, c.at, c.value);
         testing::SaveBytes(dir / "VIDEO_TS" / c.file, bytes);
         const std::vector<std::string> faults = oracle::VobuChainFaults(dir.path());
         EXPECT_NE(std::find(faults.begin(), faults.end(), c.fault), faults.end())
+            << c.fault << "\n  is not among\n"
             << ::testing::PrintToString(faults);
     }
 }
