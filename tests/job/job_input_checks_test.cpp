@@ -261,7 +261,10 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
             EXPECT_FALSE(problem) << problem->text;
             continue;
         }
-        ASSERT_TRUE(problem);
+        if (!problem) {
+            ADD_FAILURE() << "not refused";
+            continue;
+        }
         EXPECT_NE(problem->text.find(c.problem), std::string::npos) << problem->text;
         EXPECT_EQ(problem->title, c.title);
         if (!c.whole.empty()) {
@@ -405,7 +408,10 @@ TEST(JobInputChecks, ASourceThatCannotTakeTheRebuiltMenusBackIsRefusedNamed) {
             EXPECT_FALSE(problem) << problem->text;
             continue;
         }
-        ASSERT_TRUE(problem);
+        if (!problem) {
+            ADD_FAILURE() << "not refused";
+            continue;
+        }
         EXPECT_EQ(problem->title, "Source Disc Error");
         std::string whole = c.problem;
         whole.replace(whole.find("{VIDEO_TS}"), 10, videoTs.string());
