@@ -57,6 +57,26 @@ void AddressTitleSectors(DiscCopy& disc, std::uint32_t last) {
     SaveBytes(disc.videoTs / "VTS_01_0.IFO", ifo);
 }
 
+// Whether the checks found a problem where the case expects one, and none where it expects
+// none; true when there is one to look into.
+bool RefusedAsExpected(const std::optional<InputProblem>& problem, bool expected) {
+    if (!expected) {
+        EXPECT_FALSE(problem) << problem->text;
+    } else if (!problem) {
+        ADD_FAILURE() << "not refused";
+    }
+    return expected && problem;
+}
+
+// The names in a folder.
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
     using F = DiscCopy;
     struct Case {
@@ -257,12 +277,7 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         DiscCopy fresh;
         c.change(fresh);
         const std::optional<InputProblem> problem = FindInputProblem(fresh.input);
-        if (c.problem.empty()) {
-            EXPECT_FALSE(problem) << problem->text;
-            continue;
-        }
-        if (!problem) {
-            ADD_FAILURE() << "not refused";
+        if (!RefusedAsExpected(problem, !c.problem.empty())) {
             continue;
         }
         EXPECT_NE(problem->text.find(c.problem), std::string::npos) << problem->text;
@@ -381,10 +396,7 @@ TEST(JobInputChecks, ASourceThatCannotTakeTheRebuiltMenusBackIsRefusedNamed) {
             readOnly.emplace(videoTs, dir / "mount.log");
             ASSERT_EQ(readOnly->Problem(), "");
         }
-        std::set<std::string> before;
-        for (const auto& entry : fs::directory_iterator(videoTs)) {
-            before.insert(entry.path().filename().string());
-        }
+        const std::set<std::string> before = Names(videoTs);
         JobInput input;
         input.sourceFolder = videoTs.string();
         input.discFolder = videoTs.parent_path().string();
@@ -392,24 +404,14 @@ TEST(JobInputChecks, ASourceThatCannotTakeTheRebuiltMenusBackIsRefusedNamed) {
         input.programFolder = dir.path().string();
         input.writtenBack = c.writtenBack;
         const std::optional<InputProblem> problem = FindInputProblem(input);
-
-        std::set<std::string> after;
-        for (const auto& entry : fs::directory_iterator(videoTs)) {
-            after.insert(entry.path().filename().string());
-        }
-        EXPECT_EQ(after, before) << "the check left a file in the source";
+        EXPECT_EQ(Names(videoTs), before) << "the check left a file in the source";
         // Marks undone, so that the disk can be emptied.
         readOnly.reset();
         mark("-ia", videoTs);
         for (const auto& entry : fs::directory_iterator(videoTs)) {
             mark("-ia", entry.path());
         }
-        if (c.problem.empty()) {
-            EXPECT_FALSE(problem) << problem->text;
-            continue;
-        }
-        if (!problem) {
-            ADD_FAILURE() << "not refused";
+        if (!RefusedAsExpected(problem, !c.problem.empty())) {
             continue;
         }
         EXPECT_EQ(problem->title, "Source Disc Error");

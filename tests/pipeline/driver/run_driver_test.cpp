@@ -77,6 +77,17 @@ protected:
         fs::copy_file(Standin("DVDRebuilder.ini"), rebuilderIni);
     }
 
+    // What a job refused before any work leaves: nothing started or written, and one box,
+    // whose text this is.
+    std::string RefusedBeforeAnyWork(const JobOutcome& outcome) const {
+        EXPECT_FALSE(outcome.started);
+        EXPECT_TRUE(outcome.inputRefused);
+        EXPECT_EQ(LastJobOutcome, JobStatus::Refused);
+        EXPECT_FALSE(fs::exists(work));
+        EXPECT_EQ(view.messages.size(), 1u);
+        return view.messages.empty() ? std::string() : view.messages[0].request.text;
+    }
+
     int SectorUpdates() const {
         int n = 0;
         for (const std::string& text : LogTexts()) {
@@ -206,15 +217,8 @@ TEST_F(TailAlone, AJobThatLostSomethingNamesItAtItsEnd) {
 // A job whose source is broken is refused before it writes anything, the file named.
 TEST_F(TailAlone, ABrokenSourceIsRefusedBeforeAnyWork) {
     fs::remove(source / "VTS_01_1.VOB");
-    const JobOutcome outcome = Run(job);
-
-    EXPECT_FALSE(outcome.started);
-    EXPECT_TRUE(outcome.inputRefused);
-    EXPECT_EQ(LastJobOutcome, JobStatus::Refused);
-    EXPECT_FALSE(fs::exists(work));
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].request.text.find("VTS_01_1.VOB is missing"), std::string::npos)
-        << view.messages[0].request.text;
+    const std::string text = RefusedBeforeAnyWork(Run(job));
+    EXPECT_NE(text.find("VTS_01_1.VOB is missing"), std::string::npos) << text;
 }
 
 // On copy mode 2 the rebuilt menus go back into the source at the job's end. A source on a
@@ -227,15 +231,9 @@ TEST_F(TailAlone, ASourceTheRebuiltMenusCannotGoBackIntoIsRefusedBeforeAnyWork) 
     }
     job.unchecked.clear();
     job.options = {{"Reverse", 1}, {"SourceCopy", 0}, {"NoCopy", 0}};
-    const JobOutcome outcome = Run(job);
-
-    EXPECT_FALSE(outcome.started);
-    EXPECT_TRUE(outcome.inputRefused);
-    EXPECT_EQ(LastJobOutcome, JobStatus::Refused);
-    EXPECT_FALSE(fs::exists(work));
-    ASSERT_EQ(view.messages.size(), 1u);
+    const std::string text = RefusedBeforeAnyWork(Run(job));
+    ASSERT_FALSE(view.messages.empty());
     EXPECT_EQ(view.messages[0].request.title, "Source Disc Error");
-    const std::string& text = view.messages[0].request.text;
     EXPECT_EQ(text.rfind("The source folder " + source.string() +
                              " cannot be written: Read-only file system.",
                          0),
