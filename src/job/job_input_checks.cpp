@@ -15,12 +15,14 @@
 #include "job/job_outcome.h"
 #include "job/output_folder_checks.h"
 #include "job/pipeline_state.h"
+#include "job/tree_menus.h"
 #include "platform/drives.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
 #include "platform/main_view.h"
 #include "platform/text.h"
 #include "platform/tracer.h"
+#include "platform/write_access.h"
 #include "reader/ifo_image.h"
 #include "reader/ifo_tables.h"
 #include "reader/source_tree_inputs.h"
@@ -280,12 +282,64 @@ Problem SourceDisc(const std::string& folder, const std::string& drive,
     return std::nullopt;
 }
 
+// The rebuilt menus go back into the source at the job's end: a source that cannot take
+// them (a disc, a mounted image, a read-only mount) would cost the whole job, and tell it
+// only then.
+Problem WriteBack(const JobInput& input) {
+    if (input.writtenBack.empty()) {
+        return std::nullopt;
+    }
+    const std::string mode = " The copy mode \"Copy new menus into source folder\" ";
+    const std::string instead = " Copy the disc into a folder that can be written and load it "
+                                "from there, or choose another copy mode.";
+    if (const std::string why = platform::WhyFolderTakesNoFile(input.sourceFolder);
+        !why.empty()) {
+        return Source("The source folder " + input.sourceFolder + " cannot be written: " + why +
+                      "." + mode + "writes the rebuilt menus back into it." + instead);
+    }
+    for (const std::string& name : input.writtenBack) {
+        const fs::path file = platform::FindIgnoringCase(input.sourceFolder, name)
+                                  .value_or(fs::path(input.sourceFolder) / name);
+        if (const std::string why = platform::WhyFileCannotBeReplaced(file); !why.empty()) {
+            return Source("The source disc's " + file.string() + " cannot be replaced: " + why +
+                          "." + mode + "replaces it with the rebuilt one." + instead);
+        }
+    }
+    return std::nullopt;
+}
+
+// The job makes the output folder and the folders above it that are missing: a file in the
+// place of one of them would stop it at its first step.
+Problem FileInPlaceOfFolder(const std::string& output) {
+    fs::path start = fs::path(output).lexically_normal();
+    if (!start.has_filename()) {
+        start = start.parent_path();
+    }
+    for (fs::path at = start; at.has_relative_path(); at = at.parent_path()) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(at, ec);
+        if (status.type() == fs::file_type::not_found) {
+            continue;
+        }
+        if (ec || fs::is_directory(status)) {
+            return std::nullopt;
+        }
+        return Output(at == start ? "The output folder " + output + " is a file, not a folder."
+                                  : "The output folder " + output + " cannot be made: " +
+                                        at.string() + " is a file, not a folder.");
+    }
+    return std::nullopt;
+}
+
 Problem OutputFolder(const std::string& output, const std::string& disc) {
     if (!fs::path(output).is_absolute()) {
         return Output("The output folder " + output + " is not a full path.");
     }
     if (fs::path(output).lexically_normal() == fs::path(output).root_path()) {
         return Output("The output folder cannot be the root of the file system (" + output + ").");
+    }
+    if (Problem p = FileInPlaceOfFolder(output)) {
+        return p;
     }
     if (FoldersOverlap(output, disc)) {
         return Output("The output folder " + output + " and the source disc's folder " + disc +
@@ -411,6 +465,9 @@ std::optional<InputProblem> FindInputProblem(const JobInput& input) {
     if (Problem p = SourceDisc(input.sourceFolder, input.sourceDrive, titleBytes)) {
         return p;
     }
+    if (Problem p = WriteBack(input)) {
+        return p;
+    }
     if (!input.outputFolder.empty()) {
         const std::string& disc =
             input.discFolder.empty() ? input.sourceFolder : input.discFolder;
@@ -451,6 +508,15 @@ JobInput JobInputNow() {
     const bool authored = options.Muxman == 1 || options.Sce_Compile_Option > 0;
     const bool copyRuns = options.NoCopy == 0 || run.Control;
     const bool copied = copyRuns && options.SourceCopy == 1 && options.Reverse != 1;
+    // The copy step writes back the menus of each title set the job rebuilds.
+    if (copyRuns && options.Reverse == 1) {
+        for (const std::string& vob : CheckedMenuVobs()) {
+            const std::string stem = fs::path(vob).stem().string();
+            for (const char* extension : {".IFO", ".BUP", ".VOB"}) {
+                input.writtenBack.push_back(stem + extension);
+            }
+        }
+    }
     // The image of the job's end, also on DVD ReBuilder's road when the copy made the whole
     // disc.
     const bool imageRoad = authored && options.MakeISO == 1 &&

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velundra {
 
@@ -22,6 +23,10 @@ struct JobInput {
     int titleCopies{0};
     // The job ends with an ISO image of the rebuilt disc, which the image tool makes.
     bool imageAsked{false};
+    // The source folder's files that the job replaces with rebuilt ones, by name, when its
+    // copy mode writes the rebuilt menus back into the source (each rebuilt title set's IFO,
+    // BUP and menu VOB); empty when the job writes nothing into the source.
+    std::vector<std::string> writtenBack;
 };
 
 // The program that makes the ISO image, found on PATH.
@@ -38,9 +43,12 @@ struct InputProblem {
 // one that holds no VIDEO_TS.IFO);
 // every IFO the video manager names, readable, with every table pointer inside the file, and
 // every VOB its cells address present with at least those sectors (the short file named, or
-// the missing one); the output folder (a full path, not the root, outside the source
-// disc's folder and not holding it: a job writes into its output folder and empties
-// folders there); every path the Windows programs are handed expressible in Windows-1252;
+// the missing one); when rebuilt menus go back into the source, the source folder taking a
+// new file and each file written back replaceable (a disc, a mounted image or a read-only
+// mount is refused, not found out at the job's end); the output folder (a full path, not
+// the root, a folder or none yet with no file in its place, outside the source disc's
+// folder and not holding it: a job writes into its output folder and empties folders
+// there); every path the Windows programs are handed expressible in Windows-1252;
 // the image tool on PATH when an image is asked for; free space for what the job certainly
 // writes. None when the job may start. An empty output folder is left to the job's
 // starters, which refuse it themselves.

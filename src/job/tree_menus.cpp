@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "core/settings.h"
 #include "job/pipeline_state.h"
@@ -34,6 +35,14 @@ std::optional<std::string> ExistingMenuVob(const std::string& path) {
     return found->string();
 }
 
+// The menu VOB of a title-set node that is checked, when the node has one.
+std::optional<std::string> CheckedMenuVob(platform::TreeView& tree, const std::string& key) {
+    if (!IsTitleSetNode(key) || !tree.Checked(key)) {
+        return std::nullopt;
+    }
+    return ExistingMenuVob(PathBeforeSize(platform::FullPath(tree, key)));
+}
+
 void SetEntry(std::size_t position, bool flag, const std::string& language) {
     SelectedIfoFlags.resize(position + 1);
     SelectedIfoLanguages.resize(position + 1);
@@ -55,10 +64,7 @@ std::int16_t GetTreeMenus() {
             if (!IsTitleSetNode(key)) {
                 continue;
             }
-            std::optional<std::string> vob;
-            if (tree.Checked(key)) {
-                vob = ExistingMenuVob(PathBeforeSize(platform::FullPath(tree, key)));
-            }
+            const std::optional<std::string> vob = CheckedMenuVob(tree, key);
             // A title set without menus has no menu VOB (dvdauthor writes none): its entry is
             // kept, unselected, so that every later IFO keeps its own flag and language.
             if (!vob) {
@@ -80,6 +86,17 @@ std::int16_t GetTreeMenus() {
         }
         return count;
     });
+}
+
+std::vector<std::string> CheckedMenuVobs() {
+    platform::TreeView& tree = platform::View().SourceTree();
+    std::vector<std::string> vobs;
+    for (const std::string& key : platform::TreeOrder(tree)) {
+        if (std::optional<std::string> vob = CheckedMenuVob(tree, key)) {
+            vobs.push_back(std::move(*vob));
+        }
+    }
+    return vobs;
 }
 
 }  // namespace velundra

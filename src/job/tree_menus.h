@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace velundra {
 
@@ -11,5 +13,9 @@ namespace velundra {
 // The last checked language node of a selected title set also becomes the run state's
 // CurrentLanguage. Returns n; with none checked SelectedMenuList is left as it was.
 std::int16_t GetTreeMenus();
+
+// The menu VOB paths that GetTreeMenus would collect, in tree order, without changing
+// anything: the title sets whose menus a job started now would rebuild.
+std::vector<std::string> CheckedMenuVobs();
 
 }  // namespace velundra

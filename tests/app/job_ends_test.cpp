@@ -277,20 +277,31 @@ public:
         return {"/DRIV=" + Path(source), "/PATH=" + Path(output), "/THRE=1000", "/STAR"};
     }
 
-    // The job with its output folder on a disk of that size of its own, in a namespace of
-    // the test's own; the job's main log is copied beside the folder (DiskLog) before that
-    // disk goes with the namespace.
-    std::vector<std::string> OnDiskOf(const std::string& size) const {
+    // The job in a namespace of the test's own, where `mount` (shell commands on "$1") has
+    // changed what is mounted at `at`; the job's main log is copied beside the output folder
+    // ("output.log") before what was mounted goes with the namespace.
+    std::vector<std::string> WithMount(const std::string& mount, const fs::path& at) const {
         std::vector<std::string> args = {
             "/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-            "mount -t tmpfs -o size=" + size + " tmpfs \"$0\" || exit 99\n"
+            mount + " || exit 99\nshift\n"
             "\"$@\"\nstatus=$?\ncp \"$0/Velundra.LOG\" \"$0.log\" 2>/dev/null\nexit $status",
-            output.string(), VELUNDRA_PROGRAM};
-        fs::create_directories(output);
+            output.string(), at.string(), VELUNDRA_PROGRAM};
         for (const std::string& arg : JobArgs()) {
             args.push_back(arg);
         }
         return args;
+    }
+
+    // The job with its output folder on a disk of that size of its own.
+    std::vector<std::string> OnDiskOf(const std::string& size) const {
+        fs::create_directories(output);
+        return WithMount("mount -t tmpfs -o size=" + size + " tmpfs \"$1\"", output);
+    }
+
+    // The job with the folder read-only, as a disc or a mounted image is.
+    std::vector<std::string> WithReadOnly(const fs::path& folder) const {
+        return WithMount("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"",
+                         folder);
     }
 
     TempDir dir;
@@ -505,6 +516,27 @@ void ProgramJobEnds::RunTable(Rows rows) {
          // Told by the stage that met it, or in the report of an unexpected error.
          Ending::ByItself, 1, "space left on the disk", true, {}},
         {"a killed program", job, Ending::KilledWhileJobRuns, -SIGKILL, "", true, {}},
+        // Copy mode 2 writes the rebuilt menus back into the source at the job's end: such
+        // a job once ran to its end and said it was complete, the source unchanged.
+        {"a read-only source on copy mode 2",
+         [&](Fixture& f) {
+             setOptions({{"CopyFiles", 0}, {"Reverse", 1}, {"SourceCopy", 0}, {"NoCopy", 0}});
+             return f.WithReadOnly(f.source);
+         },
+         Ending::ByItself, 2,
+         "The source folder " + (source / "VIDEO_TS").string() +
+             " cannot be written: Read-only file system. The copy mode \"Copy new menus into "
+             "source folder\" writes the rebuilt menus back into it.",
+         false, [&](Fixture& f) { restoreOptions(f); }},
+        // Once status 1, and not a word of why but in a trace.
+        {"an output path that is a file",
+         [&](Fixture& f) {
+             std::ofstream(f.output).close();
+             return job(f);
+         },
+         Ending::ByItself, 2,
+         "The output folder " + output.string() + " is a file, not a folder.", false,
+         [](Fixture& f) { EXPECT_TRUE(fs::is_regular_file(f.output)); }},
         {"an output folder inside the source disc's folder",
          [&](Fixture& f) {
              f.output = f.source / "rebuilt";
@@ -588,9 +620,16 @@ void ProgramJobEnds::RunTable(Rows rows) {
         const std::map<std::string, std::string> broken = Snapshot(source);
         Ended ended;
         if (!args.empty() && args.front() == "/usr/bin/unshare") {
-            // A disk of its own, full before the job: in a namespace of the test's own.
-            if (std::system("unshare --user --map-root-user --mount true 2>/dev/null") != 0) {
-                std::cout << "[ SKIPPED  ] " << c.name << ": no user namespaces here\n";
+            // A mount of its own, in a namespace of the test's own: tried first without the
+            // program.
+            std::vector<std::string> tried = args;
+            std::replace(tried.begin(), tried.end(), std::string(VELUNDRA_PROGRAM),
+                         std::string("true"));
+            if (RunTool(tried, dir / "mount.log", true) != 0) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": no mount in a namespace of its own "
+                          << "here: " << ReadFile(dir / "mount.log") << "\n";
+                restoreOptions(*this);
+                fs::remove_all(dir / "output");
                 continue;
             }
             OutsideProcess program(args);

@@ -7,9 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/bytes.h"
+#include "support/loop_mount.h"
+#include "support/processes.h"
 #include "support/test_env.h"
 
 namespace velundra {
@@ -50,6 +55,26 @@ void AddressTitleSectors(DiscCopy& disc, std::uint32_t last) {
     const std::size_t cells = GetU32(ifo, 0xE0) * std::size_t{2048};
     PutU32(ifo, cells + 8 + 8, last - 1);
     SaveBytes(disc.videoTs / "VTS_01_0.IFO", ifo);
+}
+
+// Whether the checks found a problem where the case expects one, and none where it expects
+// none; true when there is one to look into.
+bool RefusedAsExpected(const std::optional<InputProblem>& problem, bool expected) {
+    if (!expected) {
+        EXPECT_FALSE(problem) << problem->text;
+    } else if (!problem) {
+        ADD_FAILURE() << "not refused";
+    }
+    return expected && problem;
+}
+
+// The names in a folder.
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
 }
 
 TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
@@ -223,6 +248,26 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         {"accented letters Windows-1252 has",
          [](F& f) { f.input.outputFolder = (f.dir / "R\xc3\xa9sum\xc3\xa9").string(); },
          "", ""},
+        // The job makes the output folder and those above it: a file in the place of one
+        // once stopped it at its first step with no word of why.
+        {"an output path that is a file",
+         [](F& f) { std::ofstream(f.dir / "output") << "the user's"; },
+         "/output is a file, not a folder.", "Output Folder Error"},
+        {"an output path below a file",
+         [](F& f) {
+             std::ofstream(f.dir / "notes");
+             f.input.outputFolder = (f.dir / "notes" / "rebuilt").string();
+         },
+         "/notes/rebuilt cannot be made: ",
+         "Output Folder Error"},
+        {"an output path that is a file, with a trailing slash",
+         [](F& f) {
+             std::ofstream(f.dir / "output");
+             f.input.outputFolder += "/";
+         },
+         "/output/ is a file, not a folder.", "Output Folder Error"},
+        {"an output path whose folders above are missing",
+         [](F& f) { f.input.outputFolder = (f.dir / "new" / "rebuilt").string(); }, "", ""},
         {"more than the disk holds",
          [](F& f) { f.input.titleCopies = 1 << 30; },
          "There is not enough free space for the job on the disk of", "Output Folder Error"},
@@ -232,11 +277,9 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         DiscCopy fresh;
         c.change(fresh);
         const std::optional<InputProblem> problem = FindInputProblem(fresh.input);
-        if (c.problem.empty()) {
-            EXPECT_FALSE(problem) << problem->text;
+        if (!RefusedAsExpected(problem, !c.problem.empty())) {
             continue;
         }
-        ASSERT_TRUE(problem);
         EXPECT_NE(problem->text.find(c.problem), std::string::npos) << problem->text;
         EXPECT_EQ(problem->title, c.title);
         if (!c.whole.empty()) {
@@ -271,6 +314,111 @@ TEST(JobInputChecks, AnImageAskedForNeedsItsTool) {
     copy.input.imageAsked = false;
     fs::remove(tools / "genisoimage");
     EXPECT_FALSE(FindInputProblem(copy.input));
+}
+
+// On copy mode 2 the rebuilt menus go back into the source folder at the job's end, each
+// rebuilt title set's IFO, BUP and menu VOB replacing the source's own: a source that cannot
+// take them is refused before any work, named with the reason, where such a job once ran
+// to its end and said it was complete with the source unchanged. The check leaves nothing
+// in the folder. On a disk of its own, whose files can be marked immutable or append-only.
+TEST(JobInputChecks, ASourceThatCannotTakeTheRebuiltMenusBackIsRefusedNamed) {
+    testing::TempDir dir;
+    std::optional<testing::LoopMount> disk;
+    if (const std::string problem =
+            testing::MountNewExt4(disk, dir / "disk.img", 64 << 20, dir / "disk");
+        !problem.empty()) {
+        GTEST_SKIP() << problem;
+    }
+    const std::vector<std::string> firstSet = {"VTS_01_0.IFO", "VTS_01_0.BUP", "VTS_01_0.VOB"};
+    const auto mark = [&](const std::string& flags, const fs::path& file) {
+        ASSERT_EQ(testing::RunTool({"chattr", flags, file.string()}, dir / "chattr.log", true), 0)
+            << testing::ReadFile(dir / "chattr.log");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& videoTs)> change;
+        bool readOnlyMount;
+        std::vector<std::string> writtenBack;
+        // The whole message, "{VIDEO_TS}" standing for the copy's folder; empty: none.
+        std::string problem;
+    };
+    const std::string refused = " The copy mode \"Copy new menus into source folder\" ";
+    const std::string instead = " Copy the disc into a folder that can be written and load it "
+                                "from there, or choose another copy mode.";
+    const auto folderRefused = [&](const std::string& why) {
+        return "The source folder {VIDEO_TS} cannot be written: " + why + "." + refused +
+               "writes the rebuilt menus back into it." + instead;
+    };
+    const auto fileRefused = [&](const std::string& file, const std::string& why) {
+        return "The source disc's {VIDEO_TS}/" + file + " cannot be replaced: " + why + "." +
+               refused + "replaces it with the rebuilt one." + instead;
+    };
+    const std::vector<Case> cases = {
+        {"a source that can be written", [](const fs::path&) {}, false, firstSet, ""},
+        {"a read-only mount", [](const fs::path&) {}, true, firstSet,
+         folderRefused("Read-only file system")},
+        {"a read-only mount, on another copy mode", [](const fs::path&) {}, true, {}, ""},
+        {"an immutable folder", [&](const fs::path& v) { mark("+i", v); }, false, firstSet,
+         folderRefused("it is marked immutable (Operation not permitted)")},
+        // It would take the check's own file and never give it up.
+        {"an append-only folder", [&](const fs::path& v) { mark("+a", v); }, false, firstSet,
+         folderRefused("it is marked append-only (Operation not permitted)")},
+        {"an immutable IFO", [&](const fs::path& v) { mark("+i", v / "VTS_01_0.IFO"); }, false,
+         firstSet, fileRefused("VTS_01_0.IFO", "it is marked immutable (Operation not permitted)")},
+        {"an append-only menu VOB", [&](const fs::path& v) { mark("+a", v / "VTS_01_0.VOB"); },
+         false, firstSet,
+         fileRefused("VTS_01_0.VOB", "it is marked append-only (Operation not permitted)")},
+        {"a folder by a BUP's name",
+         [](const fs::path& v) {
+             fs::remove(v / "VTS_01_0.BUP");
+             fs::create_directory(v / "VTS_01_0.BUP");
+         },
+         false, firstSet, fileRefused("VTS_01_0.BUP", "it is a folder (Is a directory)")},
+        {"a lower-case disc's immutable BUP",
+         [&](const fs::path& v) {
+             fs::rename(v / "VTS_01_0.BUP", v / "vts_01_0.bup");
+             mark("+i", v / "vts_01_0.bup");
+         },
+         false, firstSet,
+         fileRefused("vts_01_0.bup", "it is marked immutable (Operation not permitted)")},
+        {"an immutable IFO of a title set whose menus stay",
+         [&](const fs::path& v) { mark("+i", v / "VTS_02_0.IFO"); }, false, firstSet, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path videoTs = dir / "disk" / std::to_string(++n) / "VIDEO_TS";
+        fs::create_directories(videoTs.parent_path());
+        fs::copy(fs::path(std::getenv("VELUNDRA_DISCS")) / "ntsc" / "VIDEO_TS", videoTs);
+        c.change(videoTs);
+        std::optional<testing::ReadOnlyBind> readOnly;
+        if (c.readOnlyMount) {
+            readOnly.emplace(videoTs, dir / "mount.log");
+            ASSERT_EQ(readOnly->Problem(), "");
+        }
+        const std::set<std::string> before = Names(videoTs);
+        JobInput input;
+        input.sourceFolder = videoTs.string();
+        input.discFolder = videoTs.parent_path().string();
+        input.outputFolder = (dir / "output").string();
+        input.programFolder = dir.path().string();
+        input.writtenBack = c.writtenBack;
+        const std::optional<InputProblem> problem = FindInputProblem(input);
+        EXPECT_EQ(Names(videoTs), before) << "the check left a file in the source";
+        // Marks undone, so that the disk can be emptied.
+        readOnly.reset();
+        mark("-ia", videoTs);
+        for (const auto& entry : fs::directory_iterator(videoTs)) {
+            mark("-ia", entry.path());
+        }
+        if (!RefusedAsExpected(problem, !c.problem.empty())) {
+            continue;
+        }
+        EXPECT_EQ(problem->title, "Source Disc Error");
+        std::string whole = c.problem;
+        whole.replace(whole.find("{VIDEO_TS}"), 10, videoTs.string());
+        EXPECT_EQ(problem->text, whole);
+    }
 }
 
 }  // namespace

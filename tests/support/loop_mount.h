@@ -1,9 +1,10 @@
 #pragma once
 
 // File systems of a kind the machine's own folders may not be (one that clones, one whose
-// disk can be cut off), made in an image file and mounted through a loop device. Mounting
-// needs root; where the machine cannot (no root, no mkfs for the kind, no loop device, no
-// such file system in the kernel) the test is skipped with the reason these helpers give.
+// disk can be cut off), made in an image file and mounted through a loop device, and a
+// folder mounted read-only onto itself. Mounting needs root; where the machine cannot (no
+// root, no mkfs for the kind, no loop device, no such file system in the kernel) the test is
+// skipped with the reason these helpers give.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/processes.h"
@@ -65,6 +67,45 @@ public:
 
     bool Mounted() const { return mounted_; }
     // Why it is not mounted; empty when it is.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path log_;
+    bool mounted_{false};
+    std::string problem_;
+};
+
+// A folder made read-only where it is, as a disc or a mounted image is: mounted onto itself
+// (a bind mount) and that mount made read-only, for the life of the object; the mount tools'
+// words go to `log`. Mounting needs root: where the machine cannot, Problem() says why and
+// the test is skipped with it.
+class ReadOnlyBind {
+public:
+    ReadOnlyBind(std::filesystem::path folder, std::filesystem::path log)
+        : folder_(std::move(folder)), log_(std::move(log)) {
+        if (::geteuid() != 0) {
+            problem_ = "a read-only mount needs root";
+            return;
+        }
+        if (RunTool({"mount", "--bind", folder_.string(), folder_.string()}, log_, true) != 0) {
+            problem_ = folder_.string() + " could not be mounted onto itself: " + ReadFile(log_);
+            return;
+        }
+        mounted_ = true;
+        if (RunTool({"mount", "-o", "remount,bind,ro", folder_.string()}, log_, true) != 0) {
+            problem_ = folder_.string() + " could not be made read-only: " + ReadFile(log_);
+        }
+    }
+    ~ReadOnlyBind() {
+        if (mounted_) {
+            EXPECT_EQ(RunTool({"umount", folder_.string()}, log_, true), 0) << ReadFile(log_);
+        }
+    }
+    ReadOnlyBind(const ReadOnlyBind&) = delete;
+    ReadOnlyBind& operator=(const ReadOnlyBind&) = delete;
+
+    // Why the folder is not read-only; empty when it is.
     const std::string& Problem() const { return problem_; }
 
 private:

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "job/job_outcome.h"
 #include "pipeline/driver/whole_job_support.h"
+#include "support/loop_mount.h"
 #include "platform/process_runner.h"
 #include "platform/program_record.h"
 
@@ -74,6 +75,17 @@ protected:
         fs::create_directories(dir / "ReBuilder");
         fs::create_symlink(Standin("echoargs.exe"), rebuilder);
         fs::copy_file(Standin("DVDRebuilder.ini"), rebuilderIni);
+    }
+
+    // What a job refused before any work leaves: nothing started or written, and one box,
+    // whose text this is.
+    std::string RefusedBeforeAnyWork(const JobOutcome& outcome) const {
+        EXPECT_FALSE(outcome.started);
+        EXPECT_TRUE(outcome.inputRefused);
+        EXPECT_EQ(LastJobOutcome, JobStatus::Refused);
+        EXPECT_FALSE(fs::exists(work));
+        EXPECT_EQ(view.messages.size(), 1u);
+        return view.messages.empty() ? std::string() : view.messages[0].request.text;
     }
 
     int SectorUpdates() const {
@@ -205,15 +217,28 @@ TEST_F(TailAlone, AJobThatLostSomethingNamesItAtItsEnd) {
 // A job whose source is broken is refused before it writes anything, the file named.
 TEST_F(TailAlone, ABrokenSourceIsRefusedBeforeAnyWork) {
     fs::remove(source / "VTS_01_1.VOB");
-    const JobOutcome outcome = Run(job);
+    const std::string text = RefusedBeforeAnyWork(Run(job));
+    EXPECT_NE(text.find("VTS_01_1.VOB is missing"), std::string::npos) << text;
+}
 
-    EXPECT_FALSE(outcome.started);
-    EXPECT_TRUE(outcome.inputRefused);
-    EXPECT_EQ(LastJobOutcome, JobStatus::Refused);
-    EXPECT_FALSE(fs::exists(work));
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].request.text.find("VTS_01_1.VOB is missing"), std::string::npos)
-        << view.messages[0].request.text;
+// On copy mode 2 the rebuilt menus go back into the source at the job's end. A source on a
+// read-only mount, as a disc or a mounted image is, once went through the whole job and
+// ended complete with the source unchanged: it is refused before any work, named with why.
+TEST_F(TailAlone, ASourceTheRebuiltMenusCannotGoBackIntoIsRefusedBeforeAnyWork) {
+    const testing::ReadOnlyBind readOnly(source, dir / "mount.log");
+    if (!readOnly.Problem().empty()) {
+        GTEST_SKIP() << readOnly.Problem();
+    }
+    job.unchecked.clear();
+    job.options = {{"Reverse", 1}, {"SourceCopy", 0}, {"NoCopy", 0}};
+    const std::string text = RefusedBeforeAnyWork(Run(job));
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages[0].request.title, "Source Disc Error");
+    EXPECT_EQ(text.rfind("The source folder " + source.string() +
+                             " cannot be written: Read-only file system.",
+                         0),
+              0u)
+        << text;
 }
 
 // Programs a killed job left running in its working folder would write beside the next
