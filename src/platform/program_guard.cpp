@@ -142,10 +142,11 @@ void DropInheritedGuard(Guard& guard) {
     }
 }
 
-// The guard never writes: its end turns readable (or hung up) only when it has ended.
+// The guard never writes: its end turns readable (or hung up) only when it has ended. A
+// failed look says nothing: a live guard replaced would end every program it holds.
 bool GuardEnded(const Guard& guard) {
     pollfd fd{guard.socket, POLLIN | POLLRDHUP, 0};
-    return poll(&fd, 1, 0) != 0;
+    return poll(&fd, 1, 0) > 0;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/process_runner.h"
+#include "platform/program_guard.h"
 #include "platform/program_record.h"
 #include "support/processes.h"
 #include "support/test_env.h"
@@ -110,28 +111,38 @@ protected:
 // would. Neither the program (its parent-death signal) nor its child (the guard ends the
 // program's group) may be left, even when the starter is killed the moment it has forked.
 TEST_F(ProgramGuardTest, AKilledStarterLeavesNoProgramRunning) {
+    enum class Before { Nothing, HeldAfterFork, GuardEnded };
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        std::size_t processes;
-        bool heldAfterFork;
+        std::size_t processes;  // those of a program started first included
+        Before before;
     } cases[] = {
-        {"a program alone", {Standin("sleeper.exe"), "deaf"}, 1, false},
-        {"a program and its child", {Standin("sleeper.exe"), "deaf", "tree"}, 2, false},
+        {"a program alone", {Standin("sleeper.exe"), "deaf"}, 1, Before::Nothing},
+        {"a program and its child", {Standin("sleeper.exe"), "deaf", "tree"}, 2, Before::Nothing},
         {"one that ignores SIGTERM", {Standin("sleeper.exe"), "deaf", "stubborn", "tree"}, 2,
-         false},
+         Before::Nothing},
         {"a program and its child, its starter held up after the fork",
-         {Standin("sleeper.exe"), "deaf", "tree"}, 2, true},
+         {Standin("sleeper.exe"), "deaf", "tree"}, 2, Before::HeldAfterFork},
+        {"a program and its child, started after the guard was ended from outside",
+         {Standin("sleeper.exe"), "deaf", "tree"}, 3, Before::GuardEnded},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "pids.txt");
         const pid_t starter = fork();
         if (starter == 0) {
             try {
-                if (c.heldAfterFork) {
+                std::unique_ptr<Process> first;
+                if (c.before == Before::HeldAfterFork) {
                     std::snprintf(heldPids, sizeof heldPids, "%s", (dir / "pids.txt").c_str());
                     heldPrograms = c.processes;
                     pthread_atfork(nullptr, &HoldAfterFork, nullptr);
+                } else if (c.before == Before::GuardEnded) {
+                    first = StartProgram({Standin("sleeper.exe"), "deaf"});
+                    const pid_t guard = ProgramGuardPid();
+                    if (guard <= 0 || kill(guard, SIGKILL) != 0 || !AllEndWithin({guard}, 20s)) {
+                        _exit(1);
+                    }
                 }
                 auto program = StartProgram(c.args);
                 pause();
