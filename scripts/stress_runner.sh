@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Repeats the tests of everything that starts outside programs (the runner, ShellAndWait,
-# batch files, windows on the X display) many times in a row while every core is busy, in
-# the plain build and in the AddressSanitizer/UndefinedBehaviorSanitizer build: a test that
-# fails only on a busy machine shows here before it blocks a landing.
+# Repeats the tests of everything that starts outside programs (the runner, the guard that
+# ends them when their starter is killed, ShellAndWait, batch files, windows on the X
+# display) many times in a row while every core is busy, in the plain build and in the
+# AddressSanitizer/UndefinedBehaviorSanitizer build: a test that fails only on a busy
+# machine shows here before it blocks a landing.
 # Usage: scripts/stress_runner.sh [REPEATS] (default 50)
 # The load (stress-ng, installed when missing) lasts only as long as the tests of one build
 # and never more than ten minutes.
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 repeats=${1:-50}
 scripts/setup.sh --stress
 cores=$(nproc)
-pattern='ProcessRunner|ProcessTable|ShellAndWait|BatchFile|TopWindows'
+pattern='ProcessRunner|ProgramGuard|ProcessTable|ShellAndWait|BatchFile|TopWindows'
 
 stress_pid=
 stop_load() {

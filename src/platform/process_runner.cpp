@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -469,17 +470,21 @@ bool OpenAs(const char* file, int flags, int target) {
 }
 
 // Tells the parent why the child could not start the program, and ends the child.
-[[noreturn]] void ChildFailed(int report) {
+[[noreturn]] void ChildFailed(int link) {
     const int error = errno;
-    [[maybe_unused]] const ssize_t n = write(report, &error, sizeof error);
+    [[maybe_unused]] const ssize_t n = send(link, &error, sizeof error, MSG_NOSIGNAL);
     _exit(127);
 }
 
 // The forked child up to the program's start. Its group of its own lets the stop request
 // and the guard reach what the program starts in turn; the parent-death signal ends the
 // program the moment the thread that started it is gone, even when our end was a SIGKILL.
+// link is the child's end of a connection to the parent (parentEnd the parent's, inherited):
+// the child waits on it for leave to run, and reports on it why it could not.
 [[noreturn]] void ChildStart(const char* file, char* const* argv, const char* output,
-                             const char* errors, pid_t parent, int report) {
+                             const char* errors, pid_t parent, int link, int parentEnd) {
+    // Our copy of the parent's end would keep the wait below from ever seeing it close.
+    close(parentEnd);
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // We may have ended before the signal was asked for: then nobody would send it.
@@ -491,30 +496,43 @@ bool OpenAs(const char* file, int flags, int target) {
     for (int sig : kDefaultSignals) {
         sigaction(sig, &defaults, nullptr);
     }
-    // The report's descriptor above the three standard ones, which are set next.
-    if (report < 3) {
-        report = fcntl(report, F_DUPFD_CLOEXEC, 3);
+    // The link's descriptor above the three standard ones, which are set next.
+    if (link < 3) {
+        link = fcntl(link, F_DUPFD_CLOEXEC, 3);
     }
     if (!OpenAs("/dev/null", O_RDONLY, 0) ||
         (*output != '\0' && !OpenAs(output, O_WRONLY | O_CREAT | O_TRUNC, 1))) {
-        ChildFailed(report);
+        ChildFailed(link);
     }
     // One file for both gets one offset: what the two streams write does not overwrite.
     if (*errors != '\0') {
         const bool same = *output != '\0' && std::string_view(errors) == std::string_view(output);
         if (same ? dup2(1, 2) < 0 : !OpenAs(errors, O_WRONLY | O_CREAT | O_TRUNC, 2)) {
-            ChildFailed(report);
+            ChildFailed(link);
         }
     }
     // Our own descriptors (the trace file, pipes of whoever started us) are not the
     // program's business, and an open pipe would keep its reader waiting on the program.
-    close_range(3, static_cast<unsigned>(report - 1), 0);
-    close_range(static_cast<unsigned>(report + 1), ~0U, 0);
+    // Among them are the ends of other starts that threads of ours were making as we were
+    // forked: held here, they would keep those children from seeing their parent end.
+    close_range(3, static_cast<unsigned>(link - 1), 0);
+    close_range(static_cast<unsigned>(link + 1), ~0U, 0);
+    // Nothing of the program runs before the parent has handed our group to the guard: a
+    // child it started in the meantime would outlive a parent killed then. The parent's end
+    // closing first (it ended) ends us; every signal is still blocked, SIGKILL aside.
+    char leave = 0;
+    ssize_t got = 0;
+    do {
+        got = read(link, &leave, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got != 1) {
+        _exit(127);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     execve(file, argv, environ);
-    ChildFailed(report);
+    ChildFailed(link);
 }
 
 // Starts argv in a process group of its own, under the guard, with standard input from
@@ -534,28 +552,48 @@ pid_t SpawnGuarded(std::vector<std::string>& argv, const StartOptions& options,
     cargv.push_back(nullptr);
     const std::string output = options.output.string();
     const std::string errors = options.errors.string();
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
+    // Started before the fork, so that the child waits only for the note of its group.
+    StartProgramGuard();
+    // Both ends close on exec, so that neither this program nor one another thread starts
+    // meanwhile keeps one; the child's end closing tells us the program runs.
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         throw ProgramStartError(program, errno, how);
     }
-    UniqueFd reportRead(report[0]);
+    UniqueFd link(ends[0]);
     const pid_t parent = getpid();
     const pid_t pid = ForkWithSignalsBlocked();
     if (pid == 0) {
-        ChildStart(file.c_str(), cargv.data(), output.c_str(), errors.c_str(), parent, report[1]);
+        ChildStart(file.c_str(), cargv.data(), output.c_str(), errors.c_str(), parent, ends[1],
+                   ends[0]);
     }
     const int forkError = errno;
-    close(report[1]);
+    close(ends[1]);
     if (pid < 0) {
         throw ProgramStartError(program, forkError, how);
     }
     // Set here too, so that the group exists before anything can signal it.
     setpgid(pid, pid);
     GuardProgramGroup(pid);
+    // Leave to run. A child that has ended already reports why below, or nothing.
+    const char leave = 1;
+    ssize_t sent = 0;
+    do {
+        sent = send(link.Get(), &leave, 1, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0 && errno != EPIPE && errno != ECONNRESET) {
+        // The child would wait for ever, and we for its report.
+        const int sendError = errno;
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        ForgetProgramGroup(pid);
+        throw ProgramStartError(program, sendError, how);
+    }
     int childError = 0;
     ssize_t n = 0;
     do {
-        n = read(reportRead.Get(), &childError, sizeof childError);
+        n = read(link.Get(), &childError, sizeof childError);
     } while (n < 0 && errno == EINTR);
     if (n == static_cast<ssize_t>(sizeof childError)) {
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {

@@ -1,6 +1,7 @@
 #include "platform/program_guard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -130,19 +131,39 @@ void Restart(Guard& guard) {
     }
 }
 
-}  // namespace
-
-void GuardProgramGroup(pid_t group) {
-    Guard& guard = TheGuard();
-    const std::lock_guard<std::mutex> hold(guard.lock);
-    // A forked copy of us that starts programs has a guard of its own: the one it inherited
-    // watches the process it was copied from.
+// A forked copy of us that starts programs has a guard of its own: the one it inherited
+// watches the process it was copied from.
+void DropInheritedGuard(Guard& guard) {
     if (guard.socket >= 0 && guard.owner != getpid()) {
         close(guard.socket);
         guard.socket = -1;
         guard.pid = 0;
         guard.groups.clear();
     }
+}
+
+// The guard never writes: its end turns readable (or hung up) only when it has ended. A
+// failed look says nothing: a live guard replaced would end every program it holds.
+bool GuardEnded(const Guard& guard) {
+    pollfd fd{guard.socket, POLLIN | POLLRDHUP, 0};
+    return poll(&fd, 1, 0) > 0;
+}
+
+}  // namespace
+
+void StartProgramGuard() {
+    Guard& guard = TheGuard();
+    const std::lock_guard<std::mutex> hold(guard.lock);
+    DropInheritedGuard(guard);
+    if (guard.socket < 0 || GuardEnded(guard)) {
+        Restart(guard);
+    }
+}
+
+void GuardProgramGroup(pid_t group) {
+    Guard& guard = TheGuard();
+    const std::lock_guard<std::mutex> hold(guard.lock);
+    DropInheritedGuard(guard);
     try {
         guard.groups.push_back(group);
     } catch (...) {

@@ -11,9 +11,12 @@ namespace velundra::platform {
 // session does not reach it), holds the groups of the programs that still run and kills
 // them when the connection to this process closes, which only our end does.
 //
-// The runner notes a group before anything can run in it and forgets it once its leader
-// is reaped (the group's id may then be reused). Neither call ever throws; without a guard
-// (it could not be started) the parent-death signal of each program is what is left.
+// The runner starts the guard before it forks a program (a guard ended from outside is
+// started again), notes the program's group while the forked child still waits, and lets
+// the program run only then; it forgets the group once its leader is reaped (the group's id
+// may then be reused). None of these calls ever throws; without a guard (it could not be
+// started) the parent-death signal of each program is what is left.
+void StartProgramGuard();
 void GuardProgramGroup(pid_t group);
 void ForgetProgramGroup(pid_t group);
 

@@ -2,16 +2,23 @@
 // later job ends what a record names that still runs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/process_runner.h"
+#include "platform/program_guard.h"
 #include "platform/program_record.h"
 #include "support/processes.h"
 #include "support/test_env.h"
@@ -29,6 +36,69 @@ using testing::Standin;
 using testing::TempDir;
 using testing::WaitUntil;
 
+// A starter held up right after it forks, as a busy machine may hold it: until its new child
+// either waits, still a copy of the starter, or has become a program that has run and
+// started its own child (then it stays held until it is killed, 20 s at most). Plain system
+// calls only: it runs inside fork().
+char heldPids[4096];
+std::size_t heldPrograms = 0;
+
+// A small file's bytes into buffer, ended by a 0; their number.
+std::size_t ReadSmall(const char* path, char* buffer, std::size_t size) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    std::size_t got = 0;
+    if (fd >= 0) {
+        ssize_t n = 0;
+        while (got + 1 < size && (n = read(fd, buffer + got, size - 1 - got)) > 0) {
+            got += static_cast<std::size_t>(n);
+        }
+        close(fd);
+    }
+    buffer[got] = '\0';
+    return got;
+}
+
+// A child that sleeps, or has ended, while it still runs our own program file.
+bool WaitsAsOurCopy(const char* pid) {
+    char path[64];
+    char stat[1024];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    ReadSmall(path, stat, sizeof stat);
+    const char* paren = std::strrchr(stat, ')');
+    if (paren == nullptr || paren[1] == '\0' || (paren[2] != 'S' && paren[2] != 'Z')) {
+        return false;
+    }
+    char ours[4096];
+    char theirs[4096];
+    std::snprintf(path, sizeof path, "/proc/%s/exe", pid);
+    const ssize_t a = readlink("/proc/self/exe", ours, sizeof ours);
+    const ssize_t b = readlink(path, theirs, sizeof theirs);
+    return a > 0 && a == b && std::memcmp(ours, theirs, static_cast<std::size_t>(a)) == 0;
+}
+
+void HoldAfterFork() {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/children", syscall(SYS_gettid));
+    timespec step{0, 5'000'000};
+    for (int k = 0; k < 4000; ++k, nanosleep(&step, nullptr)) {
+        char text[4096];
+        const std::size_t length = ReadSmall(heldPids, text, sizeof text);
+        if (static_cast<std::size_t>(std::count(text, text + length, '\n')) >= heldPrograms) {
+            continue;  // the program ran before we were back: held until killed
+        }
+        ReadSmall(path, text, sizeof text);
+        bool waiting = true;
+        char* rest = nullptr;
+        for (char* pid = strtok_r(text, " \n", &rest); pid != nullptr && waiting;
+             pid = strtok_r(nullptr, " \n", &rest)) {
+            waiting = WaitsAsOurCopy(pid);
+        }
+        if (waiting) {
+            return;
+        }
+    }
+}
+
 class ProgramGuardTest : public ::testing::Test {
 protected:
     ScopedEnv direct{"VELUNDRA_LAUNCHER", ""};
@@ -39,22 +109,41 @@ protected:
 // The starter is a copy of this test process that starts a program whose child, like an
 // encoder's, does not watch its parent, and waits; it is then killed as a user's kill -9
 // would. Neither the program (its parent-death signal) nor its child (the guard ends the
-// program's group) may be left.
+// program's group) may be left, even when the starter is killed the moment it has forked.
 TEST_F(ProgramGuardTest, AKilledStarterLeavesNoProgramRunning) {
+    enum class Before { Nothing, HeldAfterFork, GuardEnded };
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        std::size_t processes;
+        std::size_t processes;  // those of a program started first included
+        Before before;
     } cases[] = {
-        {"a program alone", {Standin("sleeper.exe"), "deaf"}, 1},
-        {"a program and its child", {Standin("sleeper.exe"), "deaf", "tree"}, 2},
-        {"one that ignores SIGTERM", {Standin("sleeper.exe"), "deaf", "stubborn", "tree"}, 2},
+        {"a program alone", {Standin("sleeper.exe"), "deaf"}, 1, Before::Nothing},
+        {"a program and its child", {Standin("sleeper.exe"), "deaf", "tree"}, 2, Before::Nothing},
+        {"one that ignores SIGTERM", {Standin("sleeper.exe"), "deaf", "stubborn", "tree"}, 2,
+         Before::Nothing},
+        {"a program and its child, its starter held up after the fork",
+         {Standin("sleeper.exe"), "deaf", "tree"}, 2, Before::HeldAfterFork},
+        {"a program and its child, started after the guard was ended from outside",
+         {Standin("sleeper.exe"), "deaf", "tree"}, 3, Before::GuardEnded},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "pids.txt");
         const pid_t starter = fork();
         if (starter == 0) {
             try {
+                std::unique_ptr<Process> first;
+                if (c.before == Before::HeldAfterFork) {
+                    std::snprintf(heldPids, sizeof heldPids, "%s", (dir / "pids.txt").c_str());
+                    heldPrograms = c.processes;
+                    pthread_atfork(nullptr, &HoldAfterFork, nullptr);
+                } else if (c.before == Before::GuardEnded) {
+                    first = StartProgram({Standin("sleeper.exe"), "deaf"});
+                    const pid_t guard = ProgramGuardPid();
+                    if (guard <= 0 || kill(guard, SIGKILL) != 0 || !AllEndWithin({guard}, 20s)) {
+                        _exit(1);
+                    }
+                }
                 auto program = StartProgram(c.args);
                 pause();
             } catch (...) {
