@@ -18,6 +18,8 @@
 #include "job/pipeline_state.h"
 #include "job/prerun_checks.h"
 #include "model/model.h"
+#include "pipeline/authoring/source_write_back.h"
+#include "reader/source_tree_inputs.h"
 #include "platform/program_record.h"
 #include "platform/tracer.h"
 
@@ -72,6 +74,15 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
     const bool demuxerPrepared = starter != JobStarter::Wizard;
     ClearJobOutcome();
     try {
+        // A write-back into the source that a kill cut short is settled before the source
+        // is checked or read: the source is the rebuilt disc or its own again.
+        if (const std::string problem = SettleInterruptedWriteBack(ChosenOutputPath);
+            !problem.empty()) {
+            TellJobProblem(problem, "Copy Error");
+            RecordJobOutcome(JobStatus::Refused);
+            outcome.inputRefused = true;
+            return outcome;
+        }
         if (demuxerPrepared) {
             DisableEjectTray();
         }
