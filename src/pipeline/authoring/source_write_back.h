@@ -12,26 +12,15 @@ namespace velundra {
 // It is computed before the source is touched: the sector update runs on the folder as it
 // will be (the source's files, the rebuilt ones' sizes in place of those they replace), its
 // IFOs staged in the working folder's WRITEBACK folder; a title set not rebuilt whose IFO
-// fields change (the video manager's title starts) is written back too, IFO and BUP. The
-// source then only ever has whole files replaced:
-// - the journal (Velundra_WriteBack.txt in the working folder) names the source folder and
-//   every file, and is on the disk before the first change to the source;
+// fields change (the video manager's title starts) is written back too, IFO and BUP. Then,
+// journaled (job/write_back_journal.h):
 // - each source file's own bytes are copied, and on the disk, before it is replaced: into
 //   the working folder's BACKUP, unless BACKUP already holds that name, which is the
 //   original of an earlier write-back and is never replaced; then into WRITEBACK/BEFORE;
-// - each new file is written beside its source file under its name and ".partial", synced,
-//   and renamed over it, the source folder synced after: each source file is at all times
-//   either its own or the rebuilt one.
-// A failure puts back what was replaced, the same way, and the journal goes only once all
-// of it is back. The journal goes after the recovery log's line of the write-back (its stage
+// - each new file takes its source file's place by a rename (CopyDurably).
+// A failure puts back what was replaced, and the journal goes only once all of it is back.
+// The journal goes after the recovery log's line of the write-back (its stage
 // kStageWrittenBack, "WRITTEN BACK").
-//
-// Journal format, one item per line, fields separated by a tab:
-//   VELUNDRA WRITE-BACK 1
-//   SOURCE <source folder>
-//   REPLACE <file name in the source> <where its own bytes are kept>
-//   ADD <file name the source did not hold>
-//   END
 
 struct WriteBackResult {
     // Empty when the rebuilt menus are in the source; else what failed, naming the file.
@@ -46,14 +35,5 @@ struct WriteBackResult {
 // A stop confirmed meanwhile puts back what was written (the stage is done again on
 // resume). The window's events run while the disk works.
 WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder);
-
-// At the start of a job, before its source is checked or read: what an interrupted
-// write-back left in workingFolder (its journal) is settled. When the working folder's
-// recovery log holds the write-back's line, the write-back was whole: the journal goes.
-// Otherwise the source's files it names go back to their own bytes, its leftover ".partial"
-// files are removed, and the journal goes. Empty when nothing is left to do; else why the
-// source could not be put back (the files named, with where their own bytes are kept), the
-// journal kept for the next start.
-std::string SettleInterruptedWriteBack(const std::string& workingFolder);
 
 }  // namespace velundra

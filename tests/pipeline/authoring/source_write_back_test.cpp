@@ -1,7 +1,7 @@
 // The write-back of the rebuilt menus into the source folder (copy mode 2): the source's
 // sectors agree with its files afterwards, its own files are kept in BACKUP and never
 // overwritten there, a failure or an interruption leaves the source as it was.
-#include "pipeline/authoring/source_write_back.h"
+#include "job/write_back_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "core/log.h"
 #include "job/recovery_log.h"
+#include "pipeline/authoring/source_write_back.h"
 #include "pipeline/driver/whole_job_support.h"
 #include "pipeline/pipeline_fixture.h"
 
