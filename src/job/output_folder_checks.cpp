@@ -12,11 +12,11 @@
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
+#include "job/write_back_journal.h"
 #include "platform/drives.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 #include "platform/user_folders.h"
-#include "job/write_back_journal.h"
 #include "reader/source_tree_inputs.h"
 
 namespace velundra {
@@ -179,8 +179,8 @@ bool CheckExistingFolder(const std::string& path) {
     // A write-back into a source that a kill cut short can only be put back from what it
     // left here: it is settled before that goes.
     if (const std::string problem = SettleInterruptedWriteBack(path); !problem.empty()) {
-        view.ShowMessage({problem, "", platform::MessageButtons::Ok,
-                          platform::MessageIcon::Critical});
+        view.ShowMessage(
+            {problem, "", platform::MessageButtons::Ok, platform::MessageIcon::Critical});
         ChooseNothing();
         return true;
     }

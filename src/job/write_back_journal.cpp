@@ -166,8 +166,7 @@ std::vector<std::string> UndoWriteBack(const WriteBackJournal& journal) {
             throw;
         } catch (...) {
             WLOG("Could not put back " + file.string() + ": " + CurrentError().description);
-            notRestored.push_back(file.string() + " (its own is kept in " + c->kept.string() +
-                                  ")");
+            notRestored.push_back(file.string() + " (its own is kept in " + c->kept.string() + ")");
         }
     }
     return notRestored;
@@ -179,10 +178,9 @@ void ForgetWriteBack(const std::string& root) {
     fs::remove_all(Work(root, workdir::kWriteBackStaging), ec);
 }
 
-std::string SettleInterruptedWriteBack(const std::string& workingFolder) {
-    if (workingFolder.empty()) {
-        return {};
-    }
+namespace {
+
+std::string Settle(const std::string& workingFolder) {
     const fs::path file = WriteBackJournalFile(workingFolder);
     std::error_code ec;
     if (!fs::exists(file, ec)) {
@@ -217,6 +215,22 @@ std::string SettleInterruptedWriteBack(const std::string& workingFolder) {
     }
     ForgetWriteBack(workingFolder);
     return {};
+}
+
+}  // namespace
+
+std::string SettleInterruptedWriteBack(const std::string& workingFolder) {
+    if (workingFolder.empty()) {
+        return {};
+    }
+    try {
+        return Settle(workingFolder);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (...) {
+        return "What an interrupted write-back left in " + workingFolder +
+               " could not be settled: " + CurrentError().description;
+    }
 }
 
 }  // namespace velundra

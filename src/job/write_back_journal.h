@@ -21,9 +21,9 @@ namespace velundra {
 
 // One file of the source the write-back changes.
 struct WriteBackChange {
-    std::string name;             // as the source spells it (a new file: in capitals)
-    std::filesystem::path from;   // the new bytes (not journaled)
-    std::filesystem::path kept;   // where the source's own bytes go; empty for a new file
+    std::string name;            // as the source spells it (a new file: in capitals)
+    std::filesystem::path from;  // the new bytes (not journaled)
+    std::filesystem::path kept;  // where the source's own bytes go; empty for a new file
 };
 
 struct WriteBackJournal {

@@ -192,9 +192,9 @@ TEST_F(CheckLocationTest, AnInterruptedWriteBackIsUndoneBeforeItsFolderIsEmptied
     std::ofstream(source / "VTS_01_0.IFO.partial") << "half";
     fs::create_directories(out / "BACKUP");
     std::ofstream(out / "BACKUP" / "VTS_01_0.IFO") << "own";
-    const std::string journal = "VELUNDRA WRITE-BACK 1\nSOURCE\t" + source.string() +
-                                "\nREPLACE\tVTS_01_0.IFO\t" + (out / "BACKUP" / "VTS_01_0.IFO").string() +
-                                "\nADD\tVTS_01_0.BUP\nEND\n";
+    const std::string journal =
+        "VELUNDRA WRITE-BACK 1\nSOURCE\t" + source.string() + "\nREPLACE\tVTS_01_0.IFO\t" +
+        (out / "BACKUP" / "VTS_01_0.IFO").string() + "\nADD\tVTS_01_0.BUP\nEND\n";
     std::ofstream(out / "Velundra_WriteBack.txt") << journal;
     std::ofstream(source / "VTS_01_0.BUP") << "new";
 

@@ -18,8 +18,8 @@
 #include "core/settings.h"
 #include "formats/disc_file_names.h"
 #include "job/recovery_log.h"
-#include "job/write_back_journal.h"
 #include "job/working_folders.h"
+#include "job/write_back_journal.h"
 #include "pipeline/authoring/copy_remaining.h"
 #include "pipeline/authoring/sector_update.h"
 #include "platform/durable.h"
@@ -69,6 +69,10 @@ WriteBackPlan MakePlan(const std::string& source, const std::string& root) {
             rebuiltSets.push_back(upper);
         }
     }
+    // Nothing rebuilt, nothing to write: the source is not touched.
+    if (rebuiltSets.empty()) {
+        return {};
+    }
     // The rebuilt files, each in place of the source's of its name.
     std::map<std::string, fs::path> rebuilt;
     for (const std::string& ifo : rebuiltSets) {
@@ -109,8 +113,8 @@ WriteBackPlan MakePlan(const std::string& source, const std::string& root) {
         if (const auto own = spelled.find(upper); own != spelled.end()) {
             change.name = own->second;
             // A name BACKUP holds is the original of an earlier write-back: it stays.
-            change.kept = platform::FindIgnoringCase(backup, upper) ? before / upper
-                                                                     : backup / upper;
+            change.kept =
+                platform::FindIgnoringCase(backup, upper) ? before / upper : backup / upper;
         }
         plan.changes.push_back(change);
     };
@@ -188,7 +192,8 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
             }
             platform::SyncFolder(out);
         });
-        WriteFileLettingEventsRun(WriteBackJournalFile(root), WriteBackJournalText(journal), platform::Flush::Durable);
+        WriteFileLettingEventsRun(WriteBackJournalFile(root), WriteBackJournalText(journal),
+                                  platform::Flush::Durable);
         journaled = true;
         for (const WriteBackChange& c : journal.changes) {
             const fs::path file = fs::path(sourceFolder) / c.name;
@@ -205,8 +210,7 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
         throw;
     } catch (...) {
         result.failure = CurrentError().description;
-        WLOG("Writing the rebuilt menus back into " + sourceFolder +
-             " failed: " + result.failure);
+        WLOG("Writing the rebuilt menus back into " + sourceFolder + " failed: " + result.failure);
         if (journaled) {
             result.notRestored = UndoWriteBack(journal);
             if (result.notRestored.empty()) {
@@ -224,7 +228,12 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
         return result;
     }
     WriteStageTag(kStageWrittenBack);
-    ForgetWriteBack(root);
+    try {
+        ForgetWriteBack(root);
+    } catch (const std::exception& e) {
+        // The recovery log's line says the write-back was whole: the next start drops it.
+        WLOG("The write-back's journal could not be removed: " + std::string(e.what()));
+    }
     return result;
 }
 

@@ -96,14 +96,14 @@ TEST_F(SourceWriteBackTest, TheSourcesAddressesAgreeWithItsFilesAndItsOwnAreKept
     EXPECT_TRUE(read.opened) << read.error;
 
     // Replaced: title set 2's files and the video manager's IFO and BUP (title set 3 moved).
-    for (const char* name : {"VTS_02_0.IFO", "VTS_02_0.BUP", "VTS_02_0.VOB", "VIDEO_TS.IFO",
-                             "VIDEO_TS.BUP"}) {
+    for (const char* name :
+         {"VTS_02_0.IFO", "VTS_02_0.BUP", "VTS_02_0.VOB", "VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
         EXPECT_TRUE(ReadFile(backup / name) == own[name]) << name;
         EXPECT_TRUE(ReadFile(source / name) != own[name]) << name;
     }
     // Untouched: everything else, title VOBs and the sets whose addresses did not move.
-    for (const char* name : {"VTS_01_0.IFO", "VTS_02_1.VOB", "VTS_03_0.IFO", "VTS_03_0.VOB",
-                             "VIDEO_TS.VOB"}) {
+    for (const char* name :
+         {"VTS_01_0.IFO", "VTS_02_1.VOB", "VTS_03_0.IFO", "VTS_03_0.VOB", "VIDEO_TS.VOB"}) {
         EXPECT_TRUE(ReadFile(source / name) == own[name]) << name;
         EXPECT_FALSE(fs::exists(backup / name)) << name;
     }
@@ -133,7 +133,8 @@ TEST_F(SourceWriteBackTest, WhatBackupHoldsIsNeverReplaced) {
 
         EXPECT_EQ(result.failure.empty(), !fails) << result.failure;
         for (const char* name : {"VTS_02_0.IFO", "VTS_02_0.VOB", "VIDEO_TS.IFO"}) {
-            EXPECT_TRUE(ReadFile(backup / name) == std::string("the very original ") + name) << name;
+            EXPECT_TRUE(ReadFile(backup / name) == std::string("the very original ") + name)
+                << name;
         }
         if (fails) {
             EXPECT_NE(result.failure.find("VTS_02_0.VOB"), std::string::npos) << result.failure;
