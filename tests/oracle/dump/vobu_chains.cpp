@@ -87,7 +87,9 @@ void AddInterleaved(const pgcit_t* table, std::set<CellKey>& cells) {
         }
         for (int c = 0; c < pgc->nr_of_cells; ++c) {
             if (pgc->cell_playback[c].interleaved) {
-                cells.insert({pgc->cell_position[c].vob_id_nr, pgc->cell_position[c].cell_nr});
+                // libdvdread's structs are packed: their fields are copied, never bound.
+                cells.insert({int{pgc->cell_position[c].vob_id_nr},
+                              int{pgc->cell_position[c].cell_nr}});
             }
         }
     }
