@@ -143,6 +143,9 @@ TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
         {"a menu cell table that libdvdread cannot follow", "VIDEO_TS.IFO", 0xD8, nowhere,
          "VIDEO_TS.VOB: the IFO points to a cell address table at its sector " + n(nowhere) +
              ", which libdvdread cannot read"},
+        {"menus that play cells of no cell table", "VIDEO_TS.IFO", 0xD8, 0,
+         "VIDEO_TS.VOB: the language unit 1 menu program chain 1 plays cells, and the IFO has no "
+         "cell address table"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
