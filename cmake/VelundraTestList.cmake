@@ -7,6 +7,8 @@
 # Defines: PROGRAM (the test program), SETTINGS (a file that sets TARGET, WORKDIR,
 # ENVIRONMENT, PATH_FIRST (a folder put first on PATH) and LONG, the expression of the long
 # suites' names), OUT (the file written).
+# A script run alone sets no policy: the project's, so that if() takes TRUE as true.
+cmake_policy(VERSION 3.25)
 include("${SETTINGS}")
 
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests

@@ -3,7 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (the readers' libraries also with the
 # fuzzer's coverage), runs every test in that build, then each fuzz target of the same build
 # briefly. One build serves all three: the engine is compiled once and every test runs
-# sanitized. scripts/run.sh builds the plain program with the default compiler.
+# sanitized. Before that, GCC's front end checks the default build's files that use packed
+# structs.
+# scripts/run.sh builds the plain program with the default compiler.
 #
 # Usage: scripts/test.sh
 # Each part's time is printed as it ends ("### set-up: 61 s"); scripts/measure_test_time.sh
@@ -26,6 +28,11 @@ scripts/setup.sh
 # The source folders keep to their floors before anything is compiled.
 scripts/check_layers.py
 part set-up
+
+# The default build's compiler, GCC, takes the files that use packed structs without a
+# warning: its front end alone, seconds (scripts/gcc_syntax_check.py).
+scripts/gcc_syntax_check.py
+part gcc
 
 jobs=$(nproc)
 dir=build/test

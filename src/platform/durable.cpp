@@ -33,6 +33,13 @@ UniqueFd OpenForSync(const fs::path& path, int flags) {
     return fd;
 }
 
+void SyncOpenFolder(int fd, const fs::path& folder) {
+    // EINVAL: a file system that keeps no folder to flush.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        Fail(errno, "cannot flush", folder);
+    }
+}
+
 }  // namespace
 
 void StartWriteout(int fd, std::uint64_t offset, std::uint64_t length, const fs::path& file) {
@@ -66,12 +73,10 @@ void SyncFileData(const fs::path& file) {
     SyncData(fd.Get(), file);
 }
 
+
 void SyncFolder(const fs::path& folder) {
     const UniqueFd fd = OpenForSync(folder, O_DIRECTORY);
-    // EINVAL: a file system that keeps no folder to flush.
-    if (::fsync(fd.Get()) != 0 && errno != EINVAL) {
-        Fail(errno, "cannot flush", folder);
-    }
+    SyncOpenFolder(fd.Get(), folder);
 }
 
 void MakeFolders(const fs::path& folder) {
@@ -83,7 +88,16 @@ void MakeFolders(const fs::path& folder) {
     }
     for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
         if (::mkdir(made->c_str(), 0777) == 0) {
-            SyncFolder(made->has_parent_path() ? made->parent_path() : fs::path("."));
+            const fs::path parent = made->has_parent_path() ? made->parent_path() : fs::path(".");
+            // A parent the user may write and search but not read (mode 0333) cannot be opened
+            // to be flushed: the new name then reaches the disk with the file system's next
+            // commit, and the folder made is no reason to fail what goes into it.
+            const UniqueFd fd(::open(parent.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+            if (fd.Valid()) {
+                SyncOpenFolder(fd.Get(), parent);
+            } else if (errno != EACCES && errno != EPERM) {
+                Fail(errno, "cannot open to flush", parent);
+            }
         } else if (errno != EEXIST) {
             Fail(errno, "cannot make the folder", *made);
         }

@@ -35,6 +35,8 @@ void SyncFolder(const std::filesystem::path& folder);
 
 // Makes the folder and the folders above it that are missing, each one's parent synced once
 // it is made: a file synced into a new folder is lost with the folder's own name otherwise.
+// A parent that cannot be opened to be flushed (write and search but no read) is left to the
+// file system's own commit.
 void MakeFolders(const std::filesystem::path& folder);
 
 // Everything written so far on the file systems that hold `paths`, on the disk: one sync of

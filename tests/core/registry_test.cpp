@@ -1,16 +1,21 @@
 #include "core/registry.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,6 +304,62 @@ TEST(RegistryErrorEnd, ADiskThatDoesNotAnswerHoldsTheErrorEndOnlyForItsBound) {
     EXPECT_GE(took, kSettingsWaitAtErrorEnd);
     EXPECT_LT(took, std::chrono::seconds(20));
     std::filesystem::remove_all(ErrorEndSettings(::getpid()));
+}
+
+// Takes from this thread, and from the threads it starts, the powers that let root read any
+// folder, so that a folder the owner may not read refuses root too. False when it could not.
+bool DropFolderReadingPowers() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[CAP_TO_INDEX(power)].effective &= ~CAP_TO_MASK(power);
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+constexpr const char* kWriteOnlyParent = "VELUNDRA_TEST_WRITE_ONLY_PARENT";
+
+// A new install's settings folder under a parent the user may write and search but not read
+// (mode 0333): it cannot be opened to sync the new folder's name, and the first change is
+// written all the same. Run in a child process that holds no root powers over folders, so that
+// the parent refuses the test's root as it refuses a user; the settings writer starts there.
+TEST(RegistryNewFolder, AParentThatCannotBeReadStillTakesTheFirstChange) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test's child runs the test again from its start: the parent makes the folder
+    // and names it to the child.
+    const char* named = std::getenv(kWriteOnlyParent);
+    std::optional<TempDir> top;
+    std::filesystem::path parent;
+    if (named != nullptr) {
+        parent = named;
+    } else {
+        top.emplace();
+        parent = *top / "write-only";
+        std::filesystem::create_directory(parent);
+        std::filesystem::permissions(parent, std::filesystem::perms(0333));
+    }
+    testing::ScopedEnv name(kWriteOnlyParent, parent.string());
+    EXPECT_EXIT(
+        {
+            if (!DropFolderReadingPowers()) {
+                std::_Exit(3);
+            }
+            if (::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) >= 0) {
+                std::_Exit(4);  // the parent can be read: the case would not be tried
+            }
+            ::setenv("VELUNDRA_CONFIG_DIR", (parent / "settings").c_str(), 1);
+            savestring(HKEY_CURRENT_USER, kErrorEndKey, "First", "kept");
+            std::_Exit(FlushSettings() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "3: the powers were not dropped; 4: the parent could be read; 1: the change failed";
+    std::filesystem::permissions(parent, std::filesystem::perms::owner_all);
+    EXPECT_EQ(platform::RegistryStore(parent / "settings")
+                  .Read(platform::kCurrentUser, kErrorEndKey, "First"),
+              platform::RegValue::String("kept"));
 }
 
 TEST_F(RegistryTest, ACorruptStoreFileIsReportedInTheMainLogAndKept) {

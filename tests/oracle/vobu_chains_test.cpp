@@ -29,9 +29,19 @@ TEST(VobuChains, EveryFixtureDiscPlaysEachCellToItsEnd) {
     }
 }
 
+// The byte offset of the first cell playback entry of the first program chain of the table of
+// program chains at `table`, whose first cell is checked to be VOB ID 1 cell 1.
+std::size_t FirstPlaybackEntry(const Bytes& ifo, std::size_t table) {
+    const std::size_t pgc = table + testing::GetU32(ifo, table + 12);
+    const std::size_t position = pgc + testing::GetU16(ifo, pgc + 0xEA);
+    EXPECT_EQ(testing::GetU16(ifo, position), 1u);
+    EXPECT_EQ(ifo.at(position + 3), 1u);
+    return pgc + testing::GetU16(ifo, pgc + 0xE8);
+}
+
 // menus_ntsc's VIDEO_TS.VOB, whose first cell (VOB ID 1 cell 1) has several VOBUs and is
-// followed by VOB ID 2. Where they lie is read from the disc: its encoder's output may differ
-// by a sector from one making of the fixtures to the next.
+// followed by VOB ID 2, and the first title of VTS_01. Where they lie is read from the disc:
+// its encoder's output may differ by a sector from one making of the fixtures to the next.
 TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
     constexpr std::size_t kSector = 2048;
     constexpr std::size_t kDsiLbn = 0x40B;
@@ -54,6 +64,25 @@ TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
     ASSERT_GE(vobus.size(), 3u);
     ASSERT_EQ(testing::GetU32(vob, (cellEnd + 1) * kSector + 0x26), 0x000001BFu)
         << "VOB ID 2 follows the cell";
+    // The first menu's entry that plays the cell: language unit 1, program chain 1, cell 1.
+    const std::size_t menuUnits = testing::GetU32(ifo, 0xC8) * kSector;
+    const std::size_t menuCell =
+        FirstPlaybackEntry(ifo, menuUnits + testing::GetU32(ifo, menuUnits + 12));
+    constexpr std::size_t kFirstSector = 8;
+    constexpr std::size_t kLastVobuStart = 16;
+    constexpr std::size_t kLastSector = 20;
+    // The first title's first cell.
+    const Bytes vts = testing::LoadBytes(disc / "VTS_01_0.IFO");
+    const std::size_t titleCell = FirstPlaybackEntry(vts, testing::GetU32(vts, 0xCC) * kSector);
+    const std::uint32_t titleLastVobu = testing::GetU32(vts, titleCell + kLastVobuStart);
+    ASSERT_GT(titleLastVobu, 0u) << "the title's cell has several VOBUs";
+    const std::string title = "the title VOBs of VTS_01_0.IFO, title program chain 1, its cell 1 "
+                              "(VOB ID 1 cell 1): ";
+    const std::string menu = "VIDEO_TS.VOB, language unit 1 menu program chain 1, its cell 1 "
+                             "(VOB ID 1 cell 1): ";
+    // Past the IFO's end.
+    const auto nowhere = static_cast<std::uint32_t>(ifo.size() / kSector + 4);
+
     const std::uint32_t second = vobus[1];
     const std::uint32_t third = vobus[2];
     const std::uint32_t last = vobus.back();
@@ -94,6 +123,29 @@ TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
          cellEnd + 5,
          cell(cellEnd + 5) + ": sector " + n(cellEnd + 1) +
              " holds the navigation pack of VOB ID 2 cell 1"},
+        {"a menu cell played from its second VOBU", "VIDEO_TS.IFO", menuCell + kFirstSector,
+         second, menu + "it is played from sector " + n(second) + ", the cell starts at 0"},
+        {"a menu cell whose last VOBU is played from its second", "VIDEO_TS.IFO",
+         menuCell + kLastVobuStart, second,
+         menu + "its last VOBU is played from sector " + n(second) +
+             ", the cell's last navigation pack is at sector " + n(last)},
+        {"a menu cell played into the next cell", "VIDEO_TS.IFO", menuCell + kLastSector,
+         cellEnd + 5,
+         menu + "it is played to sector " + n(cellEnd + 5) + ", the cell ends at " + n(cellEnd)},
+        {"a title cell played from its last VOBU", "VTS_01_0.IFO", titleCell + kFirstSector,
+         titleLastVobu,
+         title + "it is played from sector " + n(titleLastVobu) + ", the cell starts at 0"},
+        {"a title cell whose last VOBU is played from its first", "VTS_01_0.IFO",
+         titleCell + kLastVobuStart, 0,
+         title + "its last VOBU is played from sector 0, the cell's last navigation pack is at "
+                 "sector " +
+             n(titleLastVobu)},
+        {"a menu cell table that libdvdread cannot follow", "VIDEO_TS.IFO", 0xD8, nowhere,
+         "VIDEO_TS.VOB: the IFO points to a cell address table at its sector " + n(nowhere) +
+             ", which libdvdread cannot read"},
+        {"menus that play cells of no cell table", "VIDEO_TS.IFO", 0xD8, 0,
+         "VIDEO_TS.VOB: the language unit 1 menu program chain 1 plays cells, and the IFO has no "
+         "cell address table"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -73,37 +73,53 @@ std::map<std::uint32_t, Nav> NavPacks(dvd_file_t* vobs, std::uint32_t sectors) {
     return navs;
 }
 
-// The (VOB ID, cell ID) of every cell that a program chain of the table plays from an
-// interleaved block: its range holds the other angles' VOBUs too.
-using CellKey = std::pair<int, int>;
-void AddInterleaved(const pgcit_t* table, std::set<CellKey>& cells) {
-    if (!table) {
-        return;
-    }
-    for (int k = 0; k < table->nr_of_pgci_srp; ++k) {
+// A program chain of a domain, named for the faults.
+struct Chain {
+    std::string name;
+    const pgc_t* pgc;
+};
+
+// The program chains of a table that play cells.
+void AddChains(const pgcit_t* table, const std::string& kind, std::vector<Chain>& chains) {
+    for (int k = 0; table && k < table->nr_of_pgci_srp; ++k) {
         const pgc_t* pgc = table->pgci_srp[k].pgc;
-        if (!pgc || !pgc->cell_playback || !pgc->cell_position) {
-            continue;
+        if (pgc && pgc->nr_of_cells > 0 && pgc->cell_playback && pgc->cell_position) {
+            chains.push_back({kind + " program chain " + std::to_string(k + 1), pgc});
         }
-        for (int c = 0; c < pgc->nr_of_cells; ++c) {
-            if (pgc->cell_playback[c].interleaved) {
-                cells.insert({pgc->cell_position[c].vob_id_nr, pgc->cell_position[c].cell_nr});
+    }
+}
+
+std::vector<Chain> MenuChains(const pgci_ut_t* units) {
+    std::vector<Chain> chains;
+    for (int k = 0; units && k < units->nr_of_lus; ++k) {
+        AddChains(units->lu[k].pgcit, "language unit " + std::to_string(k + 1) + " menu", chains);
+    }
+    return chains;
+}
+
+std::vector<Chain> TitleChains(const pgcit_t* table) {
+    std::vector<Chain> chains;
+    AddChains(table, "title", chains);
+    return chains;
+}
+
+// libdvdread's structs are packed: their fields are copied, never bound.
+using CellKey = std::pair<int, int>;  // VOB ID, cell ID
+CellKey PlayedCell(const pgc_t& pgc, int c) {
+    return {int{pgc.cell_position[c].vob_id_nr}, int{pgc.cell_position[c].cell_nr}};
+}
+
+// The (VOB ID, cell ID) of every cell that a program chain plays from an interleaved block:
+// its range holds the other angles' VOBUs too.
+std::set<CellKey> InterleavedCells(const std::vector<Chain>& chains) {
+    std::set<CellKey> cells;
+    for (const Chain& chain : chains) {
+        for (int c = 0; c < chain.pgc->nr_of_cells; ++c) {
+            if (chain.pgc->cell_playback[c].interleaved) {
+                cells.insert(PlayedCell(*chain.pgc, c));
             }
         }
     }
-}
-
-std::set<CellKey> InterleavedMenuCells(const pgci_ut_t* units) {
-    std::set<CellKey> cells;
-    for (int k = 0; units && k < units->nr_of_lus; ++k) {
-        AddInterleaved(units->lu[k].pgcit, cells);
-    }
-    return cells;
-}
-
-std::set<CellKey> InterleavedTitleCells(const pgcit_t* table) {
-    std::set<CellKey> cells;
-    AddInterleaved(table, cells);
     return cells;
 }
 
@@ -120,10 +136,18 @@ public:
     Domain(std::string name, std::vector<std::string>& faults)
         : name_(std::move(name)), faults_(faults) {}
 
-    // `optional`: the VOBs may be absent altogether.
-    void Check(dvd_reader_t* dvd, int titleSet, dvd_read_domain_t kind, const c_adt_t* table,
-               const std::set<CellKey>& interleaved, bool optional) {
+    // `optional`: the VOBs may be absent altogether. `pointer`: the sector at which the IFO
+    // says the cell address table lies, 0 for none.
+    void Check(dvd_reader_t* dvd, int titleSet, dvd_read_domain_t kind, std::uint32_t pointer,
+               const c_adt_t* table, const std::vector<Chain>& chains, bool optional) {
         if (!table) {
+            if (pointer != 0) {
+                Fault("", "the IFO points to a cell address table at its sector " +
+                              std::to_string(pointer) + ", which libdvdread cannot read");
+            } else if (!chains.empty()) {
+                Fault("", "the " + chains.front().name + " plays cells, and the IFO has no "
+                              "cell address table");
+            }
             return;
         }
         File vobs(DVDOpenFile(dvd, titleSet, kind));
@@ -141,8 +165,21 @@ public:
                                       ? 0
                                       : (table->last_byte + 1 - C_ADT_SIZE) / sizeof(cell_adr_t);
         const std::vector<cell_adr_t> cells(table->cell_adr_table, table->cell_adr_table + count);
+        const std::set<CellKey> interleaved = InterleavedCells(chains);
         for (const cell_adr_t& cell : cells) {
-            Cell(cell, sectors, interleaved.count({cell.vob_id, cell.cell_id}) > 0);
+            const CellKey key{int{cell.vob_id}, int{cell.cell_id}};
+            const std::uint32_t start = cell.start_sector;
+            const std::uint32_t last = cell.last_sector;
+            Cell(cell, sectors, interleaved.count(key) > 0);
+            // An interleaved cell's pieces, one entry each, make one range.
+            const auto [at, added] = extents_.try_emplace(key, start, last);
+            if (!added) {
+                at->second.first = std::min(at->second.first, start);
+                at->second.second = std::max(at->second.second, last);
+            }
+        }
+        for (const Chain& chain : chains) {
+            Playback(chain);
         }
         if (skipped_ > 0) {
             faults_.push_back(name_ + ": " + std::to_string(skipped_) + " more faults");
@@ -224,9 +261,58 @@ private:
         }
     }
 
+    // What a player reads of each cell the chain plays: from the first sector, through the
+    // VOBU that starts at the last VOBU start, to the last sector. Each must be the cell's as
+    // the address table and the navigation packs place it.
+    void Playback(const Chain& chain) {
+        for (int c = 0; c < chain.pgc->nr_of_cells; ++c) {
+            const cell_playback_t& entry = chain.pgc->cell_playback[c];
+            const std::uint32_t first = entry.first_sector;
+            const std::uint32_t lastVobu = entry.last_vobu_start_sector;
+            const std::uint32_t last = entry.last_sector;
+            const CellKey key = PlayedCell(*chain.pgc, c);
+            const std::string where = chain.name + ", its cell " + std::to_string(c + 1) +
+                                      " (VOB ID " + std::to_string(key.first) + " cell " +
+                                      std::to_string(key.second) + ")";
+            const auto extent = extents_.find(key);
+            if (extent == extents_.end()) {
+                Fault(where, "the cell address table has no such cell");
+                continue;
+            }
+            const auto [start, end] = extent->second;
+            if (first != start) {
+                Fault(where, "it is played from sector " + std::to_string(first) +
+                                 ", the cell starts at " + std::to_string(start));
+            }
+            if (last != end) {
+                Fault(where, "it is played to sector " + std::to_string(last) +
+                                 ", the cell ends at " + std::to_string(end));
+            }
+            // The cell's last VOBU starts at the last of its own packs within it.
+            std::optional<std::uint32_t> lastPack;
+            for (auto at = navs_.upper_bound(end); at != navs_.begin();) {
+                --at;
+                if (at->first < start) {
+                    break;
+                }
+                if (CellKey{at->second.vobId, at->second.cellId} == key) {
+                    lastPack = at->first;
+                    break;
+                }
+            }
+            if (lastVobu != lastPack) {
+                Fault(where, "its last VOBU is played from sector " + std::to_string(lastVobu) +
+                                 ", the cell's last navigation pack is " +
+                                 (lastPack ? "at sector " + std::to_string(*lastPack) : "missing"));
+            }
+        }
+    }
+
     std::string name_;
     std::vector<std::string>& faults_;
     std::map<std::uint32_t, Nav> navs_;
+    // Each cell's first and last sector, as the address table gives them.
+    std::map<CellKey, std::pair<std::uint32_t, std::uint32_t>> extents_;
     std::size_t written_{0};
     std::size_t skipped_{0};
 };
@@ -251,8 +337,8 @@ std::vector<std::string> VobuChainFaults(const std::filesystem::path& disc_folde
         return {"libdvdread cannot read VIDEO_TS.IFO of " + disc_folder.string()};
     }
     Domain("VIDEO_TS.VOB", faults)
-        .Check(dvd.get(), 0, DVD_READ_MENU_VOBS, vmg->menu_c_adt,
-               InterleavedMenuCells(vmg->pgci_ut), false);
+        .Check(dvd.get(), 0, DVD_READ_MENU_VOBS, vmg->vmgi_mat->vmgm_c_adt, vmg->menu_c_adt,
+               MenuChains(vmg->pgci_ut), false);
     for (int n = 1; n <= vmg->vmgi_mat->vmg_nr_of_title_sets; ++n) {
         const Ifo vts(ifoOpen(dvd.get(), n));
         if (!vts || !vts->vtsi_mat) {
@@ -260,12 +346,12 @@ std::vector<std::string> VobuChainFaults(const std::filesystem::path& disc_folde
             continue;
         }
         Domain(TitleSetName(n, "0.VOB"), faults)
-            .Check(dvd.get(), n, DVD_READ_MENU_VOBS, vts->menu_c_adt,
-                   InterleavedMenuCells(vts->pgci_ut), false);
+            .Check(dvd.get(), n, DVD_READ_MENU_VOBS, vts->vtsi_mat->vtsm_c_adt, vts->menu_c_adt,
+                   MenuChains(vts->pgci_ut), false);
         // A folder of rebuilt menus whose titles another program brings has no title VOBs.
         Domain("the title VOBs of " + TitleSetName(n, "0.IFO"), faults)
-            .Check(dvd.get(), n, DVD_READ_TITLE_VOBS, vts->vts_c_adt,
-                   InterleavedTitleCells(vts->vts_pgcit), true);
+            .Check(dvd.get(), n, DVD_READ_TITLE_VOBS, vts->vtsi_mat->vts_c_adt, vts->vts_c_adt,
+                   TitleChains(vts->vts_pgcit), true);
     }
     return faults;
 }

@@ -14,7 +14,10 @@ namespace velundra::oracle {
 // next navigation pack or at the cell's last sector; its next-VOBU link lands on the cell's
 // next navigation pack (in an interleaved block, the next of its own angle) or says the cell
 // ends there, and its previous-VOBU link likewise backwards. A cell that no program chain
-// plays as interleaved holds no other cell's packs.
+// plays as interleaved holds no other cell's packs. Each program chain, menu or title, plays
+// each of its cells as the table and the packs place it: from the cell's first sector, its
+// last VOBU starting at the cell's last navigation pack, to the cell's last sector. A cell
+// address table that the IFO points to and libdvdread cannot read is a fault too.
 //
 // One line per fault, naming the file, the cell and the sector; empty for a sound disc. A disc
 // libdvdread cannot open, an IFO it cannot read, or a menu VOB missing beside menu cells, is
