@@ -1,0 +1,262 @@
+// Whole jobs on the reverse road (copy mode 2, "Copy new menus into source folder"): the
+// rebuilt menu files of each rebuilt title set (IFO, BUP, menu VOB) are written back into the
+// source's VIDEO_TS, the source's own go into the working folder's BACKUP, and no image is
+// made. Authored with Muxman, whose menus are larger than the source's as a real muxer's are.
+//
+// The jobs run in the job runner (tests/runner), a process of its own, with the file-steps
+// library preloaded (tests/runner/file_steps.cpp): it counts each change the job makes in the
+// source's VIDEO_TS and in BACKUP, can kill the job right after any one of them, and can make
+// one file of the source unchangeable, as chattr +i does.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "oracle/dump/ifo_addresses.h"
+#include "pipeline/driver/whole_job_support.h"
+#include "pipeline/recovery_offers.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FolderContents;
+using testing::ReadFile;
+using testing::ReadLines;
+
+using Files = std::map<std::string, std::string>;
+
+// The menu files of the ntsc disc's rebuilt sets: the video manager and both title sets.
+const std::set<std::string> kWrittenBack = {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VIDEO_TS.VOB",
+                                            "VTS_01_0.IFO", "VTS_01_0.BUP", "VTS_01_0.VOB",
+                                            "VTS_02_0.IFO", "VTS_02_0.BUP", "VTS_02_0.VOB"};
+
+// What the file-steps library does to one run.
+struct Steps {
+    long killAfter{0};  // 0: no kill
+    fs::path refuse;    // a source file that cannot be changed
+    fs::path log;       // a line per step
+};
+
+// How a run of the job runner ended: killed, or its outcome lines.
+struct Ended {
+    bool killed{false};
+    std::vector<std::string> lines;
+    std::string End() const { return lines.empty() ? "(no outcome)" : lines.front(); }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const std::string& line : lines) {
+            if (line.starts_with("message=")) {
+                texts.push_back(line.substr(8));
+            }
+        }
+        return texts;
+    }
+};
+
+class ReverseRoad : public testing::WholeJobTest {
+protected:
+    testing::JobFile ReverseJob(const fs::path& source, const fs::path& work) const {
+        testing::JobFile job = Job(source, work);
+        job.options["Reverse"] = 1;
+        job.options["Muxman"] = 1;
+        job.options["SingleMXP"] = 1;
+        return job;
+    }
+
+    // Runs the job in the job runner with the steps library watching the source's VIDEO_TS
+    // and the working folder's BACKUP. A job that completes must hand over a sound disc.
+    Ended RunRunner(const testing::JobFile& job, const Steps& steps) {
+        const fs::path jobFile = dir / "job.txt";
+        const fs::path outcome = dir / "outcome.txt";
+        fs::remove(outcome);
+        testing::WriteJobFile(jobFile, job);
+        testing::ScopedEnv preload{"LD_PRELOAD", VELUNDRA_FILE_STEPS};
+        testing::ScopedEnv under{"VELUNDRA_STEPS_UNDER",
+                                 job.source + ":" + (fs::path(job.output) / "BACKUP").string()};
+        testing::ScopedEnv log{"VELUNDRA_STEPS_LOG", steps.log.string()};
+        testing::ScopedEnv kill{"VELUNDRA_STEPS_KILL_AFTER", std::to_string(steps.killAfter)};
+        testing::ScopedEnv refuse{"VELUNDRA_STEPS_REFUSE", steps.refuse.string()};
+        testing::OutsideProcess runner({VELUNDRA_JOB_RUNNER, jobFile.string(), outcome.string()});
+        const int status = runner.Wait();
+        Ended ended;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            ended.killed = true;
+            return ended;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ended.lines = ReadLines(outcome);
+        if (ended.End() == "end=completed") {
+            testing::ExpectRebuiltVobuChainsWhole(job);
+        }
+        return ended;
+    }
+
+    testing::ScopedEnv pad{"STANDIN_MUXMAN_PAD", "3"};
+};
+
+// The source's IFOs after the job agree with its files though the rebuilt menus are not the
+// source's size (the video manager's larger, title set 1's smaller, its menu audio left out):
+// the sector update once ran on the working folder, which holds no title VOBs, and the source
+// said its title VOBs start where its rebuilt menus still lie.
+TEST_F(ReverseRoad, LargerRebuiltMenusGoBackWithAddressesThatAgreeWithTheSourcesFiles) {
+    const fs::path source = CopyDisc("ntsc", dir / "source disc");
+    const Files before = FolderContents(source);
+    const fs::path work = dir / "work folder";
+
+    const JobOutcome outcome = Run(ReverseJob(source, work));
+
+    ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
+    EXPECT_GT(fs::file_size(source / "VIDEO_TS.VOB"), before.at("VIDEO_TS.VOB").size())
+        << "the rebuilt menus are not larger than the source's";
+    EXPECT_EQ(oracle::IfoAddressFaults(source), std::vector<std::string>{});
+    const Files after = FolderContents(source);
+    for (const auto& [name, bytes] : before) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(after.count(name));
+        if (kWrittenBack.count(name)) {
+            EXPECT_NE(after.at(name), bytes) << "not written back";
+            EXPECT_EQ(ReadFile(work / "BACKUP" / name), bytes) << "the source's own is not kept";
+        } else {
+            EXPECT_EQ(after.at(name), bytes) << "a title VOB changed";
+        }
+    }
+    // It navigates as the source did: the same titles and chapters where libdvdread reads them.
+    const testing::DiscRead read = testing::ReadWithDvdread(source, dir / "read.txt");
+    ASSERT_TRUE(read.opened) << read.error;
+    EXPECT_EQ(read.warnings, "") << "libdvdread's checks of the IFOs";
+    const testing::KeyValues src = testing::TestDisc("ntsc").Oracle();
+    EXPECT_EQ(testing::KeysUnder(read.dump, "vmg.tt_srpt.", ".vts_sector"),
+              testing::KeysUnder(src, "vmg.tt_srpt.", ".vts_sector"));
+    for (const std::string vts : {"vts[1]", "vts[2]"}) {
+        SCOPED_TRACE(vts);
+        EXPECT_EQ(testing::KeysUnder(read.dump, vts + ".ptt."), testing::KeysUnder(src, vts + ".ptt."));
+        EXPECT_EQ(testing::KeysUnder(read.dump, vts + ".title."),
+                  testing::KeysUnder(src, vts + ".title."));
+    }
+}
+
+// The source's last title set IFO cannot be replaced (as an unchangeable file or a read-only
+// medium refuses it). The job once wrote back the sets before it, left that one as it was and
+// ended complete: the source a mix of rebuilt and original sets. It fails now, the source as
+// it was, the rebuilt menus kept in the working folder and named.
+TEST_F(ReverseRoad, AWriteBackThatFailsPartWayLeavesTheSourceAsItWasAndFailsTheJob) {
+    const fs::path source = CopyDisc("ntsc", dir / "source disc");
+    const Files before = FolderContents(source);
+    const fs::path work = dir / "work folder";
+
+    const Ended ended =
+        RunRunner(ReverseJob(source, work), {.refuse = source / "VTS_02_0.IFO", .log = dir / "steps.txt"});
+
+    ASSERT_FALSE(ended.killed);
+    EXPECT_EQ(ended.End(), "end=aborted");
+    testing::ExpectSameFiles(FolderContents(source), before);
+    for (const std::string& name : kWrittenBack) {
+        EXPECT_TRUE(fs::exists(work / "VIDEO_TS" / name)) << name << " of the rebuilt menus";
+    }
+    bool named = false;
+    for (const std::string& text : ended.Messages()) {
+        named = named || (text.find(source.string()) != std::string::npos &&
+                          text.find((work / "VIDEO_TS").string()) != std::string::npos);
+    }
+    EXPECT_TRUE(named) << "no message names the source and where the rebuilt menus are:\n"
+                       << ::testing::PrintToString(ended.Messages());
+    EXPECT_EQ(ReadFile(work / "Velundra.LOG").find("RE-AUTHORING COMPLETE"), std::string::npos);
+}
+
+// A job killed right after a step of its write-back (any change in the source's VIDEO_TS or
+// in BACKUP), then started again to resume after the last step its recovery log offers, as
+// the recovery dialog would: it ends completed with the uninterrupted job's source, and
+// BACKUP holds the source's own files. The source was once left without its own files and
+// refused at the next start, or BACKUP's originals were overwritten by rebuilt ones.
+//
+// The job up to its write-back runs once: killed at the write-back's first step, its source
+// and working folder are kept as a snapshot, and each kill point starts from a copy of it. The
+// points are split among the tests of the table (ReverseWriteBackKilled/Part), each its own
+// ctest test.
+constexpr int kParts = 3;
+
+class ReverseWriteBackKilled : public ReverseRoad, public ::testing::WithParamInterface<int> {
+protected:
+    // The snapshot's place, where every kill point's job runs: the working folder's files
+    // name it.
+    fs::path Place() const { return dir / "job"; }
+    fs::path Source() const { return Place() / "source disc" / "VIDEO_TS"; }
+    fs::path Work() const { return Place() / "work"; }
+
+    void Restore() {
+        fs::remove_all(Place());
+        fs::copy(dir / "snapshot", Place(), fs::copy_options::recursive);
+    }
+
+    // Resumes the job in Place() after the last step its recovery log offers.
+    Ended Resume(const Steps& steps, const std::string& name) {
+        const fs::path log = dir / ("recovery " + name + ".LOG");
+        fs::copy_file(Work() / "Velundra_Recovery.LOG", log, fs::copy_options::overwrite_existing);
+        EXPECT_FALSE(RecoveryOffers(ReadFile(log)).offers.empty()) << "nothing to resume after";
+        testing::JobFile job = ReverseJob(Source(), Work());
+        job.resume = log.string();
+        return RunRunner(job, steps);
+    }
+};
+
+TEST_P(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterruptedOne) {
+    // The uninterrupted job.
+    const fs::path original = CopyDisc("ntsc", dir / "original");
+    const Files own = FolderContents(original);
+    const fs::path reference = dir / "reference";
+    fs::copy(dir / "original", reference / "source disc", fs::copy_options::recursive);
+    const Ended whole = RunRunner(ReverseJob(reference / "source disc" / "VIDEO_TS",
+                                             reference / "work"),
+                                  {.log = dir / "reference steps.txt"});
+    ASSERT_EQ(whole.End(), "end=completed");
+    const Files expectedSource = FolderContents(reference / "source disc" / "VIDEO_TS");
+    const Files expectedBackup = FolderContents(reference / "work" / "BACKUP");
+    for (const std::string& name : kWrittenBack) {
+        ASSERT_TRUE(expectedBackup.count(name)) << name << " is not kept in BACKUP";
+        EXPECT_EQ(expectedBackup.at(name), own.at(name)) << name << " in BACKUP is not the source's";
+    }
+
+    // The snapshot: the job killed at its write-back's first step.
+    fs::copy(dir / "original", Place() / "source disc", fs::copy_options::recursive);
+    ASSERT_TRUE(RunRunner(ReverseJob(Source(), Work()), {.killAfter = 1}).killed)
+        << "the job changed nothing in the source or BACKUP";
+    fs::copy(Place(), dir / "snapshot", fs::copy_options::recursive);
+
+    // Resumed from there uninterrupted: its steps are the kill points.
+    const fs::path steps = dir / "resumed steps.txt";
+    const Ended resumed = Resume({.log = steps}, "0");
+    ASSERT_EQ(resumed.End(), "end=completed");
+    testing::ExpectSameFiles(FolderContents(Source()), expectedSource);
+    testing::ExpectSameFiles(FolderContents(Work() / "BACKUP"), expectedBackup);
+    const std::vector<std::string> points = ReadLines(steps);
+    ASSERT_GE(points.size(), kWrittenBack.size()) << "fewer steps than files written back";
+
+    for (std::size_t n = 1 + static_cast<std::size_t>(GetParam()); n <= points.size();
+         n += kParts) {
+        SCOPED_TRACE("killed after step " + points[n - 1]);
+        Restore();
+        const std::string name = std::to_string(n);
+        ASSERT_TRUE(Resume({.killAfter = static_cast<long>(n)}, name + " killed").killed);
+        const Ended again = Resume({}, name);
+        EXPECT_EQ(again.End(), "end=completed");
+        testing::ExpectSameFiles(FolderContents(Source()), expectedSource);
+        testing::ExpectSameFiles(fs::exists(Work() / "BACKUP") ? FolderContents(Work() / "BACKUP")
+                                                                : Files{},
+                                 expectedBackup);
+        if (HasFailure()) {
+            break;  // one kill point's story is enough to read
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Part, ReverseWriteBackKilled, ::testing::Range(0, kParts));
+
+}  // namespace
+}  // namespace velundra
