@@ -42,6 +42,7 @@ struct Steps {
     long killAfter{0};  // 0: no kill
     fs::path refuse;    // a source file that cannot be changed
     fs::path log;       // a line per step
+    fs::path alsoUnder; // a file or folder watched beside the source and BACKUP
 };
 
 // How a run of the job runner ended: killed, or its outcome lines.
@@ -78,8 +79,11 @@ protected:
         fs::remove(outcome);
         testing::WriteJobFile(jobFile, job);
         testing::ScopedEnv preload{"LD_PRELOAD", VELUNDRA_FILE_STEPS};
-        testing::ScopedEnv under{"VELUNDRA_STEPS_UNDER",
-                                 job.source + ":" + (fs::path(job.output) / "BACKUP").string()};
+        std::string watched = job.source + ":" + (fs::path(job.output) / "BACKUP").string();
+        if (!steps.alsoUnder.empty()) {
+            watched += ":" + steps.alsoUnder.string();
+        }
+        testing::ScopedEnv under{"VELUNDRA_STEPS_UNDER", watched};
         testing::ScopedEnv log{"VELUNDRA_STEPS_LOG", steps.log.string()};
         testing::ScopedEnv kill{"VELUNDRA_STEPS_KILL_AFTER", std::to_string(steps.killAfter)};
         testing::ScopedEnv refuse{"VELUNDRA_STEPS_REFUSE", steps.refuse.string()};
@@ -170,19 +174,19 @@ TEST_F(ReverseRoad, AWriteBackThatFailsPartWayLeavesTheSourceAsItWasAndFailsTheJ
     EXPECT_EQ(ReadFile(work / "Velundra.LOG").find("RE-AUTHORING COMPLETE"), std::string::npos);
 }
 
-// A job killed right after a step of its write-back (any change in the source's VIDEO_TS or
-// in BACKUP), then started again to resume after the last step its recovery log offers, as
-// the recovery dialog would: it ends completed with the uninterrupted job's source, and
-// BACKUP holds the source's own files. The source was once left without its own files and
-// refused at the next start, or BACKUP's originals were overwritten by rebuilt ones.
+// A job killed right after a step of its write-back (any change in the source's VIDEO_TS, in
+// BACKUP, or of the recovery log), then started again to resume after the last step its
+// recovery log offers, as the recovery dialog would: it ends completed with the uninterrupted
+// job's source, and BACKUP holds the source's own files. The source was once left without its
+// own files and refused at the next start, or BACKUP's originals were overwritten by rebuilt
+// ones.
 //
 // The job up to its write-back runs once: killed at the write-back's first step, its source
-// and working folder are kept as a snapshot, and each kill point starts from a copy of it. The
-// points are split among the tests of the table (ReverseWriteBackKilled/Part), each its own
-// ctest test.
-constexpr int kParts = 3;
-
-class ReverseWriteBackKilled : public ReverseRoad, public ::testing::WithParamInterface<int> {
+// and working folder are kept as a snapshot; resumed from there it gives the steps, and each
+// kill point starts from a copy of the snapshot. The plain test pass kills at the first step
+// that replaces a source file, the middle step and the last two; with
+// VELUNDRA_REVERSE_KILLS=every (scripts/restart_matrix.sh) at every step.
+class ReverseWriteBackKilled : public ReverseRoad {
 protected:
     // The snapshot's place, where every kill point's job runs: the working folder's files
     // name it.
@@ -192,29 +196,57 @@ protected:
 
     void Restore() {
         fs::remove_all(Place());
+        fs::create_directories(Place());
         fs::copy(dir / "snapshot", Place(), fs::copy_options::recursive);
     }
 
-    // Resumes the job in Place() after the last step its recovery log offers.
-    Ended Resume(const Steps& steps, const std::string& name) {
+    // Resumes the job in Place() after the last step its recovery log offers; its changes
+    // of the recovery log are steps too.
+    Ended Resume(Steps steps, const std::string& name) {
         const fs::path log = dir / ("recovery " + name + ".LOG");
         fs::copy_file(Work() / "Velundra_Recovery.LOG", log, fs::copy_options::overwrite_existing);
         EXPECT_FALSE(RecoveryOffers(ReadFile(log)).offers.empty()) << "nothing to resume after";
         testing::JobFile job = ReverseJob(Source(), Work());
         job.resume = log.string();
+        steps.alsoUnder = Work() / "Velundra_Recovery.LOG";
         return RunRunner(job, steps);
+    }
+
+    // The steps to kill after, numbered from 1, of a resumed job's steps (a line each).
+    static std::vector<std::size_t> KillPoints(const std::vector<std::string>& steps,
+                                               const fs::path& source) {
+        std::set<std::size_t> points;
+        const char* every = std::getenv("VELUNDRA_REVERSE_KILLS");
+        if (every != nullptr && std::string(every) == "every") {
+            for (std::size_t n = 1; n <= steps.size(); ++n) {
+                points.insert(n);
+            }
+        }
+        for (std::size_t n = 1; n <= steps.size(); ++n) {
+            const std::string& step = steps[n - 1];
+            if (step.find("\trename") != std::string::npos &&
+                step.ends_with("\t" + (source / "VIDEO_TS.IFO").string())) {
+                points.insert(n);
+                break;
+            }
+        }
+        points.insert(steps.size() / 2);
+        points.insert(steps.size() - 1);
+        points.insert(steps.size());
+        points.erase(0);
+        return {points.begin(), points.end()};
     }
 };
 
-TEST_P(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterruptedOne) {
+TEST_F(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterruptedOne) {
     // The uninterrupted job.
     const fs::path original = CopyDisc("ntsc", dir / "original");
     const Files own = FolderContents(original);
     const fs::path reference = dir / "reference";
+    fs::create_directories(reference / "source disc");
     fs::copy(dir / "original", reference / "source disc", fs::copy_options::recursive);
     const Ended whole = RunRunner(ReverseJob(reference / "source disc" / "VIDEO_TS",
-                                             reference / "work"),
-                                  {.log = dir / "reference steps.txt"});
+                                             reference / "work"), {});
     ASSERT_EQ(whole.End(), "end=completed");
     const Files expectedSource = FolderContents(reference / "source disc" / "VIDEO_TS");
     const Files expectedBackup = FolderContents(reference / "work" / "BACKUP");
@@ -224,9 +256,11 @@ TEST_P(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterru
     }
 
     // The snapshot: the job killed at its write-back's first step.
+    fs::create_directories(Place() / "source disc");
     fs::copy(dir / "original", Place() / "source disc", fs::copy_options::recursive);
     ASSERT_TRUE(RunRunner(ReverseJob(Source(), Work()), {.killAfter = 1}).killed)
         << "the job changed nothing in the source or BACKUP";
+    fs::create_directories(dir / "snapshot");
     fs::copy(Place(), dir / "snapshot", fs::copy_options::recursive);
 
     // Resumed from there uninterrupted: its steps are the kill points.
@@ -235,12 +269,11 @@ TEST_P(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterru
     ASSERT_EQ(resumed.End(), "end=completed");
     testing::ExpectSameFiles(FolderContents(Source()), expectedSource);
     testing::ExpectSameFiles(FolderContents(Work() / "BACKUP"), expectedBackup);
-    const std::vector<std::string> points = ReadLines(steps);
-    ASSERT_GE(points.size(), kWrittenBack.size()) << "fewer steps than files written back";
+    const std::vector<std::string> lines = ReadLines(steps);
+    ASSERT_GE(lines.size(), kWrittenBack.size()) << "fewer steps than files written back";
 
-    for (std::size_t n = 1 + static_cast<std::size_t>(GetParam()); n <= points.size();
-         n += kParts) {
-        SCOPED_TRACE("killed after step " + points[n - 1]);
+    for (const std::size_t n : KillPoints(lines, Source())) {
+        SCOPED_TRACE("killed after step " + lines[n - 1]);
         Restore();
         const std::string name = std::to_string(n);
         ASSERT_TRUE(Resume({.killAfter = static_cast<long>(n)}, name + " killed").killed);
@@ -254,9 +287,14 @@ TEST_P(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterru
             break;  // one kill point's story is enough to read
         }
     }
+    if (HasFailure()) {
+        std::string told = "the steps of the job resumed from the snapshot:";
+        for (const std::string& line : lines) {
+            told += "\n  " + line;
+        }
+        ADD_FAILURE() << told;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Part, ReverseWriteBackKilled, ::testing::Range(0, kParts));
 
 }  // namespace
 }  // namespace velundra
