@@ -12,6 +12,7 @@
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
+#include "job/write_back_journal.h"
 #include "platform/drives.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
@@ -172,6 +173,14 @@ bool CheckExistingFolder(const std::string& path) {
     const platform::MessageAnswer answer = view.ShowMessage(
         {question, "", platform::MessageButtons::YesNo, platform::MessageIcon::Question});
     if (answer != platform::MessageAnswer::Yes) {
+        ChooseNothing();
+        return true;
+    }
+    // A write-back into a source that a kill cut short can only be put back from what it
+    // left here: it is settled before that goes.
+    if (const std::string problem = SettleInterruptedWriteBack(path); !problem.empty()) {
+        view.ShowMessage(
+            {problem, "", platform::MessageButtons::Ok, platform::MessageIcon::Critical});
         ChooseNothing();
         return true;
     }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::array<std::string_view, kLastStage + 1> kTags = {
     "DEMUXED VOB ID",  "VOBSUB",        "VSCONV",     "DVD2AVI",
-    "DEMUXED CELL ID", "PROCESSASSETS", "MPV ENCODED"};
+    "DEMUXED CELL ID", "PROCESSASSETS", "MPV ENCODED", "WRITTEN BACK"};
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,8 @@ namespace velundra {
 // "#CONVERSION", "#MUXMAN" or "#SCENARIST", "#FOLDER: "), one "#" + menu VOB line per IFO
 // whose menus are read (the IFO reader writes them), then per title set "-----", its marker
 // ("VID", or "VTS" and the title-set number) and the tags of the stages it finished, and
-// "MPV ENCODED" once after the last title.
+// "MPV ENCODED" once after the last title, and "WRITTEN BACK" after that on the road that
+// writes the rebuilt menus back into the source.
 
 // The restartable stages, numbered as the recovery dialog and the gate number them.
 enum RecoveryStage : std::int16_t {
@@ -25,10 +26,13 @@ enum RecoveryStage : std::int16_t {
     kStageDemuxCellId = 4,     // demux by cell ID or move of the cell audio: "DEMUXED CELL ID"
     kStageProcessAssets = 5,   // indexing, scripts, control lists, audio: "PROCESSASSETS"
     kStageEncoded = 6,         // encoding, confirmation, pulldown, hand-back: "MPV ENCODED"
+    // the rebuilt menus written back into the source (copy mode 2): "WRITTEN BACK", under
+    // the last title's marker
+    kStageWrittenBack = 7,
 };
-inline constexpr std::int16_t kLastStage = kStageEncoded;
+inline constexpr std::int16_t kLastStage = kStageWrittenBack;
 
-// The tag a stage writes when it ends; empty for a number outside 0..6.
+// The tag a stage writes when it ends; empty for a number outside 0..7.
 std::string_view StageTag(std::int16_t stage);
 // The stage of a tag (exact text); none for any other line.
 std::optional<std::int16_t> StageOfTag(std::string_view tag);

@@ -35,7 +35,10 @@ inline constexpr std::string_view kDummyVobs = "DummyVobs.txt";  // the preview'
 inline constexpr std::string_view kFullDvd = "FULLDVD";          // holds VIDEO_TS for the image
 inline constexpr std::string_view kReBuilder = "ReBuilder";      // with "Temp" in it
 inline constexpr std::string_view kReBuilderTemp = "Temp";
-inline constexpr std::string_view kBackup = "BACKUP";
+inline constexpr std::string_view kBackup = "BACKUP";  // the source's own files, written back over
+// The write-back into the source: its journal, and its staged IFOs and kept bytes.
+inline constexpr std::string_view kWriteBackJournal = "Velundra_WriteBack.txt";
+inline constexpr std::string_view kWriteBackStaging = "WRITEBACK";
 // The outside programs the job started (platform/program_record.h).
 inline constexpr std::string_view kProgramRecord = "Velundra_Programs.txt";
 

@@ -17,7 +17,9 @@
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
 #include "job/prerun_checks.h"
+#include "job/write_back_journal.h"
 #include "model/model.h"
+#include "reader/source_tree_inputs.h"
 #include "platform/program_record.h"
 #include "platform/tracer.h"
 
@@ -72,6 +74,15 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
     const bool demuxerPrepared = starter != JobStarter::Wizard;
     ClearJobOutcome();
     try {
+        // A write-back into the source that a kill cut short is settled before the source
+        // is checked or read: the source is the rebuilt disc or its own again.
+        if (const std::string problem = SettleInterruptedWriteBack(ChosenOutputPath);
+            !problem.empty()) {
+            TellJobProblem(problem, "Copy Error");
+            RecordJobOutcome(JobStatus::Refused);
+            outcome.inputRefused = true;
+            return outcome;
+        }
         if (demuxerPrepared) {
             DisableEjectTray();
         }

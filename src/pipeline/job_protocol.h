@@ -24,7 +24,9 @@ struct JobOutcome {
 };
 
 // One job by the protocol every job starter follows: the job's recorded outcome cleared
-// (job_outcome.h), the demuxer's eject setting off (main window, recovery), CheckEncoder,
+// (job_outcome.h), an interrupted write-back into the source settled
+// (SettleInterruptedWriteBack in the chosen output folder; one that cannot be is told and
+// refuses the job), the demuxer's eject setting off (main window, recovery), CheckEncoder,
 // the checks of the job's input (CheckJobInput), SetSave, StartVelundra, the settings
 // flushed to the disk, the eject setting back, the window idle (ProgramUse(false)); then a
 // stop releases the model and clears the stop flag, the program staying open; otherwise a

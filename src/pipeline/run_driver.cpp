@@ -43,6 +43,7 @@
 #include "pipeline/authoring/rebuilt_disc_flush.h"
 #include "pipeline/authoring/scenarist_authoring.h"
 #include "pipeline/authoring/sector_update.h"
+#include "pipeline/authoring/source_write_back.h"
 #include "pipeline/demux/cell_audio.h"
 #include "pipeline/demux/demux_decrypter.h"
 #include "pipeline/demux/demux_naming.h"
@@ -649,10 +650,19 @@ private:
         }
         const bool authored =
             options.Muxman == 1 || (options.Muxman == 0 && options.Sce_Compile_Option > 0);
+        // The rebuilt menus go back into the source, its sectors brought up to date for the
+        // folder it will be before it is touched: the source is the disc handed over.
+        const bool writesBack = authored && options.Reverse == 1 && options.ScenaidMode == 0 &&
+                                CopiesRemainingFiles();
+        if (writesBack) {
+            if (std::optional<JobEnd> end = WriteBack()) {
+                return *end;
+            }
+        }
         // Corrected IFOs keep the source's VOB start sectors until the update; whenever the
         // folder is the whole disc it gets them, whatever the copy mode or the image.
         const bool byCopyMode = authored && (options.SourceCopy == 1 || options.Reverse == 1);
-        if (options.ScenaidMode == 0 &&
+        if (options.ScenaidMode == 0 && !writesBack &&
             (byCopyMode || (ifosCorrected_ && OutputHoldsWholeSource()))) {
             // IFOs whose sectors do not match their files make a disc that does not play:
             // no image of it, no hand-over, and the user is told.
@@ -674,11 +684,56 @@ private:
         if (!imageFailure.empty()) {
             // The disc itself is whole: the temporary files go as after any job.
             DeleteTemporaryFiles();
-            return FailedEnd("No ISO image was made: " + imageFailure + ".\nThe rebuilt disc is "
-                                 "kept in " + OutputVideoTs() + ".",
-                             "ISO Image Error");
+            std::string text = "No ISO image was made: " + imageFailure +
+                               ".\nThe rebuilt disc is kept in " + OutputVideoTs() + ".";
+            // Kept means on the disk, as a finished disc is.
+            if (const std::string problem = FlushRebuiltDisc(imaged_); !problem.empty()) {
+                text += "\nThe rebuilt disc could not be written to the disk: " + problem + ".";
+            }
+            return FailedEnd(text, "ISO Image Error");
         }
         return Finish(true);
+    }
+
+    // The write-back of the rebuilt menus into the source (one stage: a resumed job whose
+    // log holds its line finds it done). A failure puts the source back and ends the job.
+    std::optional<JobEnd> WriteBack() {
+        const std::string source = SourceFolder();
+        if (StageAlreadyDone(kStageWrittenBack)) {
+            LogWindow("Writing back skipped", false);
+            WLOG("Writing back skipped");
+            WriteStageTag(kStageWrittenBack);
+            wroteBack_ = true;
+            return std::nullopt;
+        }
+        const WriteBackResult result = WriteBackRebuiltMenus(source);
+        if (StopFlag) {
+            return JobEnd::Left;
+        }
+        if (result.failure.empty()) {
+            wroteBack_ = true;
+            return std::nullopt;
+        }
+        // The menus kept in the working folder are on the disk, as a kept disc is.
+        const std::string flush = FlushRebuiltDisc(imaged_);
+        std::string text = MessageText(msg::kUnableToDelete,
+                                       "Unable to copy files to source folder - source is "
+                                       "probably a disc or mounted image") +
+                           "\nThe rebuilt menus could not be written back into " + source + ": " +
+                           result.failure + ".";
+        if (result.notRestored.empty()) {
+            text += "\nThe source folder is as it was before the job.";
+        } else {
+            text += "\nThese files of the source could not be put back:";
+            for (const std::string& file : result.notRestored) {
+                text += "\n- " + file;
+            }
+        }
+        text += "\nThe rebuilt menus are kept in " + OutputVideoTs() + ".";
+        if (!flush.empty()) {
+            text += "\nThey could not be written to the disk: " + flush + ".";
+        }
+        return FailedEnd(text, "Copy Error");
     }
 
     // A job that did not make what was asked: told, recorded, and no "Re-authoring
@@ -748,7 +803,7 @@ private:
             DeleteTemporaryFiles();
         }
         // Complete means on the disk: a power cut after the job's end keeps the whole disc.
-        if (const std::string problem = FlushRebuiltDisc(imaged_); !problem.empty()) {
+        if (const std::string problem = FlushRebuiltDisc(imaged_, wroteBack_); !problem.empty()) {
             return FailedEnd("The rebuilt disc could not be written to the disk: " + problem +
                                  ".",
                              "Disk Error");
@@ -778,6 +833,7 @@ private:
     const DriverStages& stages_;
     bool ifosCorrected_{false};
     bool imaged_{false};  // this job's image step moved its VIDEO_TS into FULLDVD
+    bool wroteBack_{false};  // the rebuilt menus are in the source: it is the disc
 };
 
 }  // namespace

@@ -181,6 +181,44 @@ TEST_F(CheckLocationTest, AFolderWithFilesIsDeletedOnlyWhenTheUserAgrees) {
     EXPECT_NE(view.logLines.back().find("Delete Complete"), std::string::npos);
 }
 
+// The folder holds what an interrupted write-back into a source left: the source's own
+// files and the journal naming them. They are all the source can be put back from: the
+// source is put back before they go, and when it cannot be, nothing goes.
+TEST_F(CheckLocationTest, AnInterruptedWriteBackIsUndoneBeforeItsFolderIsEmptied) {
+    const fs::path out = JobFolder("old");
+    const fs::path source = dir / "disc" / "VIDEO_TS";
+    fs::create_directories(source);
+    std::ofstream(source / "VTS_01_0.IFO") << "rebuilt";
+    std::ofstream(source / "VTS_01_0.IFO.partial") << "half";
+    fs::create_directories(out / "BACKUP");
+    std::ofstream(out / "BACKUP" / "VTS_01_0.IFO") << "own";
+    const std::string journal =
+        "VELUNDRA WRITE-BACK 1\nSOURCE\t" + source.string() + "\nREPLACE\tVTS_01_0.IFO\t" +
+        (out / "BACKUP" / "VTS_01_0.IFO").string() + "\nADD\tVTS_01_0.BUP\nEND\n";
+    std::ofstream(out / "Velundra_WriteBack.txt") << journal;
+    std::ofstream(source / "VTS_01_0.BUP") << "new";
+
+    // Its own bytes cannot be read: nothing is deleted.
+    fs::rename(out / "BACKUP" / "VTS_01_0.IFO", out / "BACKUP" / "moved");
+    fs::create_directory(out / "BACKUP" / "VTS_01_0.IFO");
+    view.answers = {MessageAnswer::Yes};
+    EXPECT_TRUE(CheckLocation(out.string()));
+    EXPECT_TRUE(fs::exists(out / "Velundra_WriteBack.txt"));
+    EXPECT_EQ(ChosenOutputPath, "");
+    ASSERT_EQ(view.messages.size(), 2u);
+    EXPECT_NE(view.messages[1].request.text.find((source / "VTS_01_0.IFO").string()),
+              std::string::npos);
+    fs::remove(out / "BACKUP" / "VTS_01_0.IFO");
+    fs::rename(out / "BACKUP" / "moved", out / "BACKUP" / "VTS_01_0.IFO");
+
+    view.answers = {MessageAnswer::Yes};
+    EXPECT_FALSE(CheckLocation(out.string()));
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(testing::ReadFile(source / "VTS_01_0.IFO"), "own");
+    EXPECT_FALSE(fs::exists(source / "VTS_01_0.BUP"));
+    EXPECT_FALSE(fs::exists(source / "VTS_01_0.IFO.partial"));
+}
+
 TEST_F(CheckLocationTest, TheQuestionComesFromTheLanguageFileWithThePathFilledIn) {
     const std::string path = JobFolder("old").string();
     velundra::Run().AlternateGUI = true;

@@ -56,12 +56,12 @@ TEST_F(RecoveryLogTest, GateAnswersOnlyForARestartAndUpToTheChosenStage) {
 TEST_F(RecoveryLogTest, StagesAndTagsMapBothWays) {
     const std::vector<std::string> tags = {"DEMUXED VOB ID", "VOBSUB",          "VSCONV",
                                            "DVD2AVI",        "DEMUXED CELL ID", "PROCESSASSETS",
-                                           "MPV ENCODED"};
+                                           "MPV ENCODED",    "WRITTEN BACK"};
     for (std::int16_t s = 0; s <= kLastStage; ++s) {
         EXPECT_EQ(StageTag(s), tags[static_cast<std::size_t>(s)]);
         EXPECT_EQ(StageOfTag(tags[static_cast<std::size_t>(s)]), s);
     }
-    EXPECT_EQ(StageTag(7), "");
+    EXPECT_EQ(StageTag(8), "");
     EXPECT_EQ(StageTag(-1), "");
     // Tags are matched exactly; no tag reads as a header, separator or marker line.
     EXPECT_EQ(StageOfTag("vobsub"), std::nullopt);

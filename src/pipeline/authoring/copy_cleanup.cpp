@@ -29,8 +29,12 @@ constexpr std::array<std::string_view, 5> kTemporaryFiles = {
 
 }  // namespace
 
+bool CopiesRemainingFiles() {
+    return Options().NoCopy == 0 || Run().Control;
+}
+
 std::string CopyRemainingIfEnabled() {
-    if (Options().NoCopy == 0 || Run().Control) {
+    if (CopiesRemainingFiles()) {
         return CopyRemainingFiles(false);
     }
     return {};

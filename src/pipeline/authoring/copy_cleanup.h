@@ -9,6 +9,8 @@ namespace velundra {
 // automation file (the run state's Control). What kept the disc from being completed, empty
 // when nothing did (CopyRemainingFiles).
 std::string CopyRemainingIfEnabled();
+// Whether CopyRemainingIfEnabled copies.
+bool CopiesRemainingFiles();
 
 // The last step of a job, when the option DeleteTempFiles asks: removes every title set's
 // working folder, every Batch_k folder and the run's temporary files (the Muxman log and

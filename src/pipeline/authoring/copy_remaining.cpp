@@ -46,19 +46,6 @@ std::optional<fs::path> Find(const std::string& folder, const std::string& name)
     return platform::FindIgnoringCase(folder, name);
 }
 
-// Whether the IFO belongs to a title set whose menus the job rebuilt: its name without
-// extension is that of a selected menu VOB.
-bool IsSelected(const std::string& ifoName) {
-    const std::string stem = StripExtension(ifoName);
-    for (std::size_t k = 1; k < SelectedMenuList.size(); ++k) {
-        if (!SelectedMenuList[k].empty() &&
-            platform::EqualsIgnoreCase(fs::path(SelectedMenuList[k]).stem().string(), stem)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The step bar while one title set's files are copied: it follows the bytes copied of those
 // the output lacked, so that a large title set does not leave it standing.
 class TitleSetBytes {
@@ -122,21 +109,6 @@ void ClearAttributes(const fs::path& file) {
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                         fs::perms::others_read,
                     fs::perm_options::replace);
-}
-
-// Moves a file, also to another file system (a source folder on another disk).
-void MoveFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) {
-        return;
-    }
-    if (ec != std::errc::cross_device_link) {
-        throw fs::filesystem_error("move", from, to, ec);
-    }
-    // Not stopped halfway: the caller puts back what it moved only on a failure.
-    CopyNew(from, to, OnStop::Finish);
-    fs::remove(from);
 }
 
 // DVD Decrypter, named by its own registry entry; the program file is found whatever its
@@ -222,6 +194,17 @@ std::string CopyFailure(const std::string& out) {
 
 }  // namespace
 
+bool IsRebuiltTitleSet(const std::string& ifoName) {
+    const std::string stem = StripExtension(ifoName);
+    for (std::size_t k = 1; k < SelectedMenuList.size(); ++k) {
+        if (!SelectedMenuList[k].empty() &&
+            platform::EqualsIgnoreCase(fs::path(SelectedMenuList[k]).stem().string(), stem)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string CopyRemainingFiles(bool fullCopy) {
     const Proc p{kCopyRemainingModule, "CopyRemainingFiles"};
     TraceScope scope(p);
@@ -275,7 +258,7 @@ std::string CopyRemainingFiles(bool fullCopy) {
         try {
             TitleSetBytes bytes(
                 PlannedBytes(source, name, fullCopy || options.SourceCopy == 1), outputCreated);
-            const bool selected = run.Files_Encoded && IsSelected(name);
+            const bool selected = run.Files_Encoded && IsRebuiltTitleSet(name);
             if (!selected) {
                 if (fullCopy) {
                     count += CopyFilesOf(source, name, false, true, false, &bytes);
@@ -285,13 +268,11 @@ std::string CopyRemainingFiles(bool fullCopy) {
                 }
             } else {
                 ++count;
-                if (options.Reverse == 1) {
-                    if (!fullCopy) {
-                        BackupBupAndVob(source, name);
-                    }
-                } else if (fullCopy) {
+                // With Reverse the rebuilt menus go back into the source after this copy
+                // (WriteBackRebuiltMenus): nothing of the set is copied here.
+                if (options.Reverse != 1 && fullCopy) {
                     CopyFilesOf(source, name, false, true, false, &bytes);
-                } else {
+                } else if (options.Reverse != 1) {
                     CopyFilesOf(source, name, true, false, true, &bytes);
                 }
             }
@@ -431,61 +412,5 @@ std::int16_t CopyFilesOf(const std::string& sourceFolder, const std::string& ifo
 }
 
 }  // namespace
-
-void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName) {
-    const Proc p{kCopyRemainingModule, "BackupBupAndVob"};
-    TraceScope scope(p);
-    const std::string out = OutFolder();
-    const std::string n = platform::UpperCase(ifoName);
-    const std::string b = StripExtension(n);
-    struct Moved {
-        fs::path source;
-        fs::path backup;
-    };
-    std::vector<Moved> moved;
-    try {
-        const std::string backup = workdir::InWorkingDirectory(WorkingDirectory, workdir::kBackup);
-        if (!FileExists(backup)) {
-            fs::create_directory(backup);
-        }
-        const std::vector<std::string> names = {n, b + ".BUP", b + ".VOB"};
-        std::vector<fs::path> sourcePaths;
-        for (const std::string& name : names) {
-            std::optional<fs::path> found = Find(sourceFolder, name);
-            sourcePaths.push_back(found.value_or(fs::path(sourceFolder) / name));
-            if (found) {
-                const fs::path kept = fs::path(backup) / name;
-                MoveFile(*found, kept);
-                moved.push_back({*found, kept});
-            }
-        }
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            if (std::optional<fs::path> rebuilt = Find(out, names[k])) {
-                // The source's own files are moved away already: not left halfway.
-                CopyNew(*rebuilt, sourcePaths[k], OnStop::Finish);
-            }
-        }
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (...) {
-        WLOG("Writing the rebuilt menus back into " + sourceFolder +
-             " failed: " + CurrentError().description);
-        // The source must not be left without its own files: what was moved goes back.
-        for (const Moved& m : moved) {
-            std::error_code ec;
-            fs::remove(m.source, ec);
-            try {
-                MoveFile(m.backup, m.source);
-            } catch (...) {
-                WLOG("The source's " + m.source.string() + " stays in " + m.backup.string());
-            }
-        }
-        platform::View().ShowMessage(
-            {MessageText(msg::kUnableToDelete,
-                         "Unable to copy files to source folder - source is probably a disc or "
-                         "mounted image"),
-             "", platform::MessageButtons::Ok, platform::MessageIcon::None});
-    }
-}
 
 }  // namespace velundra

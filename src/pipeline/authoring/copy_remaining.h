@@ -10,8 +10,8 @@ namespace velundra {
 // the IFO, a BUP made from it and the menu VOB of each title set the job left alone, and
 // the title VOBs as the copy options ask. fullCopy (the image step) takes the title VOBs of
 // every title set. Files already in the output are never replaced. With the option Reverse
-// the rebuilt menu files of the processed title sets go back into the source instead, its
-// own files kept in the working directory's BACKUP. With the option UseDVD (and DVD
+// nothing of the processed title sets is copied: their rebuilt menus go back into the
+// source afterwards (source_write_back.h). With the option UseDVD (and DVD
 // Decrypter as the demuxer) DVD Decrypter's file mode fetches the files. Source names are
 // found whatever their case; the copies take the upper-case names of the disc standard.
 // Returns what kept the disc from being completed (the first file that could not be
@@ -27,10 +27,8 @@ std::string CopyRemainingFiles(bool fullCopy);
 std::int16_t CopyFiles(const std::string& sourceFolder, const std::string& ifoName, bool titlePass,
                        bool forceTitles, bool titlesOnly);
 
-// Writes a processed title set's rebuilt IFO, BUP and menu VOB back into the source folder
-// after moving the source's own into the working directory's BACKUP. When the source cannot
-// be written (a disc, a mounted image) the user is told, the files moved are put back, and
-// the job goes on.
-void BackupBupAndVob(const std::string& sourceFolder, const std::string& ifoName);
+// Whether the IFO (its file name, any case) belongs to a title set whose menus the job
+// rebuilt: its name without extension is that of a selected menu VOB.
+bool IsRebuiltTitleSet(const std::string& ifoName);
 
 }  // namespace velundra

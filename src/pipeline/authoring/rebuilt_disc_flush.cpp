@@ -6,7 +6,6 @@
 
 #include "core/job_state.h"
 #include "core/responsive_io.h"
-#include "core/settings.h"
 #include "job/working_folders.h"
 #include "platform/durable.h"
 #include "platform/main_view.h"
@@ -18,8 +17,8 @@ namespace fs = std::filesystem;
 
 // The folder handed over, and the folders whose entries its making changed last. By what
 // this job did: an earlier job's FULLDVD can still lie in the working folder.
-std::vector<fs::path> HandedOver(bool imaged) {
-    if (Options().Reverse == 1) {
+std::vector<fs::path> HandedOver(bool imaged, bool wroteBack) {
+    if (wroteBack) {
         return {fs::path(platform::View().Text(platform::ViewText::SourceFolder))};
     }
     const fs::path work = WorkingDirectory;
@@ -32,8 +31,8 @@ std::vector<fs::path> HandedOver(bool imaged) {
 
 }  // namespace
 
-std::string FlushRebuiltDisc(bool imaged) {
-    const std::vector<fs::path> folders = HandedOver(imaged);
+std::string FlushRebuiltDisc(bool imaged, bool wroteBack) {
+    const std::vector<fs::path> folders = HandedOver(imaged, wroteBack);
     std::string problem;
     DoLettingEventsRun([&] {
         try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -49,15 +50,8 @@ struct SetSectors {
     std::int64_t Total() const { return 2 * ifo + menuVob + titleVobs; }
 };
 
-// The sectors a file takes on the disc.
-std::int64_t Sectors(const fs::directory_entry& entry) {
-    std::error_code ec;
-    const std::uintmax_t size = entry.file_size(ec);
-    if (ec) {
-        throw VError(kErrFileAccess,
-                     "Path/File access error: " + entry.path().string() + ": " + ec.message());
-    }
-    return static_cast<std::int64_t>((size + kSector - 1) / kSector);
+std::int64_t SectorsOf(std::uint64_t bytes) {
+    return static_cast<std::int64_t>((bytes + kSector - 1) / kSector);
 }
 
 void Stop(const std::string& why) {
@@ -65,11 +59,9 @@ void Stop(const std::string& why) {
     WLOG("Sector update stopped: " + why);
 }
 
-// The sets of the folder, or nothing (after telling why) when the folder holds a file that
-// is no DVD-Video file.
-std::optional<std::array<SetSectors, kTitleSets>> MeasureFolder(const std::string& folder) {
-    std::array<SetSectors, kTitleSets> sets{};
-    std::vector<std::string> seen;
+// The files of the folder with their sizes; a size that cannot be read is reported.
+std::vector<FolderFile> ListFolderFiles(const std::string& folder) {
+    std::vector<FolderFile> files;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -77,7 +69,28 @@ std::optional<std::array<SetSectors, kTitleSets>> MeasureFolder(const std::strin
         if (it->is_directory(typeError)) {
             continue;
         }
-        const std::string name = it->path().filename().string();
+        std::error_code sizeError;
+        const std::uintmax_t size = it->file_size(sizeError);
+        if (sizeError) {
+            throw VError(kErrFileAccess, "Path/File access error: " + it->path().string() + ": " +
+                                             sizeError.message());
+        }
+        files.push_back({it->path().filename().string(), size});
+    }
+    if (ec) {
+        throw VError(kErrFileAccess, "Path/File access error: " + folder + ": " + ec.message());
+    }
+    return files;
+}
+
+// The sets of the folder as its files make them, or nothing (after telling why) when the
+// folder holds a file that is no DVD-Video file.
+std::optional<std::array<SetSectors, kTitleSets>> MeasureFiles(
+    const std::string& folder, const std::vector<FolderFile>& files) {
+    std::array<SetSectors, kTitleSets> sets{};
+    std::vector<std::string> seen;
+    for (const FolderFile& entry : files) {
+        const std::string& name = entry.name;
         const std::optional<DiscFileName> file = ParseDiscFileName(name);
         if (!file) {
             Stop(name + " in " + folder + " is not a DVD-Video file");
@@ -90,7 +103,7 @@ std::optional<std::array<SetSectors, kTitleSets>> MeasureFolder(const std::strin
         }
         seen.push_back(upper);
         SetSectors& set = sets[static_cast<std::size_t>(file->titleSet)];
-        const std::int64_t sectors = Sectors(*it);
+        const std::int64_t sectors = SectorsOf(entry.bytes);
         set.present = true;
         if (file->kind == DiscFileKind::Ifo) {
             set.ifo = sectors;
@@ -99,9 +112,6 @@ std::optional<std::array<SetSectors, kTitleSets>> MeasureFolder(const std::strin
         } else if (file->kind == DiscFileKind::Vob) {
             set.titleVobs += sectors;
         }
-    }
-    if (ec) {
-        throw VError(kErrFileAccess, "Path/File access error: " + folder + ": " + ec.message());
     }
     return sets;
 }
@@ -159,12 +169,12 @@ void UpdateTitleStarts(IfoBytes& image, const std::array<SetSectors, kTitleSets>
     }
 }
 
-Rewrite Prepare(const std::string& folder, const std::array<SetSectors, kTitleSets>& sets, int v,
+Rewrite Prepare(const IfoPathOf& ifoPath, const std::array<SetSectors, kTitleSets>& sets, int v,
                 int highest) {
     const std::string name = DiscFileNameText({v, DiscFileKind::Ifo, 0});
-    const std::optional<fs::path> ifo = platform::FindIgnoringCase(folder, name);
+    const std::optional<fs::path> ifo = ifoPath(name);
     if (!ifo) {
-        throw VError(kErrFileNotFound, "File not found: " + (fs::path(folder) / name).string());
+        throw VError(kErrFileNotFound, "File not found: " + name);
     }
     const FileBytes file = LoadIfoFile(ifo->string());
     Rewrite rewrite{*ifo, BackupOf(*ifo), IfoBytes(file.data.get(), file.data.get() + file.size)};
@@ -191,12 +201,15 @@ Rewrite Prepare(const std::string& folder, const std::array<SetSectors, kTitleSe
     return rewrite;
 }
 
-bool Update(const std::string& folder) {
+// Every IFO is read and checked before the first is written, so that a damaged one
+// leaves the folder as it was.
+std::optional<std::vector<Rewrite>> Plan(const std::string& folder,
+                                         const std::vector<FolderFile>& files,
+                                         const IfoPathOf& ifoPath) {
     LogWindow(" *Updating Sector Information", false);
-    RefuseSourceDiscFolder(folder, "The sector update");
-    const std::optional<std::array<SetSectors, kTitleSets>> sets = MeasureFolder(folder);
+    const std::optional<std::array<SetSectors, kTitleSets>> sets = MeasureFiles(folder, files);
     if (!sets) {
-        return false;
+        return std::nullopt;
     }
     int highest = 0;
     for (int v = 0; v < kTitleSets; ++v) {
@@ -204,18 +217,33 @@ bool Update(const std::string& folder) {
             highest = v;
         }
     }
-    // Every IFO is read and checked before the first is written, so that a damaged one
-    // leaves the folder as it was.
     std::vector<Rewrite> rewrites;
     try {
         for (int v = 0; v <= highest; ++v) {
-            rewrites.push_back(Prepare(folder, *sets, v, highest));
+            rewrites.push_back(Prepare(ifoPath, *sets, v, highest));
         }
     } catch (const DamagedIfo& e) {
         Stop(e.what());
+        return std::nullopt;
+    }
+    return rewrites;
+}
+
+bool Update(const std::string& folder) {
+    RefuseSourceDiscFolder(folder, "The sector update");
+    const std::optional<std::vector<Rewrite>> rewrites =
+        Plan(folder, ListFolderFiles(folder), [&](const std::string& name) {
+            const std::optional<fs::path> found = platform::FindIgnoringCase(folder, name);
+            if (!found) {
+                throw VError(kErrFileNotFound,
+                             "File not found: " + (fs::path(folder) / name).string());
+            }
+            return found;
+        });
+    if (!rewrites) {
         return false;
     }
-    for (const Rewrite& r : rewrites) {
+    for (const Rewrite& r : *rewrites) {
         const std::string_view bytes(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
         // Each write waits for the disk, which may still be taking the title copy's pages:
         // the window's events run meanwhile.
@@ -229,6 +257,21 @@ bool Update(const std::string& folder) {
 
 bool GetVTSSectors(const std::string& folder) {
     return OnErrorEnd(Proc{"ExecuteProgram", "GetVTSSectors"}, [&] { return Update(folder); });
+}
+
+std::optional<std::vector<IfoSectors>> PlanSectorUpdate(const std::string& folder,
+                                                        const std::vector<FolderFile>& files,
+                                                        const IfoPathOf& ifoPath) {
+    std::optional<std::vector<Rewrite>> rewrites = Plan(folder, files, ifoPath);
+    if (!rewrites) {
+        return std::nullopt;
+    }
+    std::vector<IfoSectors> planned;
+    for (Rewrite& r : *rewrites) {
+        planned.push_back({platform::UpperCase(r.ifo.filename().string()), r.ifo,
+                           std::string(r.bytes.begin(), r.bytes.end())});
+    }
+    return planned;
 }
 
 }  // namespace velundra

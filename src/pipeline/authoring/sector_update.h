@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace velundra {
 
@@ -18,5 +23,30 @@ namespace velundra {
 // file whose size cannot be read is reported and ends the program, also before anything is
 // written. The source disc's folder is never written.
 bool GetVTSSectors(const std::string& folder);
+
+// A file of a VIDEO_TS folder as the folder will hold it: its name and its size in bytes.
+struct FolderFile {
+    std::string name;
+    std::uint64_t bytes{0};
+};
+
+// Where the IFO of that name (capitals) is read from; none when there is none.
+using IfoPathOf = std::function<std::optional<std::filesystem::path>(const std::string&)>;
+
+// One IFO of the folder with its sector fields brought up to date: its name in capitals, the
+// file it was read from and the bytes to write as the IFO and as its BUP.
+struct IfoSectors {
+    std::string name;
+    std::filesystem::path from;
+    std::string bytes;
+};
+
+// The sector update of GetVTSSectors for a folder that is still to be made: `folder` (named
+// in the messages) as it will hold `files`, each IFO read from where ifoPath says. The
+// updated bytes of every IFO, nothing written; nothing (after the same line as
+// GetVTSSectors) when the folder would not play. A missing or unreadable IFO throws.
+std::optional<std::vector<IfoSectors>> PlanSectorUpdate(const std::string& folder,
+                                                        const std::vector<FolderFile>& files,
+                                                        const IfoPathOf& ifoPath);
 
 }  // namespace velundra

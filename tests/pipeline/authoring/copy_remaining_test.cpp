@@ -181,40 +181,21 @@ TEST_F(CopyRemainingTest, AMissingOutputFolderIsMadeAndTakesTheMainLog) {
     EXPECT_EQ(MainLog.File(), (root / "Velundra.LOG").string());
 }
 
-TEST_F(CopyRemainingTest, ReverseWritesTheRebuiltMenusIntoTheSourceAndKeepsItsOwn) {
+// With Reverse the processed title set's rebuilt menus are left to the write-back into the
+// source (source_write_back_test.cpp): the copy neither touches the source nor copies the
+// set's own files over them.
+TEST_F(CopyRemainingTest, ReverseLeavesTheProcessedTitleSetToTheWriteBack) {
     Options().Reverse = 1;
     velundra::Run().Files_Encoded = true;
     PlaceRebuilt();
     const std::string ownIfo = ReadFile(source / "VTS_02_0.IFO");
-    const std::string ownVob = ReadFile(source / "VTS_02_0.VOB");
-    CopyRemainingFiles(false);
-    EXPECT_EQ(ReadFile(source / "VTS_02_0.IFO"), "rebuilt VTS_02_0.IFO");
-    EXPECT_EQ(ReadFile(source / "VTS_02_0.VOB"), "rebuilt VTS_02_0.VOB");
-    EXPECT_EQ(ReadFile(root / "BACKUP" / "VTS_02_0.IFO"), ownIfo);
-    EXPECT_EQ(ReadFile(root / "BACKUP" / "VTS_02_0.VOB"), ownVob);
-    EXPECT_TRUE(fs::exists(source / "VTS_02_1.VOB"));
-    EXPECT_TRUE(view.messages.empty());
-}
-
-TEST_F(CopyRemainingTest, ASourceThatCannotBeWrittenKeepsItsOwnFiles) {
-    Options().Reverse = 1;
-    velundra::Run().Files_Encoded = true;
-    PlaceRebuilt();
-    // The rebuilt menu VOB cannot be copied: the IFO and BUP written before it go again.
-    fs::remove(out / "VTS_02_0.VOB");
-    fs::create_directory(out / "VTS_02_0.VOB");
-    const std::string ownIfo = ReadFile(source / "VTS_02_0.IFO");
-    const std::string ownBup = ReadFile(source / "VTS_02_0.BUP");
-    const std::string ownVob = ReadFile(source / "VTS_02_0.VOB");
-    CopyRemainingFiles(false);
+    EXPECT_EQ(CopyRemainingFiles(false), "");
     EXPECT_EQ(ReadFile(source / "VTS_02_0.IFO"), ownIfo);
-    EXPECT_EQ(ReadFile(source / "VTS_02_0.BUP"), ownBup);
-    EXPECT_EQ(ReadFile(source / "VTS_02_0.VOB"), ownVob);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].request.text,
-              "Unable to copy files to source folder - source is probably a disc or mounted image");
-    // The other title sets are still copied.
+    EXPECT_EQ(ReadFile(out / "VTS_02_0.IFO"), "rebuilt VTS_02_0.IFO");
+    EXPECT_FALSE(fs::exists(out / "VTS_02_1.VOB"));
+    EXPECT_FALSE(fs::exists(root / "BACKUP"));
     EXPECT_TRUE(fs::exists(out / "VTS_03_0.IFO"));
+    EXPECT_TRUE(view.messages.empty());
 }
 
 // A copy that fails once went on with the next title set and ended in a disc that passed

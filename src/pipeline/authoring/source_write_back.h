@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velundra {
+
+// The write-back of the copy mode "Copy new menus into source folder": the rebuilt menus of
+// the processed title sets go back into the source's VIDEO_TS folder, which is then the
+// rebuilt disc.
+//
+// It is computed before the source is touched: the sector update runs on the folder as it
+// will be (the source's files, the rebuilt ones' sizes in place of those they replace), its
+// IFOs staged in the working folder's WRITEBACK folder; a title set not rebuilt whose IFO
+// fields change (the video manager's title starts) is written back too, IFO and BUP. Then,
+// journaled (job/write_back_journal.h):
+// - each source file's own bytes are copied, and on the disk, before it is replaced: into
+//   the working folder's BACKUP, unless BACKUP already holds that name, which is the
+//   original of an earlier write-back and is never replaced; then into WRITEBACK/BEFORE;
+// - each new file takes its source file's place by a rename (CopyDurably).
+// A failure puts back what was replaced, and the journal goes only once all of it is back.
+// The journal goes after the recovery log's line of the write-back (its stage
+// kStageWrittenBack, "WRITTEN BACK").
+
+struct WriteBackResult {
+    // Empty when the rebuilt menus are in the source; else what failed, naming the file.
+    std::string failure;
+    // The source's files that could not be put back after a failure, each with where its
+    // own bytes are kept; empty when the source is as it was.
+    std::vector<std::string> notRestored;
+};
+
+// Writes the rebuilt menus of the working folder's VIDEO_TS (WorkingDirectory) back into
+// sourceFolder, its sectors brought up to date, and records the stage in the recovery log.
+// A stop confirmed meanwhile puts back what was written (the stage is done again on
+// resume). The window's events run while the disk works.
+WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder);
+
+}  // namespace velundra
