@@ -183,9 +183,8 @@ TEST_F(ReverseRoad, AWriteBackThatFailsPartWayLeavesTheSourceAsItWasAndFailsTheJ
 //
 // The job up to its write-back runs once: killed at the write-back's first step, its source
 // and working folder are kept as a snapshot; resumed from there it gives the steps, and each
-// kill point starts from a copy of the snapshot. The plain test pass kills at the first step
-// that replaces a source file, the middle step and the last two; with
-// VELUNDRA_REVERSE_KILLS=every (scripts/restart_matrix.sh) at every step.
+// kill point starts from a copy of the snapshot. The plain test pass kills at a few steps
+// (KillPoints); with VELUNDRA_REVERSE_KILLS=every (scripts/restart_matrix.sh) at every step.
 class ReverseWriteBackKilled : public ReverseRoad {
 protected:
     // The snapshot's place, where every kill point's job runs: the working folder's files
@@ -212,26 +211,51 @@ protected:
         return RunRunner(job, steps);
     }
 
-    // The steps to kill after, numbered from 1, of a resumed job's steps (a line each).
+    // The steps to kill after, numbered from 1, of a resumed job's steps (a line each: its
+    // number, the call, the path and a rename's new path): those of its write-back, from its
+    // first change of the source or BACKUP on. In the plain pass the one halfway to the first
+    // that replaces a source file, that one, the one after the last that replaces a source
+    // file, the recovery log's first change after that (the write-back's line), and the last.
     static std::vector<std::size_t> KillPoints(const std::vector<std::string>& steps,
-                                               const fs::path& source) {
+                                               const fs::path& source, const fs::path& log) {
+        const auto onLog = [&](const std::string& step) {
+            return step.find("\t" + log.string()) != std::string::npos;
+        };
+        const auto replaces = [&](const std::string& step) {
+            return step.find("\trename") != std::string::npos &&
+                   step.find("\t" + source.string() + "/", step.rfind('\t')) != std::string::npos;
+        };
+        std::size_t first = 1;
+        while (first <= steps.size() && onLog(steps[first - 1])) {
+            ++first;
+        }
         std::set<std::size_t> points;
         const char* every = std::getenv("VELUNDRA_REVERSE_KILLS");
         if (every != nullptr && std::string(every) == "every") {
-            for (std::size_t n = 1; n <= steps.size(); ++n) {
+            for (std::size_t n = first; n <= steps.size(); ++n) {
                 points.insert(n);
             }
         }
-        for (std::size_t n = 1; n <= steps.size(); ++n) {
-            const std::string& step = steps[n - 1];
-            if (step.find("\trename") != std::string::npos &&
-                step.ends_with("\t" + (source / "VIDEO_TS.IFO").string())) {
-                points.insert(n);
-                break;
+        std::size_t firstReplace = 0;
+        std::size_t lastReplace = 0;
+        for (std::size_t n = first; n <= steps.size(); ++n) {
+            if (replaces(steps[n - 1])) {
+                firstReplace = firstReplace == 0 ? n : firstReplace;
+                lastReplace = n;
             }
         }
-        points.insert(steps.size() / 2);
-        points.insert(steps.size() - 1);
+        points.insert(firstReplace);
+        // Before the first replacement, what the write-back keeps of the source is half made.
+        points.insert(firstReplace > first ? (first + firstReplace) / 2 : (first + steps.size()) / 2);
+        if (lastReplace > 0) {
+            points.insert(lastReplace + 1);
+            for (std::size_t n = lastReplace + 1; n <= steps.size(); ++n) {
+                if (onLog(steps[n - 1])) {
+                    points.insert(n);
+                    break;
+                }
+            }
+        }
         points.insert(steps.size());
         points.erase(0);
         return {points.begin(), points.end()};
@@ -272,7 +296,8 @@ TEST_F(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterru
     const std::vector<std::string> lines = ReadLines(steps);
     ASSERT_GE(lines.size(), kWrittenBack.size()) << "fewer steps than files written back";
 
-    for (const std::size_t n : KillPoints(lines, Source())) {
+    for (const std::size_t n :
+         KillPoints(lines, Source(), Work() / "Velundra_Recovery.LOG")) {
         SCOPED_TRACE("killed after step " + lines[n - 1]);
         Restore();
         const std::string name = std::to_string(n);
