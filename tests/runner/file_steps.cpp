@@ -208,17 +208,18 @@ void Track(int fd, const char* path, bool writes) {
     g_fdWrites[fd] = writes;
 }
 
-// Forgets the descriptor; counts the end of a file written.
-void Closed(int fd) {
+// Forgets the closed descriptor; counts the end of a file written. Returns the close's result.
+int Closed(int fd, int result) {
     if (fd < 0 || fd >= kMaxFds || g_fdPath[fd] == nullptr) {
-        return;
+        return result;
     }
     char* path = g_fdPath[fd];
     g_fdPath[fd] = nullptr;
-    if (g_fdWrites[fd]) {
+    if (result == 0 && g_fdWrites[fd]) {
         Step("close", path);
     }
     free(path);
+    return result;
 }
 
 void Synced(const char* call, int fd) {
@@ -295,6 +296,32 @@ int Rename(const char* name, int fromDir, const char* from, int toDir, const cha
     return result;
 }
 
+// A sync of a descriptor, counted once it is done; the lock is not held while the disk works.
+int Sync(const char* name, int fd) {
+    const int result = Real<int (*)(int)>(name)(fd);
+    if (result == 0) {
+        Guard guard;
+        Synced(name, fd);
+    }
+    return result;
+}
+
+FILE* Open(const char* name, const char* path, const char* mode) {
+    Guard guard;
+    ReadConfig();
+    char full[kPathMax];
+    Absolute(AT_FDCWD, path, full);
+    if (WritesMode(mode) && Refused(full)) {
+        errno = EPERM;
+        return nullptr;
+    }
+    FILE* file = Real<FILE* (*)(const char*, const char*)>(name)(path, mode);
+    if (file != nullptr) {
+        Track(fileno(file), full, WritesMode(mode));
+    }
+    return file;
+}
+
 // Read before the program's own code runs, and so taken out of the environment before it
 // starts anything.
 __attribute__((constructor)) void Start() {
@@ -361,60 +388,22 @@ int creat64(const char* path, mode_t mode) {
 }
 
 FILE* fopen(const char* path, const char* mode) {
-    Guard guard;
-    ReadConfig();
-    char full[kPathMax];
-    Absolute(AT_FDCWD, path, full);
-    if (WritesMode(mode) && Refused(full)) {
-        errno = EPERM;
-        return nullptr;
-    }
-    FILE* file = Real<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
-    if (file != nullptr) {
-        Track(fileno(file), full, WritesMode(mode));
-    }
-    return file;
+    return Open("fopen", path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
-    Guard guard;
-    ReadConfig();
-    char full[kPathMax];
-    Absolute(AT_FDCWD, path, full);
-    if (WritesMode(mode) && Refused(full)) {
-        errno = EPERM;
-        return nullptr;
-    }
-    FILE* file = Real<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
-    if (file != nullptr) {
-        Track(fileno(file), full, WritesMode(mode));
-    }
-    return file;
+    return Open("fopen64", path, mode);
 }
 
 int fclose(FILE* file) {
     Guard guard;
     const int fd = file != nullptr ? fileno(file) : -1;
-    const int result = Real<int (*)(FILE*)>("fclose")(file);
-    if (result == 0) {
-        Closed(fd);
-    } else if (fd >= 0 && fd < kMaxFds) {
-        free(g_fdPath[fd]);
-        g_fdPath[fd] = nullptr;
-    }
-    return result;
+    return Closed(fd, Real<int (*)(FILE*)>("fclose")(file));
 }
 
 int close(int fd) {
     Guard guard;
-    const int result = Real<int (*)(int)>("close")(fd);
-    if (result == 0) {
-        Closed(fd);
-    } else if (fd >= 0 && fd < kMaxFds) {
-        free(g_fdPath[fd]);
-        g_fdPath[fd] = nullptr;
-    }
-    return result;
+    return Closed(fd, Real<int (*)(int)>("close")(fd));
 }
 
 int rename(const char* from, const char* to) {
@@ -489,39 +478,24 @@ int truncate(const char* path, off_t length) {
 }
 
 int fsync(int fd) {
-    Guard guard;
-    const int result = Real<int (*)(int)>("fsync")(fd);
-    if (result == 0) {
-        Synced("fsync", fd);
-    }
-    return result;
+    return Sync("fsync", fd);
 }
 
 int fdatasync(int fd) {
-    Guard guard;
-    const int result = Real<int (*)(int)>("fdatasync")(fd);
-    if (result == 0) {
-        Synced("fdatasync", fd);
-    }
-    return result;
+    return Sync("fdatasync", fd);
 }
 
 int syncfs(int fd) {
-    Guard guard;
-    const int result = Real<int (*)(int)>("syncfs")(fd);
-    if (result == 0) {
-        Synced("syncfs", fd);
-    }
-    return result;
+    return Sync("syncfs", fd);
 }
 
 // Only the call that waits for the pages is a sync; the one that starts them is not.
 int sync_file_range(int fd, off64_t offset, off64_t length, unsigned int flags) {
-    Guard guard;
     const int result =
         Real<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range")(fd, offset, length,
                                                                               flags);
     if (result == 0 && (flags & SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+        Guard guard;
         Synced("sync_file_range", fd);
     }
     return result;

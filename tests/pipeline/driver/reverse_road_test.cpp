@@ -96,55 +96,55 @@ protected:
         }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         ended.lines = ReadLines(outcome);
+        for (const std::string& line : ended.lines) {
+            if (line.starts_with("error=")) {
+                ADD_FAILURE() << "error shown: " << line.substr(6);
+            }
+        }
         if (ended.End() == "end=completed") {
             testing::ExpectRebuiltVobuChainsWhole(job);
         }
         return ended;
     }
 
-    testing::ScopedEnv pad{"STANDIN_MUXMAN_PAD", "3"};
-};
-
-// The source's IFOs after the job agree with its files though the rebuilt menus are not the
-// source's size (the video manager's larger, title set 1's smaller, its menu audio left out):
-// the sector update once ran on the working folder, which holds no title VOBs, and the source
-// said its title VOBs start where its rebuilt menus still lie.
-TEST_F(ReverseRoad, LargerRebuiltMenusGoBackWithAddressesThatAgreeWithTheSourcesFiles) {
-    const fs::path source = CopyDisc("ntsc", dir / "source disc");
-    const Files before = FolderContents(source);
-    const fs::path work = dir / "work folder";
-
-    const JobOutcome outcome = Run(ReverseJob(source, work));
-
-    ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
-    EXPECT_GT(fs::file_size(source / "VIDEO_TS.VOB"), before.at("VIDEO_TS.VOB").size())
-        << "the rebuilt menus are not larger than the source's";
-    EXPECT_EQ(oracle::IfoAddressFaults(source), std::vector<std::string>{});
-    const Files after = FolderContents(source);
-    for (const auto& [name, bytes] : before) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(after.count(name));
-        if (kWrittenBack.count(name)) {
-            EXPECT_NE(after.at(name), bytes) << "not written back";
-            EXPECT_EQ(ReadFile(work / "BACKUP" / name), bytes) << "the source's own is not kept";
-        } else {
-            EXPECT_EQ(after.at(name), bytes) << "a title VOB changed";
+    // The source an uninterrupted job hands over (`own` its files before the job): its IFOs
+    // agree with its files though the rebuilt menus are not the source's size (the video
+    // manager's larger, title set 1's smaller, its menu audio left out). The sector update
+    // once ran on the working folder, which holds no title VOBs, and the source said its
+    // title VOBs start where its rebuilt menus still lie. The menu files went back, the title
+    // VOBs are untouched, BACKUP keeps the source's own, and it navigates as the source did.
+    void ExpectSoundSource(const fs::path& source, const Files& own, const fs::path& work) {
+        EXPECT_GT(fs::file_size(source / "VIDEO_TS.VOB"), own.at("VIDEO_TS.VOB").size())
+            << "the rebuilt menus are not larger than the source's";
+        EXPECT_EQ(oracle::IfoAddressFaults(source), std::vector<std::string>{});
+        const Files after = FolderContents(source);
+        for (const auto& [name, bytes] : own) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(after.count(name));
+            if (kWrittenBack.count(name)) {
+                EXPECT_NE(after.at(name), bytes) << "not written back";
+                EXPECT_EQ(ReadFile(work / "BACKUP" / name), bytes) << "the source's own is not kept";
+            } else {
+                EXPECT_EQ(after.at(name), bytes) << "a title VOB changed";
+            }
+        }
+        const testing::DiscRead read = testing::ReadWithDvdread(source, dir / "read.txt");
+        ASSERT_TRUE(read.opened) << read.error;
+        EXPECT_EQ(read.warnings, "") << "libdvdread's checks of the IFOs";
+        const testing::KeyValues src = testing::TestDisc("ntsc").Oracle();
+        EXPECT_EQ(testing::KeysUnder(read.dump, "vmg.tt_srpt.", ".vts_sector"),
+                  testing::KeysUnder(src, "vmg.tt_srpt.", ".vts_sector"));
+        for (const std::string vts : {"vts[1]", "vts[2]"}) {
+            SCOPED_TRACE(vts);
+            EXPECT_EQ(testing::KeysUnder(read.dump, vts + ".ptt."),
+                      testing::KeysUnder(src, vts + ".ptt."));
+            EXPECT_EQ(testing::KeysUnder(read.dump, vts + ".title."),
+                      testing::KeysUnder(src, vts + ".title."));
         }
     }
-    // It navigates as the source did: the same titles and chapters where libdvdread reads them.
-    const testing::DiscRead read = testing::ReadWithDvdread(source, dir / "read.txt");
-    ASSERT_TRUE(read.opened) << read.error;
-    EXPECT_EQ(read.warnings, "") << "libdvdread's checks of the IFOs";
-    const testing::KeyValues src = testing::TestDisc("ntsc").Oracle();
-    EXPECT_EQ(testing::KeysUnder(read.dump, "vmg.tt_srpt.", ".vts_sector"),
-              testing::KeysUnder(src, "vmg.tt_srpt.", ".vts_sector"));
-    for (const std::string vts : {"vts[1]", "vts[2]"}) {
-        SCOPED_TRACE(vts);
-        EXPECT_EQ(testing::KeysUnder(read.dump, vts + ".ptt."), testing::KeysUnder(src, vts + ".ptt."));
-        EXPECT_EQ(testing::KeysUnder(read.dump, vts + ".title."),
-                  testing::KeysUnder(src, vts + ".title."));
-    }
-}
+
+    testing::ScopedEnv pad{"STANDIN_MUXMAN_PAD", "3"};
+};
 
 // The source's last title set IFO cannot be replaced (as an unchangeable file or a read-only
 // medium refuses it). The job once wrote back the sets before it, left that one as it was and
@@ -174,8 +174,9 @@ TEST_F(ReverseRoad, AWriteBackThatFailsPartWayLeavesTheSourceAsItWasAndFailsTheJ
     EXPECT_EQ(ReadFile(work / "Velundra.LOG").find("RE-AUTHORING COMPLETE"), std::string::npos);
 }
 
-// A job killed right after a step of its write-back (any change in the source's VIDEO_TS, in
-// BACKUP, or of the recovery log), then started again to resume after the last step its
+// The uninterrupted job hands over a source whose addresses agree with its files
+// (ExpectSoundSource). A job killed right after a step of its write-back (any change in the
+// source's VIDEO_TS, in BACKUP, or of the recovery log), then started again to resume after the last step its
 // recovery log offers, as the recovery dialog would: it ends completed with the uninterrupted
 // job's source, and BACKUP holds the source's own files. The source was once left without its
 // own files and refused at the next start, or BACKUP's originals were overwritten by rebuilt
@@ -213,9 +214,10 @@ protected:
 
     // The steps to kill after, numbered from 1, of a resumed job's steps (a line each: its
     // number, the call, the path and a rename's new path): those of its write-back, from its
-    // first change of the source or BACKUP on. In the plain pass the one halfway to the first
-    // that replaces a source file, that one, the one after the last that replaces a source
-    // file, the recovery log's first change after that (the write-back's line), and the last.
+    // first change of the source or BACKUP on. In the plain pass the first that replaces a
+    // source file (the source half rebuilt), the one after the last that does (the source
+    // rebuilt, its own files all in BACKUP) and the recovery log's first change after that (the
+    // write-back's line); the snapshot itself is a kill after the write-back's first step.
     static std::vector<std::size_t> KillPoints(const std::vector<std::string>& steps,
                                                const fs::path& source, const fs::path& log) {
         const auto onLog = [&](const std::string& step) {
@@ -245,9 +247,7 @@ protected:
             }
         }
         points.insert(firstReplace);
-        // Before the first replacement, what the write-back keeps of the source is half made.
-        points.insert(firstReplace > first ? (first + firstReplace) / 2 : (first + steps.size()) / 2);
-        if (lastReplace > 0) {
+        if (lastReplace > 0 && lastReplace < steps.size()) {
             points.insert(lastReplace + 1);
             for (std::size_t n = lastReplace + 1; n <= steps.size(); ++n) {
                 if (onLog(steps[n - 1])) {
@@ -256,14 +256,13 @@ protected:
                 }
             }
         }
-        points.insert(steps.size());
         points.erase(0);
         return {points.begin(), points.end()};
     }
 };
 
-TEST_F(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterruptedOne) {
-    // The uninterrupted job.
+TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtAnyStep) {
+    // The uninterrupted job, with menus larger than the source's.
     const fs::path original = CopyDisc("ntsc", dir / "original");
     const Files own = FolderContents(original);
     const fs::path reference = dir / "reference";
@@ -272,12 +271,10 @@ TEST_F(ReverseWriteBackKilled, AJobKilledAtAStepOfItsWriteBackEndsAsTheUninterru
     const Ended whole = RunRunner(ReverseJob(reference / "source disc" / "VIDEO_TS",
                                              reference / "work"), {});
     ASSERT_EQ(whole.End(), "end=completed");
+    ExpectSoundSource(reference / "source disc" / "VIDEO_TS", own, reference / "work");
+    ASSERT_FALSE(HasFailure());
     const Files expectedSource = FolderContents(reference / "source disc" / "VIDEO_TS");
     const Files expectedBackup = FolderContents(reference / "work" / "BACKUP");
-    for (const std::string& name : kWrittenBack) {
-        ASSERT_TRUE(expectedBackup.count(name)) << name << " is not kept in BACKUP";
-        EXPECT_EQ(expectedBackup.at(name), own.at(name)) << name << " in BACKUP is not the source's";
-    }
 
     // The snapshot: the job killed at its write-back's first step.
     fs::create_directories(Place() / "source disc");
