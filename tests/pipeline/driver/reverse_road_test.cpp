@@ -271,8 +271,8 @@ TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtA
     const Ended whole = RunRunner(ReverseJob(reference / "source disc" / "VIDEO_TS",
                                              reference / "work"), {});
     ASSERT_EQ(whole.End(), "end=completed");
+    // A fault here is its own: the kill points below are still tried against this source.
     ExpectSoundSource(reference / "source disc" / "VIDEO_TS", own, reference / "work");
-    ASSERT_FALSE(HasFailure());
     const Files expectedSource = FolderContents(reference / "source disc" / "VIDEO_TS");
     const Files expectedBackup = FolderContents(reference / "work" / "BACKUP");
 
