@@ -200,6 +200,10 @@ protected:
         fs::copy(dir / "snapshot", Place(), fs::copy_options::recursive);
     }
 
+    static int Failures() {
+        return ::testing::UnitTest::GetInstance()->current_test_result()->total_part_count();
+    }
+
     // Resumes the job in Place() after the last step its recovery log offers; its changes
     // of the recovery log are steps too.
     Ended Resume(Steps steps, const std::string& name) {
@@ -293,6 +297,7 @@ TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtA
     const std::vector<std::string> lines = ReadLines(steps);
     ASSERT_GE(lines.size(), kWrittenBack.size()) << "fewer steps than files written back";
 
+    const int failuresBefore = Failures();
     for (const std::size_t n :
          KillPoints(lines, Source(), Work() / "Velundra_Recovery.LOG")) {
         SCOPED_TRACE("killed after step " + lines[n - 1]);
@@ -305,7 +310,7 @@ TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtA
         testing::ExpectSameFiles(fs::exists(Work() / "BACKUP") ? FolderContents(Work() / "BACKUP")
                                                                 : Files{},
                                  expectedBackup);
-        if (HasFailure()) {
+        if (Failures() > failuresBefore) {
             break;  // one kill point's story is enough to read
         }
     }
