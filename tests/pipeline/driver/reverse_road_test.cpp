@@ -201,7 +201,7 @@ protected:
     }
 
     static int Failures() {
-        return ::testing::UnitTest::GetInstance()->current_test_result()->total_part_count();
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     }
 
     // Resumes the job in Place() after the last step its recovery log offers; its changes
