@@ -447,7 +447,8 @@ int remove(const char* path) {
 }
 
 int rmdir(const char* path) {
-    return Change("rmdir", AT_FDCWD, path, [&] { return Real<int (*)(const char*)>("rmdir")(path); });
+    return Change("rmdir", AT_FDCWD, path,
+                  [&] { return Real<int (*)(const char*)>("rmdir")(path); });
 }
 
 int mkdir(const char* path, mode_t mode) {

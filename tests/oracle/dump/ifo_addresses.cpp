@@ -60,8 +60,8 @@ public:
 }  // namespace
 
 std::vector<std::string> IfoAddressFaults(const fs::path& disc_folder) {
-    const fs::path videoTs =
-        Upper(disc_folder.filename().string()) == "VIDEO_TS" ? disc_folder : disc_folder / "VIDEO_TS";
+    const bool isVideoTs = Upper(disc_folder.filename().string()) == "VIDEO_TS";
+    const fs::path videoTs = isVideoTs ? disc_folder : disc_folder / "VIDEO_TS";
     Faults faults;
     static const std::regex kDiscFile(R"((VIDEO_TS|VTS_(\d\d)_(\d))\.(IFO|BUP|VOB))");
     std::map<int, Set> sets;
@@ -75,7 +75,8 @@ std::vector<std::string> IfoAddressFaults(const fs::path& disc_folder) {
             continue;
         }
         Set& set = sets[m[2].matched ? std::stoi(m[2]) : 0];
-        const auto sectors = static_cast<std::int64_t>((e.file_size() + kSectorSize - 1) / kSectorSize);
+        const auto sectors =
+            static_cast<std::int64_t>((e.file_size() + kSectorSize - 1) / kSectorSize);
         set.total += sectors;
         if (m[4] == "IFO") {
             set.ifo = sectors;
@@ -112,7 +113,8 @@ std::vector<std::string> IfoAddressFaults(const fs::path& disc_folder) {
     const Set& manager = sets[0];
     faults.Field("VIDEO_TS.IFO", "the last sector of the video manager", mat.vmg_last_sector,
                  manager.total - 1);
-    faults.Field("VIDEO_TS.IFO", "the last sector of its IFO", mat.vmgi_last_sector, manager.ifo - 1);
+    faults.Field("VIDEO_TS.IFO", "the last sector of its IFO", mat.vmgi_last_sector,
+                 manager.ifo - 1);
     faults.Field("VIDEO_TS.IFO", "the start of its menu VOB", mat.vmgm_vobs,
                  manager.menu > 0 ? manager.ifo : 0);
     // Each set starts where the sets before it end.

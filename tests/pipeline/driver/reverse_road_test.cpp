@@ -43,6 +43,18 @@ struct Steps {
     fs::path refuse;    // a source file that cannot be changed
     fs::path log;       // a line per step
     fs::path alsoUnder; // a file or folder watched beside the source and BACKUP
+
+    static Steps KillAfter(long n) {
+        Steps steps;
+        steps.killAfter = n;
+        return steps;
+    }
+    static Steps Logged(const fs::path& log, const fs::path& refuse = {}) {
+        Steps steps;
+        steps.log = log;
+        steps.refuse = refuse;
+        return steps;
+    }
 };
 
 // How a run of the job runner ended: killed, or its outcome lines.
@@ -123,7 +135,8 @@ protected:
             ASSERT_TRUE(after.count(name));
             if (kWrittenBack.count(name)) {
                 EXPECT_NE(after.at(name), bytes) << "not written back";
-                EXPECT_EQ(ReadFile(work / "BACKUP" / name), bytes) << "the source's own is not kept";
+                EXPECT_EQ(ReadFile(work / "BACKUP" / name), bytes)
+                    << "the source's own is not kept";
             } else {
                 EXPECT_EQ(after.at(name), bytes) << "a title VOB changed";
             }
@@ -155,8 +168,8 @@ TEST_F(ReverseRoad, AWriteBackThatFailsPartWayLeavesTheSourceAsItWasAndFailsTheJ
     const Files before = FolderContents(source);
     const fs::path work = dir / "work folder";
 
-    const Ended ended =
-        RunRunner(ReverseJob(source, work), {.refuse = source / "VTS_02_0.IFO", .log = dir / "steps.txt"});
+    const Ended ended = RunRunner(ReverseJob(source, work),
+                                  Steps::Logged(dir / "steps.txt", source / "VTS_02_0.IFO"));
 
     ASSERT_FALSE(ended.killed);
     EXPECT_EQ(ended.End(), "end=aborted");
@@ -176,11 +189,11 @@ TEST_F(ReverseRoad, AWriteBackThatFailsPartWayLeavesTheSourceAsItWasAndFailsTheJ
 
 // The uninterrupted job hands over a source whose addresses agree with its files
 // (ExpectSoundSource). A job killed right after a step of its write-back (any change in the
-// source's VIDEO_TS, in BACKUP, or of the recovery log), then started again to resume after the last step its
-// recovery log offers, as the recovery dialog would: it ends completed with the uninterrupted
-// job's source, and BACKUP holds the source's own files. The source was once left without its
-// own files and refused at the next start, or BACKUP's originals were overwritten by rebuilt
-// ones.
+// source's VIDEO_TS, in BACKUP, or of the recovery log), then started again to resume after
+// the last step its recovery log offers, as the recovery dialog would: it ends completed with
+// the uninterrupted job's source, and BACKUP holds the source's own files. The source was once
+// left without its own files and refused at the next start, or BACKUP's originals were
+// overwritten by rebuilt ones.
 //
 // The job up to its write-back runs once: killed at the write-back's first step, its source
 // and working folder are kept as a snapshot; resumed from there it gives the steps, and each
@@ -201,7 +214,8 @@ protected:
     }
 
     static int Failures() {
-        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return test->result()->total_part_count();
     }
 
     // Resumes the job in Place() after the last step its recovery log offers; its changes
@@ -283,14 +297,14 @@ TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtA
     // The snapshot: the job killed at its write-back's first step.
     fs::create_directories(Place() / "source disc");
     fs::copy(dir / "original", Place() / "source disc", fs::copy_options::recursive);
-    ASSERT_TRUE(RunRunner(ReverseJob(Source(), Work()), {.killAfter = 1}).killed)
+    ASSERT_TRUE(RunRunner(ReverseJob(Source(), Work()), Steps::KillAfter(1)).killed)
         << "the job changed nothing in the source or BACKUP";
     fs::create_directories(dir / "snapshot");
     fs::copy(Place(), dir / "snapshot", fs::copy_options::recursive);
 
     // Resumed from there uninterrupted: its steps are the kill points.
     const fs::path steps = dir / "resumed steps.txt";
-    const Ended resumed = Resume({.log = steps}, "0");
+    const Ended resumed = Resume(Steps::Logged(steps), "0");
     ASSERT_EQ(resumed.End(), "end=completed");
     testing::ExpectSameFiles(FolderContents(Source()), expectedSource);
     testing::ExpectSameFiles(FolderContents(Work() / "BACKUP"), expectedBackup);
@@ -303,7 +317,7 @@ TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtA
         SCOPED_TRACE("killed after step " + lines[n - 1]);
         Restore();
         const std::string name = std::to_string(n);
-        ASSERT_TRUE(Resume({.killAfter = static_cast<long>(n)}, name + " killed").killed);
+        ASSERT_TRUE(Resume(Steps::KillAfter(static_cast<long>(n)), name + " killed").killed);
         const Ended again = Resume({}, name);
         EXPECT_EQ(again.End(), "end=completed");
         testing::ExpectSameFiles(FolderContents(Source()), expectedSource);
