@@ -124,12 +124,17 @@ fs::path WriteBackJournalFile(const std::string& root) {
 }
 
 std::string WriteBackJournalText(const WriteBackJournal& journal) {
-    std::string text = std::string(kJournalHead) + "\nSOURCE\t" + journal.source.string() + "\n";
+    std::ostringstream text;
+    text << kJournalHead << "\nSOURCE\t" << journal.source.string() << "\n";
     for (const WriteBackChange& c : journal.changes) {
-        text += c.kept.empty() ? "ADD\t" + c.name + "\n"
-                               : "REPLACE\t" + c.name + "\t" + c.kept.string() + "\n";
+        if (c.kept.empty()) {
+            text << "ADD\t" << c.name << "\n";
+        } else {
+            text << "REPLACE\t" << c.name << "\t" << c.kept.string() << "\n";
+        }
     }
-    return text + "END\n";
+    text << "END\n";
+    return text.str();
 }
 
 void CopyDurably(const fs::path& from, const fs::path& to) {

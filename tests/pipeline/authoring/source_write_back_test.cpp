@@ -41,10 +41,7 @@ class SourceWriteBackTest : public testing::PipelineTest {
 protected:
     void SetUp() override {
         PipelineTest::SetUp();
-        const char* discs = std::getenv("VELUNDRA_DISCS");
-        ASSERT_NE(discs, nullptr);
-        fs::create_directories(source.parent_path());
-        fs::copy(fs::path(discs) / "partial" / "VIDEO_TS", source);
+        CopyPartialDisc();
         fs::create_directories(out);
         fs::create_directories(sentinel);
         std::ofstream(sentinel / "keep") << "x";
@@ -62,6 +59,13 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(fs::exists(sentinel / "keep")) << "a file beside the job's folders was deleted";
         PipelineTest::TearDown();
+    }
+
+    // The partial disc, whole, as the source.
+    void CopyPartialDisc() const {
+        fs::remove_all(source);
+        fs::create_directories(source.parent_path());
+        fs::copy(testing::TestDisc("partial").VideoTs(), source);
     }
 
     // Nothing of the write-back is left: no journal, no staged files, no temporary file in
@@ -117,8 +121,7 @@ TEST_F(SourceWriteBackTest, WhatBackupHoldsIsNeverReplaced) {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failed" : "whole");
         fs::remove_all(backup);
-        fs::remove_all(source);
-        fs::copy(fs::path(std::getenv("VELUNDRA_DISCS")) / "partial" / "VIDEO_TS", source);
+        CopyPartialDisc();
         fs::create_directories(backup);
         for (const char* name : {"VTS_02_0.IFO", "VTS_02_0.VOB", "VIDEO_TS.IFO"}) {
             std::ofstream(backup / name) << "the very original " << name;
@@ -188,8 +191,7 @@ protected:
     }
 
     void Interrupt() {
-        fs::remove_all(source);
-        fs::copy(fs::path(std::getenv("VELUNDRA_DISCS")) / "partial" / "VIDEO_TS", source);
+        CopyPartialDisc();
         fs::copy_file(root / "VIDEO_TS.IFO.rebuilt", source / "VIDEO_TS.IFO",
                       fs::copy_options::overwrite_existing);
         std::ofstream(source / "VIDEO_TS.BUP.partial") << "half";

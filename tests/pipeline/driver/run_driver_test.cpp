@@ -280,8 +280,10 @@ TEST_F(TailAlone, TheOptionsChooseTheSectorUpdateTheImageAndTheHandOver) {
         {"Muxman, image",             1, 0, 0, 0, 0, 0, 1, 1, true, false, false, false},
         {"ReBuilder, copied, image",  0, 3, 1, 0, 1, 0, 1, 1, true, false, false, false},
         {"ReBuilder, copied",         0, 3, 1, 0, 1, 0, 0, 1, false, false, true, true},
-        {"ReBuilder, reverse",        0, 3, 0, 1, 1, 0, 1, 1, false, false, true, true},
-        {"reverse: never an image",   0, 3, 0, 1, 0, 0, 1, 1, false, true, false, false},
+        // Reverse: the sector update is the write-back's, which has nothing to write here
+        // (the tail alone rebuilt no title set): the source is not touched.
+        {"ReBuilder, reverse",        0, 3, 0, 1, 1, 0, 1, 0, false, false, true, true},
+        {"reverse: never an image",   0, 3, 0, 1, 0, 0, 1, 0, false, true, false, false},
         {"ReBuilder alone",           0, 3, 0, 0, 1, 0, 1, 0, false, false, false, true},
         {"Scenaid",                   0, 3, 1, 0, 0, 1, 1, 0, false, false, false, true},
     };
