@@ -9,7 +9,8 @@
 # programs per title set. VELUNDRA_RESTART_MATRIX_BY=stop stops the job there instead of
 # killing it (SIGTERM and the window's Stop button in turn), on both authoring roads
 # (Scenarist after PgcDemux, Muxman after DVD Decrypter), and checks as well that the stop
-# added no line to the recovery log.
+# added no line to the recovery log. Then the reverse road's write-back is killed at every
+# one of its steps, not only at the few the test suite picks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +19,4 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$dir" -j "$(nproc)" --target pipeline_tests velundra_job_runner
 cd "$dir"
 VELUNDRA_RESTART_MATRIX=${VELUNDRA_RESTART_MATRIX:-full} ctest -R 'RestartMatrixBlock' --timeout 0 --output-on-failure
+VELUNDRA_REVERSE_KILLS=every ctest -R 'ReverseWriteBackKilled' --timeout 0 --output-on-failure

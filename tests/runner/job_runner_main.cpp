@@ -96,5 +96,13 @@ int main(int argc, char** argv) {
     for (const std::string& error : view.errors) {
         out << "error=" << error << "\n";
     }
+    // Each message box's title and text, a line break in it written as "\n".
+    for (const testing::FakeView::Shown& shown : view.messages) {
+        std::string text = shown.request.title + "\t" + shown.request.text;
+        for (std::size_t at; (at = text.find('\n')) != std::string::npos;) {
+            text.replace(at, 1, "\\n");
+        }
+        out << "message=" << text << "\n";
+    }
     return out ? 0 : 1;
 }

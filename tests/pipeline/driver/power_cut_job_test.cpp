@@ -43,10 +43,11 @@ protected:
     }
 
     // Runs the job, commits the journal as another program's flush would, and cuts the
-    // power: every file of the VIDEO_TS the job handed over (`handedOver`, inside the working
-    // folder) must come back whole.
-    void ExpectWholeAfterACut(const testing::JobFile& job, const fs::path& handedOver) {
-        ASSERT_EQ(Run(job).end, JobEnd::Completed) << Story(work);
+    // power: every file of the VIDEO_TS the job handed over or kept (`handedOver`, inside the
+    // working folder) must come back whole.
+    void ExpectWholeAfterACut(const testing::JobFile& job, const fs::path& handedOver,
+                              JobEnd end = JobEnd::Completed) {
+        ASSERT_EQ(Run(job).end, end) << Story(work);
         const std::map<std::string, std::string> made = testing::FolderContents(work / handedOver);
         ASSERT_FALSE(made.empty());
 
@@ -85,6 +86,19 @@ TEST_F(PowerCutAfterTheJob, AJobWithoutAnImageKeepsItsOwnDiscBesideAnEarlierJobs
     ExpectWholeAfterACut(job, "VIDEO_TS");
     EXPECT_TRUE(fs::is_directory(work / "FULLDVD" / "VIDEO_TS"))
         << "the earlier job's disc was not beside this one's";
+}
+
+// The image tool fails: the job fails, saying the rebuilt disc is kept in the working
+// folder's VIDEO_TS. That disc was never flushed: its menu VOBs came back empty.
+TEST_F(PowerCutAfterTheJob, TheDiscAFailedImageSaysIsKeptIsWholeAfterACut) {
+    testing::ScopedEnv path("PATH", testing::Standin("iso") + ":" + std::getenv("PATH"));
+    testing::ScopedEnv iso("STANDIN_ISO", "fail");
+    ExpectWholeAfterACut(MuxmanJob(), "VIDEO_TS", JobEnd::Aborted);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].request.text.find("The rebuilt disc is kept in " +
+                                                 (work / "VIDEO_TS").string()),
+              std::string::npos)
+        << view.messages[0].request.text;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "formats/disc_file_names.h"
 #include "job/encoder_choice.h"
 #include "oracle/dump/dvd_dump.h"
+#include "oracle/dump/ifo_addresses.h"
 #include "oracle/key_values.h"
 #include "pipeline/driver/whole_job.h"
 #include "pipeline/pipeline_fixture.h"
@@ -62,81 +63,43 @@ inline void ExpectSameFiles(const std::map<std::string, std::string>& got,
     }
 }
 
-inline std::uint32_t U32At(const std::string& bytes, std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        v = (v << 8) | static_cast<unsigned char>(bytes.at(at + k));
-    }
-    return v;
-}
-
 // The sector fields of every IFO of a finished VIDEO_TS folder against what its files'
-// sizes give: the last sector of each set and of its IFO, the start of its menu VOB and
-// (title sets) its title VOBs, and in VIDEO_TS.IFO each title's title-set start. Each
-// BUP is its IFO. Failures name the field.
+// sizes give (oracle::IfoAddressFaults): the last sector of each set and of its IFO, the
+// start of its menu VOB and (title sets) its title VOBs, and in VIDEO_TS.IFO each title's
+// title-set start. Each BUP is its IFO. Failures name the field.
 inline void ExpectSectorsMatchSizes(const std::filesystem::path& videoTs) {
-    namespace fs = std::filesystem;
-    struct Set {
-        std::int64_t ifo{0}, menu{0}, total{0};
-        std::string ifoBytes, bupBytes;
-    };
-    std::map<int, Set> sets;
-    for (const auto& e : fs::directory_iterator(videoTs)) {
-        const std::optional<DiscFileName> name = ParseDiscFileName(e.path().filename().string());
-        ASSERT_TRUE(name) << e.path();
-        const std::int64_t sectors = static_cast<std::int64_t>((e.file_size() + 2047) / 2048);
-        Set& set = sets[name->titleSet];
-        set.total += sectors;
-        if (name->kind == DiscFileKind::Ifo) {
-            set.ifo = sectors;
-            set.ifoBytes = ReadFile(e.path());
-        } else if (name->kind == DiscFileKind::Bup) {
-            set.bupBytes = ReadFile(e.path());
-        } else if (name->vob == 0) {
-            set.menu = sectors;
-        }
-    }
-    ASSERT_TRUE(sets.count(0));
-    for (const auto& [v, set] : sets) {
-        SCOPED_TRACE("title set " + std::to_string(v));
-        ASSERT_FALSE(set.ifoBytes.empty());
-        EXPECT_EQ(set.bupBytes, set.ifoBytes) << "the BUP is its IFO";
-        EXPECT_EQ(U32At(set.ifoBytes, 0x0C), set.total - 1) << "last sector of the set";
-        EXPECT_EQ(U32At(set.ifoBytes, 0x1C), set.ifo - 1) << "last sector of the IFO";
-        EXPECT_EQ(U32At(set.ifoBytes, 0xC0), set.menu > 0 ? set.ifo : 0) << "menu VOB start";
-        if (v > 0) {
-            EXPECT_EQ(U32At(set.ifoBytes, 0xC4), set.ifo + set.menu) << "title VOBs' start";
-        }
-    }
-    const std::string& vmg = sets[0].ifoBytes;
-    const std::size_t table = U32At(vmg, 0xC4) * 2048u;
-    const unsigned titles = (static_cast<unsigned char>(vmg.at(table)) << 8) |
-                            static_cast<unsigned char>(vmg.at(table + 1));
-    for (unsigned t = 0; t < titles; ++t) {
-        const std::size_t entry = table + 8 + 12 * t;
-        const int titleSet = static_cast<unsigned char>(vmg.at(entry + 6));
-        std::int64_t start = 0;
-        for (int v = 0; v < titleSet; ++v) {
-            start += sets[v].total;
-        }
-        EXPECT_EQ(U32At(vmg, entry + 8), start) << "start of title " << t + 1;
+    SCOPED_TRACE("the IFO addresses of " + videoTs.string());
+    for (const std::string& fault : oracle::IfoAddressFaults(videoTs)) {
+        ADD_FAILURE() << fault;
     }
 }
 
-// Every rebuilt disc a finished job can have left: the image's, the working folder's, and on
-// the reverse road the source folder the rebuilt menus went back into.
+// Every rebuilt disc a finished job can have left, the image's, the working folder's, and on
+// the reverse road the source folder the rebuilt menus went back into: its VOBU chains. The
+// disc it hands over, its addresses too: the image's, the source on the reverse road, else
+// the working folder's when it holds a whole disc (titles too).
 inline void ExpectRebuiltVobuChainsWhole(const JobFile& job) {
     namespace fs = std::filesystem;
-    std::vector<fs::path> discs = {fs::path(job.output) / "FULLDVD" / "VIDEO_TS",
-                                   fs::path(job.output) / "VIDEO_TS"};
-    if (const auto reverse = job.options.find("Reverse");
-        reverse != job.options.end() && reverse->second == 1) {
+    const fs::path imaged = fs::path(job.output) / "FULLDVD" / "VIDEO_TS";
+    const fs::path working = fs::path(job.output) / "VIDEO_TS";
+    std::vector<fs::path> discs = {imaged, working};
+    const auto reverse = job.options.find("Reverse");
+    const bool backIntoSource = reverse != job.options.end() && reverse->second == 1;
+    if (backIntoSource) {
         discs.push_back(job.source);
     }
     for (const fs::path& disc : discs) {
         if (fs::exists(disc / "VIDEO_TS.IFO")) {
             ExpectVobuChainsWhole(disc);
         }
+    }
+    fs::path handedOver = backIntoSource ? fs::path(job.source) : imaged;
+    if (!backIntoSource && !fs::exists(imaged / "VIDEO_TS.IFO") &&
+        fs::exists(working / "VTS_01_1.VOB")) {
+        handedOver = working;
+    }
+    if (fs::exists(handedOver / "VIDEO_TS.IFO")) {
+        ExpectSectorsMatchSizes(handedOver);
     }
 }
 
