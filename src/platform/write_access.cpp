@@ -47,6 +47,16 @@ std::string WhyFolderTakesNoFile(const std::filesystem::path& folder) {
             return marked;
         }
     }
+    // An unnamed file tests the folder without a name ever appearing in the user's source:
+    // a kill during the check leaves nothing behind.
+    if (const UniqueFd unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        unnamed.Valid()) {
+        return {};
+    }
+    // EOPNOTSUPP: a file system without unnamed files; EISDIR: a kernel that predates them.
+    if (errno != EOPNOTSUPP && errno != EISDIR) {
+        return ErrorText(errno);
+    }
     const std::string pattern = (folder / ".velundra-write-probe-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

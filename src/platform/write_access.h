@@ -9,9 +9,10 @@ namespace velundra::platform {
 // before a job writes there: each answers why not, in the system's words ("Read-only file
 // system", "Permission denied"), and is empty when it can.
 
-// A new file made in the folder and removed again. The file's name begins with a dot and
-// ends in random letters, so no file of the user's is touched; one that cannot be removed
-// again is named in the answer.
+// A new file made in the folder: an unnamed one (O_TMPFILE) where the file system has them,
+// so that no name ever appears; else one made and removed again, whose name begins with a
+// dot and ends in random letters, so no file of the user's is touched (one that cannot be
+// removed again is named in the answer).
 std::string WhyFolderTakesNoFile(const std::filesystem::path& folder);
 
 // What keeps another file from taking this one's name by a rename in its folder, as far as

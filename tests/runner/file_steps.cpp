@@ -250,7 +250,8 @@ int OpenAt(const char* name, int dirfd, const char* path, int flags, mode_t mode
                        ? Real<int (*)(int, const char*, int, ...)>(name)(dirfd, path, flags, mode)
                        : Real<int (*)(const char*, int, ...)>(name)(path, flags, mode);
     if (fd >= 0) {
-        Track(fd, full, WritesFlags(flags));
+        // An unnamed file (O_TMPFILE) changes nothing in its folder until it is linked.
+        Track(fd, full, WritesFlags(flags) && (flags & O_TMPFILE) != O_TMPFILE);
     }
     return fd;
 }
