@@ -35,6 +35,8 @@ packages=(
     xfsprogs
     # the support archive (libzip) and its mail (libcurl); the tests' loopback mail server
     libzip-dev libcurl4-openssl-dev python3-aiosmtpd openssl
+    # SHA-256 of the files the write-back's journal and BACKUP stand for
+    nettle-dev
     # small Windows executables made at test time for the version-resource reader, and the
     # frame-server helper run under the launcher
     binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64

@@ -304,6 +304,16 @@ Problem WriteBack(const JobInput& input) {
             return Source("The source disc's " + file.string() + " cannot be replaced: " + why +
                           "." + mode + "replaces it with the rebuilt one." + instead);
         }
+        // The copy into the source goes through the file's ".partial", which would take
+        // the place of one the user keeps there.
+        const fs::path partial = file.string() + ".partial";
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(partial, ec))) {
+            return Source("The source folder holds " + partial.string() + "." + mode +
+                          "copies " + file.filename().string() +
+                          " into it through a file of that name. Move it out of the folder, "
+                          "or choose another copy mode.");
+        }
     }
     return std::nullopt;
 }
@@ -514,6 +524,18 @@ JobInput JobInputNow() {
             const std::string stem = fs::path(vob).stem().string();
             for (const char* extension : {".IFO", ".BUP", ".VOB"}) {
                 input.writtenBack.push_back(stem + extension);
+            }
+        }
+        // A rebuilt title set of another size moves the title starts of the sets behind
+        // it: the video manager's IFO and BUP are written back then too.
+        if (!input.writtenBack.empty()) {
+            for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+                if (std::find_if(input.writtenBack.begin(), input.writtenBack.end(),
+                                 [&](const std::string& n) {
+                                     return platform::UpperCase(n) == name;
+                                 }) == input.writtenBack.end()) {
+                    input.writtenBack.push_back(name);
+                }
             }
         }
     }

@@ -12,8 +12,10 @@
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
-#include "job/write_back_journal.h"
+#include "job/working_folders.h"
+#include "job/write_back_undo.h"
 #include "platform/drives.h"
+#include "platform/file_search.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
 #include "platform/user_folders.h"
@@ -119,6 +121,24 @@ bool DeleteInside(const std::string& target, const std::string& root, bool mayBe
     return !ec && !fs::exists(fs::symlink_status(*path, ec));
 }
 
+// Deletes the folder, or, when it holds BACKUP, everything in it but that: the source files
+// that write-backs of rebuilt menus replaced are kept for the user whatever else goes.
+bool EmptyKeepingBackup(const std::string& path) {
+    const std::optional<fs::path> backup = platform::FindIgnoringCase(path, workdir::kBackup);
+    std::error_code ec;
+    if (!backup || !fs::is_directory(fs::symlink_status(*backup, ec))) {
+        return DeleteInside(path, path, true);
+    }
+    bool deleted = true;
+    for (const platform::FolderEntry& e : platform::ListFolder(path, "*")) {
+        if (e.name != backup->filename().string()) {
+            deleted = DeleteInside((fs::path(path) / e.name).string(), path, false) && deleted;
+        }
+    }
+    LogWindow(backup->string() + " is kept: it holds the source files that were replaced", false);
+    return deleted;
+}
+
 void Choose(const std::string& folder) {
     platform::View().SetText(platform::ViewText::OutputFolder, folder);
     ChosenOutputPath = folder;
@@ -186,7 +206,7 @@ bool CheckExistingFolder(const std::string& path) {
     }
     LogWindow("Deleting Directory ...", false);
     view.ProcessPendingEvents();
-    if (!DeleteInside(path, path, true)) {
+    if (!EmptyKeepingBackup(path)) {
         view.ShowMessage({MessageText(msg::kUnableToDelete), "", platform::MessageButtons::Ok,
                           platform::MessageIcon::None});
         return true;

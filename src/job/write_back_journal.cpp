@@ -1,241 +1,240 @@
 #include "job/write_back_journal.h"
 
-#include <algorithm>
-#include <fstream>
-#include <optional>
+#include <set>
 #include <sstream>
-#include <system_error>
 
-#include "core/log.h"
-#include "core/log_writers.h"
 #include "core/responsive_io.h"
-#include "job/recovery_log.h"
+#include "formats/disc_file_names.h"
 #include "job/working_folders.h"
-#include "platform/durable.h"
-#include "platform/tracer.h"
+#include "platform/atomic_file.h"
+#include "platform/text.h"
 
 namespace velundra {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kJournalHead = "VELUNDRA WRITE-BACK 1";
-constexpr const char* kPartial = ".partial";  // what CopyInPieces writes beside its target
+constexpr const char* kJournalHead = "VELUNDRA WRITE-BACK 2";
+constexpr const char* kEarlierHead = "VELUNDRA WRITE-BACK 1";
 
-std::string Work(const std::string& root, std::string_view name) {
-    return workdir::InWorkingDirectory(root, name);
-}
-
-// The journal as written, or none when it is not whole (it is written atomically: only a
-// file that is no journal of ours can be so).
-std::optional<WriteBackJournal> ReadJournal(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line) || line != kJournalHead) {
-        return std::nullopt;
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
     }
-    WriteBackJournal journal;
-    bool ended = false;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) {
-            fields.push_back(field);
-        }
-        if (fields.size() == 1 && fields[0] == "END") {
-            ended = true;
-            break;
-        }
-        if (fields.size() == 2 && fields[0] == "SOURCE") {
-            journal.source = fields[1];
-        } else if (fields.size() == 2 && fields[0] == "ADD") {
-            journal.changes.push_back({fields[1], {}, {}});
-        } else if (fields.size() == 3 && fields[0] == "REPLACE") {
-            journal.changes.push_back({fields[1], {}, fields[2]});
-        } else {
-            return std::nullopt;
-        }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
     }
-    // A name with a folder in it would reach outside the source folder.
-    for (const WriteBackChange& c : journal.changes) {
-        if (c.name.empty() || c.name.find('/') != std::string::npos || c.name == "." ||
-            c.name == "..") {
-            return std::nullopt;
-        }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
     }
-    if (!ended || journal.source.empty()) {
-        return std::nullopt;
-    }
-    return journal;
-}
-
-// Whether the two files hold the same bytes.
-bool SameBytes(const fs::path& a, const fs::path& b) {
-    std::error_code ea;
-    std::error_code eb;
-    if (fs::file_size(a, ea) != fs::file_size(b, eb) || ea || eb) {
-        return false;
-    }
-    std::ifstream fa(a, std::ios::binary);
-    std::ifstream fb(b, std::ios::binary);
-    std::vector<char> ba(1 << 16);
-    std::vector<char> bb(1 << 16);
-    while (fa && fb) {
-        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
-        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
-        if (fa.gcount() != fb.gcount() ||
-            !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) {
-            return false;
-        }
-    }
-    return fa.eof() && fb.eof();
-}
-
-// Copies whole and durably (CopyInPieces: beside the target under ".partial", synced,
-// renamed over it, the folder synced); a stop does not cut it short.
-void RemoveDurably(const fs::path& file) {
-    DoLettingEventsRun([&] {
-        std::error_code ec;
-        if (fs::remove(file, ec)) {
-            platform::SyncFolder(file.parent_path());
-        } else if (ec) {
-            throw fs::filesystem_error("remove", file, ec);
-        }
-    });
-}
-
-// Puts the source's files the journal names back to their own bytes; the source's leftover
-// ".partial" files of those names go. The files that could not go back, each with where
-// its own bytes are kept.
-// The journal and the staged files go, once the source no longer depends on them.
-
-std::string NotRestoredText(const std::vector<std::string>& files) {
-    std::string text;
-    for (const std::string& f : files) {
-        text += "\n- " + f;
-    }
-    return text;
+    return -1;
 }
 
 }  // namespace
 
-fs::path WriteBackJournalFile(const std::string& root) {
-    return Work(root, workdir::kWriteBackJournal);
-}
-
-std::string WriteBackJournalText(const WriteBackJournal& journal) {
-    std::ostringstream text;
-    text << kJournalHead << "\nSOURCE\t" << journal.source.string() << "\n";
-    for (const WriteBackChange& c : journal.changes) {
-        if (c.kept.empty()) {
-            text << "ADD\t" << c.name << "\n";
+// Tab, line breaks, the other control bytes and "%" as "%XX", so that any path the job
+// accepts comes back as it was.
+std::string JournalField(const std::string& field) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '%') {
+            text += '%';
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 0x0F];
         } else {
-            text << "REPLACE\t" << c.name << "\t" << c.kept.string() << "\n";
+            text += c;
         }
     }
-    text << "END\n";
-    return text.str();
+    return text;
 }
 
-void CopyDurably(const fs::path& from, const fs::path& to) {
-    CopyLettingEventsRun(from, to, OnStop::Finish);
-}
-
-std::vector<std::string> UndoWriteBack(const WriteBackJournal& journal) {
-    std::vector<std::string> notRestored;
-    for (auto c = journal.changes.rbegin(); c != journal.changes.rend(); ++c) {
-        const fs::path file = journal.source / c->name;
-        try {
-            std::error_code ec;
-            const fs::path partial = file.string() + kPartial;
-            if (fs::is_regular_file(fs::symlink_status(partial, ec))) {
-                RemoveDurably(partial);
-            }
-            if (c->kept.empty()) {
-                if (fs::exists(file, ec)) {
-                    RemoveDurably(file);
-                }
-                continue;
-            }
-            // Kept only before the file was replaced: without it, the file is its own.
-            if (!fs::exists(c->kept, ec)) {
-                continue;
-            }
-            bool same = false;
-            DoLettingEventsRun([&] { same = SameBytes(c->kept, file); });
-            if (!same) {
-                CopyDurably(c->kept, file);
-                WLOG("Put back " + file.string() + " from " + c->kept.string());
-            }
-        } catch (const ProgramEnded&) {
-            throw;
-        } catch (...) {
-            WLOG("Could not put back " + file.string() + ": " + CurrentError().description);
-            notRestored.push_back(file.string() + " (its own is kept in " + c->kept.string() + ")");
+std::optional<std::string> FromJournalField(const std::string& field) {
+    std::string text;
+    for (std::size_t k = 0; k < field.size(); ++k) {
+        if (field[k] != '%') {
+            text += field[k];
+            continue;
         }
+        if (k + 2 >= field.size()) {
+            return std::nullopt;
+        }
+        const int high = HexValue(field[k + 1]);
+        const int low = HexValue(field[k + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        text += static_cast<char>(high * 16 + low);
+        k += 2;
     }
-    return notRestored;
-}
-
-void ForgetWriteBack(const std::string& root) {
-    RemoveDurably(WriteBackJournalFile(root));
-    std::error_code ec;
-    fs::remove_all(Work(root, workdir::kWriteBackStaging), ec);
+    return text;
 }
 
 namespace {
 
-std::string Settle(const std::string& workingFolder) {
-    const fs::path file = WriteBackJournalFile(workingFolder);
-    std::error_code ec;
-    if (!fs::exists(file, ec)) {
-        return {};
+std::string DigestFields(const FileDigest& digest) {
+    return std::to_string(digest.size) + "\t" + digest.sha256;
+}
+
+std::optional<FileDigest> ParseDigest(const std::string& size, const std::string& sha256) {
+    if (size.empty() || size.size() > 19 ||
+        size.find_first_not_of("0123456789") != std::string::npos || sha256.size() != 64 ||
+        sha256.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        return std::nullopt;
     }
-    const std::optional<WriteBackJournal> journal = ReadJournal(file);
-    if (!journal) {
-        return "The write-back journal " + file.string() +
-               " cannot be read: the source folder it was made for may hold rebuilt files. "
-               "Its own files are kept in " +
-               Work(workingFolder, workdir::kBackup) + ".";
+    return FileDigest{std::stoull(size), sha256};
+}
+
+// A path relative to the working folder inside one of its folders `under`, without a way
+// out of it ("..", an absolute path, an empty part).
+bool InsideFolder(const std::string& path, std::string_view under) {
+    const fs::path p(path);
+    if (p.is_absolute() || path.find('\0') != std::string::npos) {
+        return false;
     }
-    // The recovery log's line is written after the write-back's last step: the write-back
-    // was whole, and the source is the rebuilt disc.
-    std::ifstream log(Work(workingFolder, workdir::kRecoveryLog), std::ios::binary);
-    for (std::string line; std::getline(log, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+    auto part = p.begin();
+    if (part == p.end() || *part != fs::path(under)) {
+        return false;
+    }
+    std::size_t parts = 0;
+    for (; part != p.end(); ++part, ++parts) {
+        const std::string s = part->string();
+        if (s.empty() || s == "." || s == "..") {
+            return false;
         }
-        if (line == StageTag(kStageWrittenBack)) {
-            WLOG("The write-back into " + journal->source.string() + " was whole");
-            ForgetWriteBack(workingFolder);
-            return {};
+    }
+    return parts >= 2;
+}
+
+// Why a line cannot be one of the journal; empty when it is, the change added.
+std::string ReadChange(const std::vector<std::string>& fields, WriteBackJournal& journal,
+                       std::set<std::string>& names) {
+    const bool replace = fields[0] == "REPLACE";
+    if (fields.size() != (replace ? 8u : 5u)) {
+        return "it has " + std::to_string(fields.size()) + " fields";
+    }
+    WriteBackChange change;
+    change.name = fields[1];
+    const std::optional<DiscFileName> disc = ParseDiscFileName(change.name);
+    if (!disc || DiscFileNameText(*disc) != platform::UpperCase(change.name)) {
+        return "\"" + change.name + "\" is no DVD-Video file name";
+    }
+    if (!names.insert(platform::UpperCase(change.name)).second) {
+        return change.name + " is named twice";
+    }
+    const std::optional<FileDigest> put = ParseDigest(fields[2], fields[3]);
+    if (!put) {
+        return "the size or digest of " + change.name + " cannot be read";
+    }
+    change.put = *put;
+    const std::optional<std::string> made = FromJournalField(fields[4]);
+    if (!made || !(InsideFolder(*made, workdir::kWriteBackStaging) ||
+                   InsideFolder(*made, workdir::kVideoTs))) {
+        return "the new bytes of " + change.name + " lie outside the working folder's " +
+               std::string(workdir::kWriteBackStaging) + " and " +
+               std::string(workdir::kVideoTs);
+    }
+    change.made = *made;
+    if (replace) {
+        change.own = ParseDigest(fields[5], fields[6]);
+        if (!change.own) {
+            return "the size or digest of " + change.name + "'s own bytes cannot be read";
         }
+        const std::optional<std::string> kept = FromJournalField(fields[7]);
+        if (!kept || !InsideFolder(*kept, workdir::kBackup)) {
+            return "the own bytes of " + change.name + " are kept outside the working folder's " +
+                   std::string(workdir::kBackup);
+        }
+        change.kept = *kept;
     }
-    WLOG("An interrupted write-back into " + journal->source.string() + " is undone");
-    const std::vector<std::string> notRestored = UndoWriteBack(*journal);
-    if (!notRestored.empty()) {
-        return "An interrupted write-back of rebuilt menus into " + journal->source.string() +
-               " could not be undone; these files could not be put back:" +
-               NotRestoredText(notRestored);
-    }
-    ForgetWriteBack(workingFolder);
+    journal.changes.push_back(change);
     return {};
 }
 
 }  // namespace
 
-std::string SettleInterruptedWriteBack(const std::string& workingFolder) {
-    if (workingFolder.empty()) {
-        return {};
+fs::path WriteBackJournalFile(const std::string& root) {
+    return workdir::InWorkingDirectory(root, workdir::kWriteBackJournal);
+}
+
+std::string WriteBackJournalText(const WriteBackJournal& journal) {
+    std::string text = kJournalHead;
+    text += "\nSOURCE\t" + JournalField(journal.source.string()) + "\n";
+    for (const WriteBackChange& c : journal.changes) {
+        text += (c.own ? "REPLACE\t" : "ADD\t") + c.name + "\t" + DigestFields(c.put) + "\t" +
+                JournalField(c.made);
+        if (c.own) {
+            text += "\t" + DigestFields(*c.own) + "\t" + JournalField(c.kept);
+        }
+        text += "\n";
     }
-    try {
-        return Settle(workingFolder);
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (...) {
-        return "What an interrupted write-back left in " + workingFolder +
-               " could not be settled: " + CurrentError().description;
+    if (journal.whole) {
+        text += "WHOLE\n";
     }
+    text += "END\n";
+    return text;
+}
+
+WriteBackJournalRead ReadWriteBackJournal(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line)) {
+        return {std::nullopt, "it is empty"};
+    }
+    if (line == kEarlierHead) {
+        return {std::nullopt, "it was written by an earlier version of Velundra, which did not "
+                              "record the bytes of the files it changed"};
+    }
+    if (line != kJournalHead) {
+        return {std::nullopt, "its first line is no write-back journal's"};
+    }
+    WriteBackJournal journal;
+    std::set<std::string> names;
+    bool ended = false;
+    for (int number = 2; std::getline(in, line); ++number) {
+        const std::string at = "line " + std::to_string(number) + ": ";
+        if (ended) {
+            return {std::nullopt, at + "it follows the journal's end"};
+        }
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) {
+            fields.push_back(field);
+        }
+        if (fields.empty()) {
+            return {std::nullopt, at + "it is empty"};
+        }
+        if (fields.size() == 1 && fields[0] == "END") {
+            ended = true;
+        } else if (fields.size() == 1 && fields[0] == "WHOLE") {
+            journal.whole = true;
+        } else if (fields.size() == 2 && fields[0] == "SOURCE" && journal.source.empty()) {
+            const std::optional<std::string> source = FromJournalField(fields[1]);
+            if (!source || !fs::path(*source).is_absolute()) {
+                return {std::nullopt, at + "the source folder is no full path"};
+            }
+            journal.source = *source;
+        } else if (fields[0] == "REPLACE" || fields[0] == "ADD") {
+            if (const std::string why = ReadChange(fields, journal, names); !why.empty()) {
+                return {std::nullopt, at + why};
+            }
+        } else {
+            return {std::nullopt, at + "it is no line of a write-back journal"};
+        }
+    }
+    if (!ended) {
+        return {std::nullopt, "it has no end: it was not written whole"};
+    }
+    if (journal.source.empty()) {
+        return {std::nullopt, "it names no source folder"};
+    }
+    return {journal, {}};
+}
+
+void WriteWriteBackJournal(const std::string& root, const WriteBackJournal& journal) {
+    WriteFileLettingEventsRun(WriteBackJournalFile(root), WriteBackJournalText(journal),
+                              platform::Flush::Durable);
 }
 
 }  // namespace velundra

@@ -1,60 +1,72 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/file_digest.h"
 
 namespace velundra {
 
 // The journal of a write-back of rebuilt menus into the source folder (copy mode 2), which
 // lets a later start put the source back when a kill or a power cut cut the write-back
 // short. It lies in the working folder (Velundra_WriteBack.txt), is written whole and on the
-// disk before the first change to the source, and goes once the source no longer depends on
-// it. One item per line, fields separated by a tab:
-//   VELUNDRA WRITE-BACK 1
+// disk before the first change to the source, and is written again, marked whole, once the
+// last file took its place: a later start then never undoes it, whatever became of the
+// recovery log. It names the bytes of every file it stands for, so that a later start acts
+// only on a file that holds what the write-back put there, and finds the source's own bytes
+// by their digest wherever the working folder has been moved to. One item per line, fields
+// separated by a tab; a field's tab, line break, other control bytes and "%" are written
+// "%" and two hex digits:
+//   VELUNDRA WRITE-BACK 2
 //   SOURCE <source folder>
-//   REPLACE <file name as the source spells it> <where the source's own bytes are kept>
-//   ADD <file name the source did not hold>
+//   REPLACE <name> <size> <sha256> <made> <own size> <own sha256> <kept>
+//   ADD <name> <size> <sha256> <made>
+//   WHOLE                      (once the last file took its place)
 //   END
-// A source file is replaced only once its own bytes are whole and on the disk where the
-// journal says, and only by a rename: each is at all times either its own or the new one.
+// <name> is the file's DVD-Video name as the source spells it; <size> and <sha256> what the
+// write-back puts there, read from <made>; <own size> and <own sha256> what the source held,
+// kept in <kept>. <made> and <kept> are relative to the working folder, under WRITEBACK or
+// VIDEO_TS and under BACKUP. A source file is replaced only once its own bytes are whole and
+// on the disk where the journal says, and only by a rename: each is at all times either its
+// own or the new one.
 
 // One file of the source the write-back changes.
 struct WriteBackChange {
-    std::string name;            // as the source spells it (a new file: in capitals)
-    std::filesystem::path from;  // the new bytes (not journaled)
-    std::filesystem::path kept;  // where the source's own bytes go; empty for a new file
+    std::string name;           // as the source spells it (a new file: in capitals)
+    std::string made;           // the new bytes, relative to the working folder
+    FileDigest put;             // what the write-back puts there
+    std::optional<FileDigest> own;  // what the source held; none for a new file
+    std::string kept;           // where the source's own bytes are kept; empty for a new file
 };
 
 struct WriteBackJournal {
     std::filesystem::path source;
     std::vector<WriteBackChange> changes;
+    bool whole{false};
 };
+
+// A text as the journal writes a field ("%" and two hex digits for a control byte or "%"),
+// and back; none for a field that is no such text.
+std::string JournalField(const std::string& text);
+std::optional<std::string> FromJournalField(const std::string& field);
 
 std::filesystem::path WriteBackJournalFile(const std::string& workingFolder);
 std::string WriteBackJournalText(const WriteBackJournal& journal);
 
-// Copies whole and on the disk: beside the target under its name and ".partial", synced,
-// renamed over it, the folder synced; a stop does not cut it short. Throws
-// platform::CopyFailed, naming the file.
-void CopyDurably(const std::filesystem::path& from, const std::filesystem::path& to);
+// The journal a text holds, or why it describes no write-back of this program: a line that
+// cannot be read, a name that is no DVD-Video file name of one VIDEO_TS folder (or one named
+// twice), a source that is no full path, a kept or made file outside the working folder's
+// folders of the write-back.
+struct WriteBackJournalRead {
+    std::optional<WriteBackJournal> journal;
+    std::string problem;
+};
+WriteBackJournalRead ReadWriteBackJournal(const std::string& text);
 
-// Puts the source's files the journal names back to their own bytes, the same way (a file
-// already its own is not written); the source's leftover ".partial" files of those names
-// go, and nothing else of the source. The files that could not go back, each with where its
-// own bytes are kept.
-std::vector<std::string> UndoWriteBack(const WriteBackJournal& journal);
-
-// The journal (its removal on the disk) and the staged files of the working folder go.
-void ForgetWriteBack(const std::string& workingFolder);
-
-// At the start of a job, before its source is checked or read, and before a working folder
-// is emptied: what an interrupted write-back left in workingFolder is settled. When the
-// working folder's recovery log holds the write-back's line ("WRITTEN BACK"), the
-// write-back was whole and only the journal goes. Otherwise the source is put back
-// (UndoWriteBack) and then the journal goes. Empty when nothing is left to do; else why the
-// source could not be put back (the files named, with where their own bytes are kept), the
-// journal kept for the next start.
-std::string SettleInterruptedWriteBack(const std::string& workingFolder);
+// Writes the journal whole and on the disk (a temporary file synced, renamed, the folder
+// synced), the window's events running meanwhile.
+void WriteWriteBackJournal(const std::string& workingFolder, const WriteBackJournal& journal);
 
 }  // namespace velundra

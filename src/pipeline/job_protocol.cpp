@@ -17,7 +17,7 @@
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
 #include "job/prerun_checks.h"
-#include "job/write_back_journal.h"
+#include "job/write_back_undo.h"
 #include "model/model.h"
 #include "reader/source_tree_inputs.h"
 #include "platform/program_record.h"

@@ -2,6 +2,7 @@
 
 #include "core/drive_helpers.h"
 #include "core/progress.h"
+#include "job/write_back_journal.h"
 #include "pipeline/pipeline_fixture.h"
 #include "platform/drives.h"
 
@@ -183,20 +184,26 @@ TEST_F(CheckLocationTest, AFolderWithFilesIsDeletedOnlyWhenTheUserAgrees) {
 
 // The folder holds what an interrupted write-back into a source left: the source's own
 // files and the journal naming them. They are all the source can be put back from: the
-// source is put back before they go, and when it cannot be, nothing goes.
+// source is put back before they go, and when it cannot be, nothing goes. BACKUP, which
+// keeps the source's own files, stays when the rest of the folder goes.
 TEST_F(CheckLocationTest, AnInterruptedWriteBackIsUndoneBeforeItsFolderIsEmptied) {
     const fs::path out = JobFolder("old");
     const fs::path source = dir / "disc" / "VIDEO_TS";
     fs::create_directories(source);
     std::ofstream(source / "VTS_01_0.IFO") << "rebuilt";
-    std::ofstream(source / "VTS_01_0.IFO.partial") << "half";
+    std::ofstream(source / "VTS_01_0.IFO.partial") << "rebu";
+    std::ofstream(source / "VTS_01_0.BUP") << "new";
     fs::create_directories(out / "BACKUP");
     std::ofstream(out / "BACKUP" / "VTS_01_0.IFO") << "own";
-    const std::string journal =
-        "VELUNDRA WRITE-BACK 1\nSOURCE\t" + source.string() + "\nREPLACE\tVTS_01_0.IFO\t" +
-        (out / "BACKUP" / "VTS_01_0.IFO").string() + "\nADD\tVTS_01_0.BUP\nEND\n";
-    std::ofstream(out / "Velundra_WriteBack.txt") << journal;
-    std::ofstream(source / "VTS_01_0.BUP") << "new";
+    fs::create_directories(out / "WRITEBACK");
+    std::ofstream(out / "WRITEBACK" / "VTS_01_0.IFO") << "rebuilt";
+    std::ofstream(out / "WRITEBACK" / "VTS_01_0.BUP") << "new";
+    WriteBackJournal journal{source, {}, false};
+    journal.changes = {{"VTS_01_0.IFO", "WRITEBACK/VTS_01_0.IFO", DigestOfBytes("rebuilt"),
+                        DigestOfBytes("own"), "BACKUP/VTS_01_0.IFO"},
+                       {"VTS_01_0.BUP", "WRITEBACK/VTS_01_0.BUP", DigestOfBytes("new"),
+                        std::nullopt, ""}};
+    std::ofstream(out / "Velundra_WriteBack.txt") << WriteBackJournalText(journal);
 
     // Its own bytes cannot be read: nothing is deleted.
     fs::rename(out / "BACKUP" / "VTS_01_0.IFO", out / "BACKUP" / "moved");
@@ -213,10 +220,15 @@ TEST_F(CheckLocationTest, AnInterruptedWriteBackIsUndoneBeforeItsFolderIsEmptied
 
     view.answers = {MessageAnswer::Yes};
     EXPECT_FALSE(CheckLocation(out.string()));
-    EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(testing::ReadFile(source / "VTS_01_0.IFO"), "own");
     EXPECT_FALSE(fs::exists(source / "VTS_01_0.BUP"));
     EXPECT_FALSE(fs::exists(source / "VTS_01_0.IFO.partial"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+        left.push_back(fs::relative(e.path(), out).string());
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"BACKUP", "BACKUP/VTS_01_0.IFO"}));
+    EXPECT_EQ(ChosenOutputPath, out.string());
 }
 
 TEST_F(CheckLocationTest, TheQuestionComesFromTheLanguageFileWithThePathFilledIn) {

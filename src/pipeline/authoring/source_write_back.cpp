@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/error_numbers.h"
+#include "core/file_digest.h"
 #include "core/file_helpers.h"
 #include "core/job_state.h"
 #include "core/log.h"
@@ -20,8 +21,10 @@
 #include "job/recovery_log.h"
 #include "job/working_folders.h"
 #include "job/write_back_journal.h"
+#include "job/write_back_undo.h"
 #include "pipeline/authoring/copy_remaining.h"
 #include "pipeline/authoring/sector_update.h"
+#include "pipeline/authoring/write_back_backup.h"
 #include "platform/durable.h"
 #include "platform/file_search.h"
 #include "platform/piece_copy.h"
@@ -43,29 +46,38 @@ struct WriteBackPlan {
     std::map<std::string, std::string> staged;  // staged file name -> bytes
 };
 
+std::optional<FileDigest> Digest(const fs::path& file) {
+    std::optional<FileDigest> digest;
+    DoLettingEventsRun([&] { digest = DigestOfFile(file); });
+    return digest;
+}
+
 // What the write-back will change, the sector update computed on the folder as it will be.
 // A failure throws, naming the thing; the source is not touched.
 WriteBackPlan MakePlan(const std::string& source, const std::string& root) {
     const std::string out = Work(root, workdir::kVideoTs);
-    const std::string staging = Work(root, workdir::kWriteBackStaging);
     std::error_code ec;
     if (!fs::is_directory(source, ec)) {
         throw VError(kErrFileAccess, "the source folder " + source + " cannot be listed");
     }
     const std::vector<platform::FolderEntry> listed = platform::ListFolder(source, "*");
-    // The source's files by their names in capitals: the name it spells them with.
+    // The source's DVD-Video files by their names in capitals: the name it spells them with.
+    // Anything else of the folder (a Thumbs.db, a desktop.ini) is no part of the disc: it is
+    // left as it is and not measured, as the copy of the other copy modes leaves it behind.
     std::map<std::string, std::string> spelled;
-    std::vector<FolderFile> files;
     std::vector<std::string> rebuiltSets;  // IFO names in capitals
     for (const platform::FolderEntry& e : listed) {
         if (e.isFolder) {
             continue;
         }
+        const std::optional<DiscFileName> file = ParseDiscFileName(e.name);
+        if (!file) {
+            WLOG("Left as it is in the source folder: " + e.name + ", no DVD-Video file");
+            continue;
+        }
         const std::string upper = platform::UpperCase(e.name);
         spelled[upper] = e.name;
-        const std::optional<DiscFileName> file = ParseDiscFileName(e.name);
-        if (file && file->kind == DiscFileKind::Ifo && Run().Files_Encoded &&
-            IsRebuiltTitleSet(e.name)) {
+        if (file->kind == DiscFileKind::Ifo && Run().Files_Encoded && IsRebuiltTitleSet(e.name)) {
             rebuiltSets.push_back(upper);
         }
     }
@@ -86,8 +98,10 @@ WriteBackPlan MakePlan(const std::string& source, const std::string& root) {
             throw VError(kErrFileNotFound, "the rebuilt " + ifo + " is missing from " + out);
         }
     }
+    std::vector<FolderFile> files;
     for (const platform::FolderEntry& e : listed) {
-        if (!e.isFolder && !rebuilt.contains(platform::UpperCase(e.name))) {
+        const std::string upper = platform::UpperCase(e.name);
+        if (!e.isFolder && spelled.contains(upper) && !rebuilt.contains(upper)) {
             files.push_back({e.name, e.size});
         }
     }
@@ -105,46 +119,112 @@ WriteBackPlan MakePlan(const std::string& source, const std::string& root) {
         throw VError(kErrInvalidCall, "the sector fields of " + source +
                                           " cannot be brought up to date (the log says why)");
     }
-    const fs::path backup = Work(root, workdir::kBackup);
-    const fs::path before = fs::path(staging) / "BEFORE";
     WriteBackPlan plan;
-    auto add = [&](const std::string& upper, const fs::path& from) {
-        WriteBackChange change{upper, from, {}};
+    // A change from the new bytes in `made` (relative to the working folder), left out when
+    // the source already holds them.
+    auto add = [&](const std::string& upper, const std::string& made, const FileDigest& put) {
+        WriteBackChange change{upper, made, put, std::nullopt, {}};
         if (const auto own = spelled.find(upper); own != spelled.end()) {
             change.name = own->second;
-            // A name BACKUP holds is the original of an earlier write-back: it stays.
-            change.kept =
-                platform::FindIgnoringCase(backup, upper) ? before / upper : backup / upper;
+            change.own = Digest(fs::path(source) / own->second);
+            if (change.own == put) {
+                return;
+            }
+        }
+        // The copies into the source go through the file's ".partial": one there is not the
+        // program's to write over.
+        const fs::path partial = fs::path(source) / (change.name + ".partial");
+        if (fs::exists(fs::symlink_status(partial, ec))) {
+            throw VError(kErrFileAccess,
+                         "the source folder holds " + partial.string() +
+                             ", which the write-back would copy " + change.name +
+                             " through: move it out of the folder");
         }
         plan.changes.push_back(change);
     };
+    const std::string staging(workdir::kWriteBackStaging);
     for (const IfoSectors& ifo : *ifos) {
         const std::string stem = StripExtension(ifo.name);
         const bool ofRebuiltSet =
             std::find(rebuiltSets.begin(), rebuiltSets.end(), ifo.name) != rebuiltSets.end();
-        std::string own;
         if (!ofRebuiltSet) {
-            std::ifstream in(ifo.from, std::ios::binary);
-            own.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (!in.good() && !in.eof()) {
-                throw VError(kErrFileAccess, "Path/File access error: " + ifo.from.string());
-            }
+            std::string own;
+            DoLettingEventsRun([&] {
+                std::ifstream in(ifo.from, std::ios::binary);
+                own.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                if (!in.good() && !in.eof()) {
+                    throw VError(kErrFileAccess, "Path/File access error: " + ifo.from.string());
+                }
+            });
             if (own == ifo.bytes) {
                 continue;
             }
         }
         // The IFO and its BUP, both of the updated bytes.
+        const FileDigest put = DigestOfBytes(ifo.bytes);
         for (const std::string& name : {ifo.name, stem + ".BUP"}) {
             plan.staged[name] = ifo.bytes;
-            add(name, fs::path(staging) / name);
+            add(name, staging + "/" + name, put);
         }
         if (ofRebuiltSet) {
             if (const auto vob = rebuilt.find(stem + ".VOB"); vob != rebuilt.end()) {
-                add(vob->first, vob->second);
+                const std::optional<FileDigest> put = Digest(vob->second);
+                if (!put) {
+                    throw VError(kErrFileNotFound, "the rebuilt " + vob->second.string() +
+                                                       " cannot be read");
+                }
+                add(vob->first,
+                    std::string(workdir::kVideoTs) + "/" + vob->second.filename().string(), *put);
             }
         }
     }
     return plan;
+}
+
+// The source's own bytes of the files the plan replaces go to the backup folder chosen for
+// them (unless it holds them already), whole and on the disk, before anything is replaced.
+void KeepOwnFiles(const std::string& root, const std::string& source,
+                  const WriteBackJournal& journal) {
+    for (const WriteBackChange& c : journal.changes) {
+        if (!c.own) {
+            continue;
+        }
+        const fs::path kept = fs::path(root) / c.kept;
+        if (Digest(kept) == c.own) {
+            continue;
+        }
+        if (fs::exists(fs::symlink_status(kept))) {
+            throw VError(kErrFileAccess, kept.string() + " holds other bytes than the source's " +
+                                             c.name + ", and is kept as it is");
+        }
+        CopyDurably(fs::path(source) / c.name, kept);
+        if (Digest(kept) != c.own) {
+            throw VError(kErrFileAccess, "the source's " + c.name +
+                                             " changed while its own bytes were kept in " +
+                                             kept.string());
+        }
+    }
+}
+
+// What a write-back cut short by a failure or a stop leaves: the source put back as far as
+// it can be; the journal goes once it is all back.
+void PutSourceBack(const std::string& root, WriteBackJournal& journal, WriteBackResult& result) {
+    if (journal.whole) {
+        // The mark may be on the disk: the journal must not call the source rebuilt while
+        // it is put back.
+        journal.whole = false;
+        WriteWriteBackJournal(root, journal);
+    }
+    const WriteBackUndo undo = UndoWriteBack(journal, root);
+    if (!undo.folderProblem.empty()) {
+        result.notRestored.push_back("the source folder " + journal.source.string() + " " +
+                                     undo.folderProblem);
+    }
+    result.notRestored.insert(result.notRestored.end(), undo.notRestored.begin(),
+                              undo.notRestored.end());
+    if (undo.Done()) {
+        ForgetWriteBack(root);
+    }
 }
 
 }  // namespace
@@ -162,49 +242,68 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
             return result;
         }
     }
-    WriteBackJournal journal{sourceFolder, {}};
+    WriteBackJournal journal{sourceFolder, {}, false};
     bool journaled = false;
+    bool stopped = false;
     try {
         LogWindow("Writing the rebuilt menus back into " + sourceFolder, false);
         WLOG("Writing the rebuilt menus back into " + sourceFolder);
-        const std::string staging = Work(root, workdir::kWriteBackStaging);
-        {
-            std::error_code ec;
-            fs::remove_all(staging, ec);
-        }
+        // Staged files an earlier attempt left.
+        ForgetWriteBack(root);
         const WriteBackPlan plan = MakePlan(sourceFolder, root);
         journal.changes = plan.changes;
-        // The staged IFOs, the kept folders and the rebuilt menus on the disk before the
-        // source depends on them.
-        DoLettingEventsRun([&] {
-            platform::MakeFolders(fs::path(staging) / "BEFORE");
-            platform::MakeFolders(Work(root, workdir::kBackup));
-        });
-        for (const auto& [name, bytes] : plan.staged) {
-            WriteFileLettingEventsRun(fs::path(staging) / name, bytes, platform::Flush::Durable);
-        }
-        DoLettingEventsRun([&] {
-            const fs::path out = Work(root, workdir::kVideoTs);
-            for (const fs::directory_entry& e : fs::directory_iterator(out)) {
-                if (e.is_regular_file()) {
-                    platform::SyncFileData(e.path());
+        if (journal.changes.empty()) {
+            WLOG("The source already holds the rebuilt menus: nothing is written back");
+        } else {
+            OwnFiles own;
+            for (const WriteBackChange& c : journal.changes) {
+                if (c.own) {
+                    own[platform::UpperCase(c.name)] = *c.own;
                 }
             }
-            platform::SyncFolder(out);
-        });
-        WriteFileLettingEventsRun(WriteBackJournalFile(root), WriteBackJournalText(journal),
-                                  platform::Flush::Durable);
-        journaled = true;
-        for (const WriteBackChange& c : journal.changes) {
-            const fs::path file = fs::path(sourceFolder) / c.name;
-            if (!c.kept.empty() && !fs::exists(c.kept)) {
-                CopyDurably(file, c.kept);
+            const BackupFolder backup = ChooseBackupFolder(root, sourceFolder, own);
+            for (WriteBackChange& c : journal.changes) {
+                if (c.own) {
+                    c.kept = backup.folder + "/" + platform::UpperCase(c.name);
+                }
             }
-        }
-        for (const WriteBackChange& c : journal.changes) {
-            CopyDurably(c.from, fs::path(sourceFolder) / c.name);
-            WLOG("Written back: " + (fs::path(sourceFolder) / c.name).string() +
-                 (c.kept.empty() ? std::string() : ", its own kept in " + c.kept.string()));
+            // The staged IFOs and the rebuilt menus on the disk before the source depends
+            // on them.
+            const fs::path staging = Work(root, workdir::kWriteBackStaging);
+            DoLettingEventsRun([&] { platform::MakeFolders(staging); });
+            for (const auto& [name, bytes] : plan.staged) {
+                WriteFileLettingEventsRun(staging / name, bytes, platform::Flush::Durable);
+            }
+            DoLettingEventsRun([&] {
+                const fs::path out = Work(root, workdir::kVideoTs);
+                for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+                    if (e.is_regular_file()) {
+                        platform::SyncFileData(e.path());
+                    }
+                }
+                platform::SyncFolder(out);
+            });
+            WriteWriteBackJournal(root, journal);
+            journaled = true;
+            MakeBackupFolder(root, backup, sourceFolder);
+            KeepOwnFiles(root, sourceFolder, journal);
+            for (const WriteBackChange& c : journal.changes) {
+                // A stop before the last file took its place: the source goes back.
+                if (StopFlag) {
+                    stopped = true;
+                    break;
+                }
+                const fs::path file = fs::path(sourceFolder) / c.name;
+                CopyDurably(fs::path(root) / c.made, file);
+                WLOG("Written back: " + file.string() +
+                     (c.own ? ", its own kept in " + (fs::path(root) / c.kept).string()
+                            : std::string()));
+            }
+            if (!stopped) {
+                // Whole from here on, whatever becomes of the recovery log or the journal.
+                journal.whole = true;
+                WriteWriteBackJournal(root, journal);
+            }
         }
     } catch (const ProgramEnded&) {
         throw;
@@ -212,26 +311,21 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
         result.failure = CurrentError().description;
         WLOG("Writing the rebuilt menus back into " + sourceFolder + " failed: " + result.failure);
         if (journaled) {
-            result.notRestored = UndoWriteBack(journal);
-            if (result.notRestored.empty()) {
-                ForgetWriteBack(root);
-            }
+            PutSourceBack(root, journal, result);
         }
         return result;
     }
-    // A stop is no whole stage: the source goes back, and a resumed job does it again.
-    if (StopFlag) {
-        result.notRestored = UndoWriteBack(journal);
-        if (result.notRestored.empty()) {
-            ForgetWriteBack(root);
-        }
+    if (stopped) {
+        PutSourceBack(root, journal, result);
         return result;
     }
     WriteStageTag(kStageWrittenBack);
     try {
         ForgetWriteBack(root);
+    } catch (const ProgramEnded&) {
+        throw;
     } catch (const std::exception& e) {
-        // The recovery log's line says the write-back was whole: the next start drops it.
+        // The journal says the write-back was whole: the next start drops it.
         WLOG("The write-back's journal could not be removed: " + std::string(e.what()));
     }
     return result;

@@ -10,17 +10,21 @@ namespace velundra {
 // rebuilt disc.
 //
 // It is computed before the source is touched: the sector update runs on the folder as it
-// will be (the source's files, the rebuilt ones' sizes in place of those they replace), its
-// IFOs staged in the working folder's WRITEBACK folder; a title set not rebuilt whose IFO
-// fields change (the video manager's title starts) is written back too, IFO and BUP. Then,
-// journaled (job/write_back_journal.h):
+// will be (the source's DVD-Video files, the rebuilt ones' sizes in place of those they
+// replace; other files of the folder, such as a Thumbs.db, are left as they are and not
+// measured), its IFOs staged in the working folder's WRITEBACK folder; a title set not
+// rebuilt whose IFO fields change (the video manager's title starts) is written back too,
+// IFO and BUP. A file that already holds the new bytes is not written. Then, journaled
+// (job/write_back_journal.h):
 // - each source file's own bytes are copied, and on the disk, before it is replaced: into
-//   the working folder's BACKUP, unless BACKUP already holds that name, which is the
-//   original of an earlier write-back and is never replaced; then into WRITEBACK/BEFORE;
-// - each new file takes its source file's place by a rename (CopyDurably).
-// A failure puts back what was replaced, and the journal goes only once all of it is back.
-// The journal goes after the recovery log's line of the write-back (its stage
-// kStageWrittenBack, "WRITTEN BACK").
+//   the working folder's BACKUP, or into a folder of it for this write-back when BACKUP
+//   holds other bytes under those names (write_back_backup.h); nothing there is replaced;
+// - each new file takes its source file's place by a rename (CopyDurably);
+// - once the last one did, the journal is marked whole, and only then the recovery log
+//   gets the stage's line (kStageWrittenBack, "WRITTEN BACK") and the journal goes.
+// A failure, or a stop, before the last file took its place puts back what was replaced,
+// and the journal goes only once all of it is back; a stop after it leaves the write-back
+// whole.
 
 struct WriteBackResult {
     // Empty when the rebuilt menus are in the source; else what failed, naming the file.
@@ -32,8 +36,8 @@ struct WriteBackResult {
 
 // Writes the rebuilt menus of the working folder's VIDEO_TS (WorkingDirectory) back into
 // sourceFolder, its sectors brought up to date, and records the stage in the recovery log.
-// A stop confirmed meanwhile puts back what was written (the stage is done again on
-// resume). The window's events run while the disk works.
+// A stop confirmed before the last file took its place puts back what was written (the
+// stage is done again on resume). The window's events run while the disk works.
 WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder);
 
 }  // namespace velundra

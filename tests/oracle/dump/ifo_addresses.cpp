@@ -68,6 +68,12 @@ std::vector<std::string> IfoAddressFaults(const fs::path& disc_folder) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(videoTs, ec)) {
         const std::string name = Upper(e.path().filename().string());
+        // What a desktop leaves in any folder it showed is no part of the disc, and no
+        // player or image maker counts it.
+        if (e.is_regular_file() &&
+            (name == "THUMBS.DB" || name == "DESKTOP.INI" || name == ".DS_STORE")) {
+            continue;
+        }
         std::smatch m;
         if (!e.is_regular_file() || !std::regex_match(name, m, kDiscFile) ||
             (m[4] != "VOB" && m[2].matched && m[3] != "0")) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "oracle/dump/ifo_addresses.h"
@@ -31,6 +32,15 @@ using testing::ReadFile;
 using testing::ReadLines;
 
 using Files = std::map<std::string, std::string>;
+
+// The files BACKUP keeps, its notes left out (each names its own source folder and time).
+Files KeptFiles(const fs::path& backup) {
+    Files files = FolderContents(backup);
+    std::erase_if(files, [](const auto& file) {
+        return fs::path(file.first).filename() == "Velundra_Source.txt";
+    });
+    return files;
+}
 
 // The menu files of the ntsc disc's rebuilt sets: the video manager and both title sets.
 const std::set<std::string> kWrittenBack = {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VIDEO_TS.VOB",
@@ -187,6 +197,53 @@ TEST_F(ReverseRoad, AWriteBackThatFailsPartWayLeavesTheSourceAsItWasAndFailsTheJ
     EXPECT_EQ(ReadFile(work / "Velundra.LOG").find("RE-AUTHORING COMPLETE"), std::string::npos);
 }
 
+// Disc A, then disc B (a Thumbs.db in its folder, as Windows leaves one in any folder it
+// showed as pictures), each written back through one working folder, the first with "Delete
+// Temporary Files" on, the second with it off. Both end complete, and every original of each
+// that was replaced has a byte-equal copy in BACKUP, A's where they were. B's originals once
+// went to a folder the job itself deleted, and a Thumbs.db failed the job at its very end.
+TEST_F(ReverseRoad, EveryDiscsOriginalsAreKeptThroughOneWorkingFolder) {
+    const fs::path work = dir / "work folder";
+    const fs::path a = CopyDisc("ntsc", dir / "disc A");
+    const Files ownA = FolderContents(a);
+    testing::JobFile first = ReverseJob(a, work);
+    first.options["DeleteTempFiles"] = 1;
+    ASSERT_EQ(Run(first).end, JobEnd::Completed) << Story(work);
+    ExpectSoundSource(a, ownA, work);
+
+    const fs::path b = CopyDisc("buttons", dir / "disc B");
+    std::ofstream(b / "Thumbs.db") << "pictures";
+    const Files ownB = FolderContents(b);
+    testing::JobFile second = ReverseJob(b, work);
+    second.discName = "Buttons";
+    second.options["No_ReEncode"] = 1;
+    second.options["DeleteTempFiles"] = 0;
+    ASSERT_EQ(Run(second).end, JobEnd::Completed) << Story(work);
+    EXPECT_EQ(JobLosses, std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(b / "Thumbs.db"), "pictures");
+
+    const Files kept = FolderContents(work / "BACKUP");
+    for (const auto& [disc, before, after] :
+         {std::tuple{a, ownA, FolderContents(a)}, std::tuple{b, ownB, FolderContents(b)}}) {
+        int replaced = 0;
+        for (const auto& [name, bytes] : before) {
+            if (after.at(name) == bytes) {
+                continue;
+            }
+            ++replaced;
+            bool found = false;
+            for (const auto& [path, copy] : kept) {
+                found = found || (fs::path(path).filename() == name && copy == bytes);
+            }
+            EXPECT_TRUE(found) << disc << "'s own " << name << " is kept nowhere in BACKUP";
+        }
+        EXPECT_GT(replaced, 0) << disc << " was not written back";
+    }
+    for (const std::string& name : kWrittenBack) {
+        EXPECT_EQ(ReadFile(work / "BACKUP" / name), ownA.at(name)) << "disc A's " << name;
+    }
+}
+
 // The uninterrupted job hands over a source whose addresses agree with its files
 // (ExpectSoundSource). A job killed right after a step of its write-back (any change in the
 // source's VIDEO_TS, in BACKUP, or of the recovery log), then started again to resume after
@@ -292,7 +349,7 @@ TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtA
     // A fault here is its own: the kill points below are still tried against this source.
     ExpectSoundSource(reference / "source disc" / "VIDEO_TS", own, reference / "work");
     const Files expectedSource = FolderContents(reference / "source disc" / "VIDEO_TS");
-    const Files expectedBackup = FolderContents(reference / "work" / "BACKUP");
+    const Files expectedBackup = KeptFiles(reference / "work" / "BACKUP");
 
     // The snapshot: the job killed at its write-back's first step.
     fs::create_directories(Place() / "source disc");
@@ -307,7 +364,7 @@ TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtA
     const Ended resumed = Resume(Steps::Logged(steps), "0");
     ASSERT_EQ(resumed.End(), "end=completed");
     testing::ExpectSameFiles(FolderContents(Source()), expectedSource);
-    testing::ExpectSameFiles(FolderContents(Work() / "BACKUP"), expectedBackup);
+    testing::ExpectSameFiles(KeptFiles(Work() / "BACKUP"), expectedBackup);
     const std::vector<std::string> lines = ReadLines(steps);
     ASSERT_GE(lines.size(), kWrittenBack.size()) << "fewer steps than files written back";
 
@@ -321,7 +378,7 @@ TEST_F(ReverseWriteBackKilled, TheSourceAgreesWithItsFilesAndEndsSoAfterAKillAtA
         const Ended again = Resume({}, name);
         EXPECT_EQ(again.End(), "end=completed");
         testing::ExpectSameFiles(FolderContents(Source()), expectedSource);
-        testing::ExpectSameFiles(fs::exists(Work() / "BACKUP") ? FolderContents(Work() / "BACKUP")
+        testing::ExpectSameFiles(fs::exists(Work() / "BACKUP") ? KeptFiles(Work() / "BACKUP")
                                                                 : Files{},
                                  expectedBackup);
         if (Failures() > failuresBefore) {

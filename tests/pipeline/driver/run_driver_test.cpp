@@ -5,6 +5,7 @@
 #include "pipeline/run_driver.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,42 @@ TEST_F(TailAlone, ASourceTheRebuiltMenusCannotGoBackIntoIsRefusedBeforeAnyWork) 
                          0),
               0u)
         << text;
+}
+
+// Only title set 1's menus rebuilt: the video manager's IFO and BUP are written back too when
+// its size moves the title starts behind it, and whatever the write-back would copy through
+// (a file of the user's named as its copy's temporary file) is the user's. Each was once
+// found only at the job's end, after all its work.
+TEST_F(TailAlone, EveryFileTheWriteBackMayReplaceIsCheckedBeforeAnyWork) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"the video manager's BUP cannot be replaced",
+         [&] {
+             fs::remove(source / "VIDEO_TS.BUP");
+             fs::create_directory(source / "VIDEO_TS.BUP");
+         },
+         "The source disc's " + (source / "VIDEO_TS.BUP").string() +
+             " cannot be replaced: it is a folder"},
+        {"a file of the user's beside the menu VOB",
+         [&] { std::ofstream(source / "VTS_01_0.VOB.partial") << "the user's"; },
+         "The source folder holds " + (source / "VTS_01_0.VOB.partial").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(source);
+        CopyDisc("ntsc", source.parent_path());
+        c.change();
+        view.messages.clear();
+        job.unchecked = {"chk1", "chk3"};
+        job.options = {{"Reverse", 1}, {"SourceCopy", 0}, {"NoCopy", 0}};
+        const std::string text = RefusedBeforeAnyWork(Run(job));
+        EXPECT_EQ(text.rfind(c.named, 0), 0u) << text;
+    }
+    EXPECT_EQ(testing::ReadFile(source / "VTS_01_0.VOB.partial"), "the user's");
 }
 
 // Programs a killed job left running in its working folder would write beside the next

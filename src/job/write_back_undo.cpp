@@ -1,0 +1,314 @@
+#include "job/write_back_undo.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+#include "core/log_writers.h"
+#include "core/responsive_io.h"
+#include "formats/disc_file_names.h"
+#include "job/working_folders.h"
+#include "platform/durable.h"
+#include "platform/file_search.h"
+#include "platform/tracer.h"
+
+namespace velundra {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPartialEnd = ".partial";  // what CopyInPieces writes beside its target
+
+std::optional<FileDigest> DigestLettingEventsRun(const fs::path& file) {
+    std::optional<FileDigest> digest;
+    DoLettingEventsRun([&] { digest = DigestOfFile(file); });
+    return digest;
+}
+
+bool StartsLettingEventsRun(const fs::path& part, const fs::path& whole) {
+    bool starts = false;
+    DoLettingEventsRun([&] { starts = HoldsStartOf(part, whole); });
+    return starts;
+}
+
+void RemoveFileDurably(const fs::path& file) {
+    DoLettingEventsRun([&] {
+        std::error_code ec;
+        if (fs::remove(file, ec)) {
+            platform::SyncFolder(file.parent_path());
+        } else if (ec) {
+            throw fs::filesystem_error("remove", file, ec);
+        }
+    });
+}
+
+// Why the folder cannot be looked at; empty when it can be listed.
+std::string WhyFolderCannotBeRead(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (status.type() == fs::file_type::not_found) {
+        return "is missing";
+    }
+    if (ec) {
+        return "cannot be looked at: " + ec.message();
+    }
+    if (!fs::is_directory(status)) {
+        return "is no folder";
+    }
+    DIR* listed = ::opendir(folder.c_str());
+    if (listed == nullptr) {
+        return std::string("cannot be read: ") + std::strerror(errno);
+    }
+    ::closedir(listed);
+    return {};
+}
+
+// One file of the source put back as its bytes say.
+class FileUndo {
+public:
+    FileUndo(const WriteBackChange& change, const fs::path& source, const fs::path& root)
+        : c_(change),
+          file_(platform::FindIgnoringCase(source, change.name).value_or(source / change.name)),
+          kept_(change.kept.empty() ? fs::path() : root / change.kept),
+          made_(root / change.made) {}
+
+    // Empty when the file holds its own bytes again (or, added, is gone); else why not.
+    std::string Run() {
+        if (const std::string partial = SettlePartial(); !partial.empty()) {
+            return partial;
+        }
+        const std::optional<FileDigest> now = DigestLettingEventsRun(file_);
+        if (!c_.own) {
+            if (!now) {
+                return {};
+            }
+            if (*now != c_.put) {
+                return file_.string() + " was added by the write-back but holds other bytes now: "
+                                        "left as it is";
+            }
+            RemoveFileDurably(file_);
+            WLOG("Removed " + file_.string() + ", added by the write-back");
+            return {};
+        }
+        if (now == c_.own) {
+            SettleKeptPartial();
+            return {};
+        }
+        if (!now) {
+            return file_.string() + " is missing" + KeptText();
+        }
+        if (*now != c_.put) {
+            return file_.string() + " holds neither its own bytes nor those the write-back put "
+                                    "there: left as it is" + KeptText();
+        }
+        const std::optional<FileDigest> kept = DigestLettingEventsRun(kept_);
+        if (kept != c_.own) {
+            return file_.string() + " holds the rebuilt file, and its own bytes are not in " +
+                   kept_.string() + (kept ? " (it holds other bytes)" : " (it is missing)") +
+                   ": left as it is";
+        }
+        CopyDurably(kept_, file_);
+        WLOG("Put back " + file_.string() + " from " + kept_.string());
+        return {};
+    }
+
+    std::string KeptText() const {
+        return kept_.empty() ? std::string() : "; its own bytes are kept in " + kept_.string();
+    }
+    const fs::path& File() const { return file_; }
+
+private:
+    // A copy into the source cut short leaves the file's ".partial": the write-back's (the
+    // start of the rebuilt file) or the undo's own (the start of the source's own bytes).
+    // Anything else under that name is not the program's, and the file beside it, which
+    // the undo would copy through it, is left too.
+    std::string SettlePartial() {
+        const fs::path partial = file_.parent_path() / (file_.filename().string() + kPartialEnd);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(partial, ec))) {
+            return {};
+        }
+        const bool rebuilt =
+            DigestLettingEventsRun(made_) == c_.put && StartsLettingEventsRun(partial, made_);
+        const bool own = !rebuilt && c_.own && DigestLettingEventsRun(kept_) == c_.own &&
+                         StartsLettingEventsRun(partial, kept_);
+        if (!rebuilt && !own) {
+            return partial.string() + " is no copy of the write-back: left as it is, and " +
+                   file_.filename().string() + " with it" + KeptText();
+        }
+        RemoveFileDurably(partial);
+        WLOG("Removed " + partial.string() + ", left by a copy cut short");
+        return {};
+    }
+
+    // The kept copy's own copy cut short (the write-back copies the source's own bytes into
+    // BACKUP before it replaces anything): it goes while the source still holds them.
+    void SettleKeptPartial() {
+        if (kept_.empty()) {
+            return;
+        }
+        const fs::path partial = kept_.string() + kPartialEnd;
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(partial, ec)) &&
+            StartsLettingEventsRun(partial, file_)) {
+            RemoveFileDurably(partial);
+        }
+    }
+
+    const WriteBackChange& c_;
+    fs::path file_;
+    fs::path kept_;
+    fs::path made_;
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += "\n- " + line;
+    }
+    return text;
+}
+
+// Where the source's own bytes of each replaced file are kept, a line each.
+std::vector<std::string> KeptCopies(const WriteBackJournal& journal, const std::string& root) {
+    std::vector<std::string> lines;
+    for (const WriteBackChange& c : journal.changes) {
+        if (c.own) {
+            lines.push_back(c.name + ": " + (fs::path(root) / c.kept).string());
+        }
+    }
+    return lines;
+}
+
+std::string Settle(const std::string& root) {
+    const fs::path file = WriteBackJournalFile(root);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) {
+        return {};
+    }
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            return "The write-back journal " + file.string() + " cannot be read.";
+        }
+    }
+    const WriteBackJournalRead read = ReadWriteBackJournal(text);
+    if (!read.journal) {
+        return "The write-back journal " + file.string() +
+               " describes no write-back of this program (" + read.problem +
+               "): nothing was put back, renamed or deleted. The source folder it was made for "
+               "may hold rebuilt files; the source's own files are kept in " +
+               workdir::InWorkingDirectory(root, workdir::kBackup) +
+               ". Put them back by hand, then remove the journal.";
+    }
+    const WriteBackJournal& journal = *read.journal;
+    if (journal.whole) {
+        // The source is the rebuilt disc: a journal that will not go yet is no reason to
+        // hold the job up, and is dropped at a later start.
+        WLOG("The write-back into " + journal.source.string() + " was whole");
+        try {
+            ForgetWriteBack(root);
+        } catch (const ProgramEnded&) {
+            throw;
+        } catch (const std::exception& e) {
+            WLOG("The write-back's journal could not be removed: " + std::string(e.what()));
+        }
+        return {};
+    }
+    WLOG("An interrupted write-back into " + journal.source.string() + " is undone");
+    const WriteBackUndo undo = UndoWriteBack(journal, root);
+    if (undo.Done()) {
+        ForgetWriteBack(root);
+        return {};
+    }
+    const std::string giveUp = "Or, to give up the undo, remove " + file.string() + ".";
+    if (!undo.folderProblem.empty()) {
+        return "An interrupted write-back of rebuilt menus into " + journal.source.string() +
+               " cannot be undone: the source folder " + journal.source.string() + " " +
+               undo.folderProblem +
+               ". Bring the folder back at that path and start again: the write-back is then "
+               "undone. " + giveUp + " The source's own bytes of the files the write-back was "
+               "changing are kept in the working folder:" + Lines(KeptCopies(journal, root));
+    }
+    return "An interrupted write-back of rebuilt menus into " + journal.source.string() +
+           " could not be undone; these files are left as they are:" +
+           Lines(undo.notRestored) +
+           "\nPut them back from where their own bytes are kept (or bring back the disc the "
+           "write-back was made for) and start again. " + giveUp;
+}
+
+}  // namespace
+
+void CopyDurably(const fs::path& from, const fs::path& to) {
+    CopyLettingEventsRun(from, to, OnStop::Finish);
+}
+
+WriteBackUndo UndoWriteBack(const WriteBackJournal& journal, const std::string& root) {
+    WriteBackUndo undo;
+    if (const std::string why = WhyFolderCannotBeRead(journal.source); !why.empty()) {
+        undo.folderProblem = why;
+        WLOG("The source folder " + journal.source.string() + " cannot be put back: " + why);
+        return undo;
+    }
+    for (auto c = journal.changes.rbegin(); c != journal.changes.rend(); ++c) {
+        FileUndo file(*c, journal.source, root);
+        try {
+            if (const std::string why = file.Run(); !why.empty()) {
+                WLOG("Not put back: " + why);
+                undo.notRestored.push_back(why);
+            }
+        } catch (const ProgramEnded&) {
+            throw;
+        } catch (...) {
+            const std::string why = file.File().string() + " could not be put back: " +
+                                    CurrentError().description + file.KeptText();
+            WLOG(why);
+            undo.notRestored.push_back(why);
+        }
+    }
+    return undo;
+}
+
+void ForgetWriteBack(const std::string& root) {
+    RemoveFileDurably(WriteBackJournalFile(root));
+    // The staged IFOs and BUPs, and copies of them cut short; anything else there (kept
+    // bytes of an earlier version's write-back) stays.
+    const fs::path staging = workdir::InWorkingDirectory(root, workdir::kWriteBackStaging);
+    for (const platform::FolderEntry& e : platform::ListFolder(staging, "*")) {
+        std::string name = e.name;
+        if (name.ends_with(kPartialEnd)) {
+            name.resize(name.size() - std::strlen(kPartialEnd));
+        }
+        if (!e.isFolder && ParseDiscFileName(name)) {
+            std::error_code ec;
+            fs::remove(staging / e.name, ec);
+        }
+    }
+    std::error_code ec;
+    fs::remove(staging, ec);  // only when empty
+}
+
+std::string SettleInterruptedWriteBack(const std::string& workingFolder) {
+    if (workingFolder.empty()) {
+        return {};
+    }
+    try {
+        return Settle(workingFolder);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (...) {
+        return "What an interrupted write-back left in " + workingFolder +
+               " could not be settled: " + CurrentError().description +
+               ". Nothing else was changed; the write-back's journal " +
+               WriteBackJournalFile(workingFolder).string() + " is kept for the next start.";
+    }
+}
+
+}  // namespace velundra
