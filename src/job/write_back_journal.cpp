@@ -17,19 +17,6 @@ namespace fs = std::filesystem;
 constexpr const char* kJournalHead = "VELUNDRA WRITE-BACK 2";
 constexpr const char* kEarlierHead = "VELUNDRA WRITE-BACK 1";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 // Tab, line breaks, the other control bytes and "%" as "%XX", so that any path the job
@@ -60,8 +47,8 @@ std::optional<std::string> FromJournalField(const std::string& field) {
         if (k + 2 >= field.size()) {
             return std::nullopt;
         }
-        const int high = HexValue(field[k + 1]);
-        const int low = HexValue(field[k + 2]);
+        const int high = platform::HexDigitValue(field[k + 1]);
+        const int low = platform::HexDigitValue(field[k + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

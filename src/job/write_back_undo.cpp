@@ -210,16 +210,8 @@ std::string Settle(const std::string& root) {
     }
     const WriteBackJournal& journal = *read.journal;
     if (journal.whole) {
-        // The source is the rebuilt disc: a journal that will not go yet is no reason to
-        // hold the job up, and is dropped at a later start.
         WLOG("The write-back into " + journal.source.string() + " was whole");
-        try {
-            ForgetWriteBack(root);
-        } catch (const ProgramEnded&) {
-            throw;
-        } catch (const std::exception& e) {
-            WLOG("The write-back's journal could not be removed: " + std::string(e.what()));
-        }
+        ForgetWholeWriteBack(root);
         return {};
     }
     WLOG("An interrupted write-back into " + journal.source.string() + " is undone");
@@ -293,6 +285,16 @@ void ForgetWriteBack(const std::string& root) {
     }
     std::error_code ec;
     fs::remove(staging, ec);  // only when empty
+}
+
+void ForgetWholeWriteBack(const std::string& root) {
+    try {
+        ForgetWriteBack(root);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        WLOG("The write-back's journal could not be removed: " + std::string(e.what()));
+    }
 }
 
 std::string SettleInterruptedWriteBack(const std::string& workingFolder) {

@@ -38,6 +38,11 @@ WriteBackUndo UndoWriteBack(const WriteBackJournal& journal, const std::string& 
 // BACKUP keeps stays.
 void ForgetWriteBack(const std::string& workingFolder);
 
+// ForgetWriteBack for a journal marked whole, which says all a later start needs to know: a
+// journal that will not go yet (a busy file system) is no reason to hold anything up, and
+// goes at a later start. Its failure is logged.
+void ForgetWholeWriteBack(const std::string& workingFolder);
+
 // At the start of a job, before its source is checked or read, and before a working folder
 // is emptied: what an interrupted write-back left in workingFolder is settled. A journal
 // marked whole goes, the source untouched. Otherwise the source is put back (UndoWriteBack)

@@ -12,19 +12,6 @@ bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string Quoted(std::string_view s) {
     std::string out = "\"";
     for (char ch : s) {
@@ -130,8 +117,8 @@ std::string ReadQuoted(std::string_view line, std::size_t& pos, std::size_t line
                 out.push_back('\t');
                 break;
             case 'x': {
-                int hi = pos < line.size() ? HexDigit(line[pos]) : -1;
-                int lo = pos + 1 < line.size() ? HexDigit(line[pos + 1]) : -1;
+                int hi = pos < line.size() ? HexDigitValue(line[pos]) : -1;
+                int lo = pos + 1 < line.size() ? HexDigitValue(line[pos + 1]) : -1;
                 if (hi < 0 || lo < 0) {
                     throw RegistryFormatError(lineNo, "\\x needs two hexadecimal digits");
                 }
@@ -181,7 +168,7 @@ RegValue ParseData(std::string_view line, std::size_t pos, std::size_t lineNo) {
     }
     std::uint32_t n = 0;
     for (char c : digits) {
-        int d = HexDigit(c);
+        int d = HexDigitValue(c);
         if (d < 0) {
             throw RegistryFormatError(lineNo, "a dword has 1 to 8 hexadecimal digits");
         }

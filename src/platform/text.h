@@ -45,6 +45,9 @@ bool ContainsIgnoreCase(std::string_view text, std::string_view part);
 // Whether part occurs in text, as it is written (an empty part always does).
 bool Contains(std::string_view text, std::string_view part);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
+
 // The lines of a text ended by LF or CR LF, without their ends; the text after the last line
 // end is the last line (empty when the text ends with one).
 std::vector<std::string> SplitLines(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "core/error_numbers.h"
 #include "core/settings.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 #include "reader/command_text.h"
 #include "reader/nav_command.h"
@@ -13,24 +14,11 @@ namespace {
 
 constexpr long kErrSubscript = 9;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // One byte from one or two hexadecimal digits.
 std::uint8_t ParseHexByte(std::string_view text) {
     int value = 0;
     for (char c : text) {
-        const int digit = HexDigit(c);
+        const int digit = platform::HexDigitValue(c);
         if (digit < 0) {
             value = -1;
             break;

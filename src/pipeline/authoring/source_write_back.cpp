@@ -320,14 +320,7 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
         return result;
     }
     WriteStageTag(kStageWrittenBack);
-    try {
-        ForgetWriteBack(root);
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const std::exception& e) {
-        // The journal says the write-back was whole: the next start drops it.
-        WLOG("The write-back's journal could not be removed: " + std::string(e.what()));
-    }
+    ForgetWholeWriteBack(root);
     return result;
 }
 
