@@ -590,6 +590,9 @@ pid_t SpawnGuarded(std::vector<std::string>& argv, const StartOptions& options,
         ForgetProgramGroup(pid);
         throw ProgramStartError(program, sendError, how);
     }
+    if (options.onceLetRun != nullptr) {
+        options.onceLetRun();
+    }
     int childError = 0;
     ssize_t n = 0;
     do {

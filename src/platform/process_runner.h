@@ -61,6 +61,9 @@ struct StartOptions {
     // Where the program's standard output and error go; empty: where ours go.
     std::filesystem::path output;
     std::filesystem::path errors;
+    // Called in the starting thread the moment the program was let run, before the start
+    // goes on: a test holds the start there, as a busy machine may.
+    void (*onceLetRun)(){nullptr};
 };
 
 // A program started by the runner. While it runs it is on the runner's list of started

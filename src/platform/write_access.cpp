@@ -57,6 +57,10 @@ std::string WhyFolderTakesNoFile(const std::filesystem::path& folder) {
     if (errno != EOPNOTSUPP && errno != EISDIR) {
         return ErrorText(errno);
     }
+    return WhyFolderTakesNoNamedFile(folder);
+}
+
+std::string WhyFolderTakesNoNamedFile(const std::filesystem::path& folder) {
     const std::string pattern = (folder / ".velundra-write-probe-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

@@ -10,10 +10,13 @@ namespace velundra::platform {
 // system", "Permission denied"), and is empty when it can.
 
 // A new file made in the folder: an unnamed one (O_TMPFILE) where the file system has them,
-// so that no name ever appears; else one made and removed again, whose name begins with a
-// dot and ends in random letters, so no file of the user's is touched (one that cannot be
-// removed again is named in the answer).
+// so that no name ever appears; else WhyFolderTakesNoNamedFile's.
 std::string WhyFolderTakesNoFile(const std::filesystem::path& folder);
+
+// The same for a file system without unnamed files (FAT, exFAT, most network ones): a file
+// made and removed again, whose name begins with a dot and ends in random letters, so no file
+// of the user's is touched (one that cannot be removed again is named in the answer).
+std::string WhyFolderTakesNoNamedFile(const std::filesystem::path& folder);
 
 // What keeps another file from taking this one's name by a rename in its folder, as far as
 // the file tells: marked immutable or append-only, a folder of that name, another user's

@@ -1,6 +1,7 @@
 // The IFO address check that every disc a whole job hands over passes must see an address
 // that does not agree with the disc's files: the fixture discs pass it as dvdauthor wrote
-// them, and each address changed in a copy, or a file grown under unchanged IFOs, is named.
+// them, and each address changed in a copy, a file grown under unchanged IFOs, or a BUP
+// missing, is named.
 #include "oracle/dump/ifo_addresses.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,20 @@ TEST(IfoAddresses, EachAddressThatDisagreesWithTheFilesIsNamed) {
                                    end + 12),
                               says("VTS_01_0.IFO", "the start of its title VOBs", titleVobs,
                                    titleVobs + 12)}));
+    }
+    // Title set 2 without its BUP: the set ends its BUP's sectors early.
+    {
+        SCOPED_TRACE("a title set without its BUP");
+        testing::TempDir dir;
+        fs::copy(disc, dir / "VIDEO_TS");
+        fs::remove(dir / "VIDEO_TS" / "VTS_02_0.BUP");
+        const std::vector<std::string> faults = oracle::IfoAddressFaults(dir.path());
+        const std::uint32_t end = u32("VTS_02_0.IFO", 0x0C);
+        const auto bup = static_cast<std::uint32_t>(fs::file_size(disc / "VTS_02_0.BUP") / 2048);
+        EXPECT_EQ(faults, (std::vector<std::string>{
+                              "set 2 lacks its IFO or its BUP",
+                              says("VTS_02_0.IFO", "the last sector of the title set", end,
+                                   end - bup)}));
     }
     // A BUP that is not its IFO, and a file that is no disc file (a half-written copy).
     {

@@ -1,11 +1,13 @@
 // The VOBU chain check that every rebuilt disc of the tests passes must see what breaks a
 // player's walk through a cell: the fixture discs pass it as dvdauthor wrote them, and each
-// field a muxer or the sector update can get wrong, changed in a copy, is named.
+// field a muxer or the sector update can get wrong, changed in a copy, is named, as is a VOB
+// missing from it.
 #include "oracle/dump/vobu_chains.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ std::size_t FirstPlaybackEntry(const Bytes& ifo, std::size_t table) {
 // its encoder's output may differ by a sector from one making of the fixtures to the next.
 TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
     constexpr std::size_t kSector = 2048;
+    constexpr std::size_t kPciLbn = 0x2D;
     constexpr std::size_t kDsiLbn = 0x40B;
     constexpr std::size_t kEndAddress = 0x40F;
     constexpr std::size_t kNext = 0x541;
@@ -94,10 +97,12 @@ TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
         return cell(cellEnd) + ", navigation pack at sector " + n(at) + ": ";
     };
 
+    constexpr std::size_t kRemoved = SIZE_MAX;
+    const auto sectors = static_cast<std::uint32_t>(vob.size() / kSector);
     struct Case {
         const char* what;
         const char* file;
-        std::size_t at;  // byte offset in the file
+        std::size_t at;  // byte offset in the file; kRemoved: the file taken away
         std::uint32_t value;
         std::string fault;
     };
@@ -116,6 +121,18 @@ TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
          pack(0) + "its previous VOBU is +4, the packs say none (the cell ends)"},
         {"a pack that names another sector", "VIDEO_TS.VOB", second * kSector + kDsiLbn, second - 1,
          pack(second) + "names sector " + n(second) + " (PCI) and " + n(second - 1) + " (DSI)"},
+        {"a pack whose PCI names another sector", "VIDEO_TS.VOB", second * kSector + kPciLbn,
+         second - 1,
+         pack(second) + "names sector " + n(second - 1) + " (PCI) and " + n(second) + " (DSI)"},
+        {"a cell that the address table starts inside its first VOBU", "VIDEO_TS.IFO",
+         firstCell + 4, 1,
+         "VIDEO_TS.VOB, VOB ID 1 cell 1 (sectors 1 to " + n(cellEnd) +
+             "): no navigation pack of the cell at its first sector"},
+        {"a cell that the address table ends past the file's end", "VIDEO_TS.IFO", firstCell + 8,
+         sectors,
+         cell(sectors) + ": the cell does not lie in the file's " + n(sectors) + " sectors"},
+        {"a menu VOB that cannot be opened", "VIDEO_TS.VOB", kRemoved, 0,
+         "VIDEO_TS.VOB: the file cannot be opened, though its IFO has cells"},
         {"a cell that the address table ends too early", "VIDEO_TS.IFO", firstCell + 8, last + 2,
          cell(last + 2) + ", navigation pack at sector " + n(last) + ": its VOBU ends at sector " +
              n(cellEnd) + ", the packs at " + n(last + 2)},
@@ -151,9 +168,13 @@ TEST(VobuChains, EachFieldThatMisleadsAPlayerIsNamedWithItsPack) {
         SCOPED_TRACE(c.what);
         testing::TempDir dir;
         fs::copy(disc, dir / "VIDEO_TS");
-        Bytes bytes = testing::LoadBytes(dir / "VIDEO_TS" / c.file);
-        testing::PutU32(bytes, c.at, c.value);
-        testing::SaveBytes(dir / "VIDEO_TS" / c.file, bytes);
+        if (c.at == kRemoved) {
+            fs::remove(dir / "VIDEO_TS" / c.file);
+        } else {
+            Bytes bytes = testing::LoadBytes(dir / "VIDEO_TS" / c.file);
+            testing::PutU32(bytes, c.at, c.value);
+            testing::SaveBytes(dir / "VIDEO_TS" / c.file, bytes);
+        }
         const std::vector<std::string> faults = oracle::VobuChainFaults(dir.path());
         EXPECT_NE(std::find(faults.begin(), faults.end(), c.fault), faults.end())
             << c.fault << "\n  is not among\n"

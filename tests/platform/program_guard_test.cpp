@@ -7,9 +7,11 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +101,14 @@ void HoldAfterFork() {
     }
 }
 
+// A starter held up the moment it let its program run, until it is killed (20 s at most): by
+// then the program's group must be in the guard's hands.
+void HoldUntilKilled() {
+    timespec left{20, 0};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
 class ProgramGuardTest : public ::testing::Test {
 protected:
     ScopedEnv direct{"VELUNDRA_LAUNCHER", ""};
@@ -109,9 +119,10 @@ protected:
 // The starter is a copy of this test process that starts a program whose child, like an
 // encoder's, does not watch its parent, and waits; it is then killed as a user's kill -9
 // would. Neither the program (its parent-death signal) nor its child (the guard ends the
-// program's group) may be left, even when the starter is killed the moment it has forked.
+// program's group) may be left, even when the starter is killed the moment it has forked or
+// the moment it has let the program run.
 TEST_F(ProgramGuardTest, AKilledStarterLeavesNoProgramRunning) {
-    enum class Before { Nothing, HeldAfterFork, GuardEnded };
+    enum class Before { Nothing, HeldAfterFork, HeldOnceLetRun, GuardEnded };
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -124,6 +135,8 @@ TEST_F(ProgramGuardTest, AKilledStarterLeavesNoProgramRunning) {
          Before::Nothing},
         {"a program and its child, its starter held up after the fork",
          {Standin("sleeper.exe"), "deaf", "tree"}, 2, Before::HeldAfterFork},
+        {"a program and its child, its starter held up once it let the program run",
+         {Standin("sleeper.exe"), "deaf", "tree"}, 2, Before::HeldOnceLetRun},
         {"a program and its child, started after the guard was ended from outside",
          {Standin("sleeper.exe"), "deaf", "tree"}, 3, Before::GuardEnded},
     };
@@ -133,10 +146,13 @@ TEST_F(ProgramGuardTest, AKilledStarterLeavesNoProgramRunning) {
         if (starter == 0) {
             try {
                 std::unique_ptr<Process> first;
+                StartOptions options;
                 if (c.before == Before::HeldAfterFork) {
                     std::snprintf(heldPids, sizeof heldPids, "%s", (dir / "pids.txt").c_str());
                     heldPrograms = c.processes;
                     pthread_atfork(nullptr, &HoldAfterFork, nullptr);
+                } else if (c.before == Before::HeldOnceLetRun) {
+                    options.onceLetRun = &HoldUntilKilled;
                 } else if (c.before == Before::GuardEnded) {
                     first = StartProgram({Standin("sleeper.exe"), "deaf"});
                     const pid_t guard = ProgramGuardPid();
@@ -144,7 +160,7 @@ TEST_F(ProgramGuardTest, AKilledStarterLeavesNoProgramRunning) {
                         _exit(1);
                     }
                 }
-                auto program = StartProgram(c.args);
+                auto program = StartProgram(c.args, options);
                 pause();
             } catch (...) {
             }
