@@ -19,6 +19,7 @@
 #include "pipeline/driver/whole_job_support.h"
 #include "scenarist/contrast.h"
 #include "scenarist/palette_section.h"
+#include "support/disc_navigation.h"
 #include "support/disc_subpictures.h"
 
 namespace velundra {
@@ -298,6 +299,10 @@ TEST_F(CellButtonsKept, EveryCellOfAMenuCutIntoCellsKeepsTheButtonsItShowsAndIts
     EXPECT_EQ(testing::DiscHighlightLines(rebuilt), testing::DiscHighlightLines(disc));
     EXPECT_EQ(testing::DiscSubpictureLines(rebuilt), testing::DiscSubpictureLines(disc));
     EXPECT_EQ(testing::DiscChainLines(rebuilt), testing::DiscChainLines(disc));
+    // Every button of every menu cell, pressed in libdvdnav, leads where the source's does.
+    const std::vector<std::string> navigation = testing::NavigationLines(disc);
+    EXPECT_EQ(navigation.size(), 14u) << "two buttons in each of the seven menu cells";
+    EXPECT_EQ(testing::NavigationLines(rebuilt), navigation);
 
     // The sets that run on: a highlight play and a menu for each cell.
     for (const auto& [project, cells] :
