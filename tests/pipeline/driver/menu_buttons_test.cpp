@@ -7,6 +7,10 @@
 // back whole. The whole-disc Muxman stand-in authors no buttons, commands or sub-pictures,
 // and the Scenarist stand-in hands back a ready disc: on those roads the project script is
 // held to the source instead, in the script's own form.
+//
+// Then the cell_buttons disc (tests/fixtures/cell_button_discs.sh), on the VOB-by-VOB Muxman
+// road: menus cut into cells under one button set keep it in every cell, and navigate as the
+// source in libdvdnav.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
