@@ -17,6 +17,8 @@ packages=(
     # disc fixtures for the tests, and the reference reader they are checked against;
     # python3 runs the fixtures' stream joiner and the demuxer stand-ins
     ffmpeg dvdauthor libdvdread-dev python3
+    # the player's machine that a rebuilt disc's menus are navigated in, every button pressed
+    libdvdnav-dev
     # the bitmap resizer's stand-in scales the sub-picture bitmaps
     python3-pil
     # the sources of the Turkish locale that the case-blind comparisons are tested in

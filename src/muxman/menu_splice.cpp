@@ -58,7 +58,20 @@ struct VobState {
     int cell{0};
     int highlights{0};  // packs of the cell that announce new highlight information
     bool told{false};   // the cell's surplus announcements have been explained
+    // The highlight whose buttons the VOB id's last restored pack took.
+    HIGHLIGHT_STREAM_Properties* inForce{nullptr};
 };
+
+// Whether any sub-picture stream of the VOB id holds a bitmap in the cell.
+bool CellHasBitmaps(VOB_ID_Properties& vob, int cell) {
+    for (SUB_STREAM_Properties& stream : vob.SUB_STREAM()) {
+        const auto details = stream.CELL_DETAILS().Find(cell);
+        if (details && details->bmp().Count() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The highlight's bitmap whose buttons apply to the cell's `v.highlights`-th new highlight,
 // per stream in order; 0 when none (the pack keeps Muxman's commands).
@@ -172,7 +185,17 @@ void PatchNavPack(std::span<std::uint8_t> block, std::size_t p, ItemSplice& item
         WLOG("\t*****New Highlight Found*****, Highlights BMP count=" +
              std::to_string(v.highlights) + ", LBA (of original) =" + std::to_string(index));
     }
-    if (HIGHLIGHT_STREAM_Properties* h = BitmapInUse(vob, cell, v, index)) {
+    HIGHLIGHT_STREAM_Properties* h = BitmapInUse(vob, cell, v, index);
+    if (h != nullptr) {
+        v.inForce = h;
+    } else if (v.inForce != nullptr && !CellHasBitmaps(vob, cell)) {
+        // Highlight information that goes on into a cell without a sub-picture of its own
+        // (the source's highlight outlasting its unit) keeps the buttons in force.
+        WLOG("\t\tCell " + std::to_string(cell) +
+             " has no sub-picture of its own: the buttons of the highlight in force are written");
+        h = v.inForce;
+    }
+    if (h != nullptr) {
         RestoreCommands(block, p, *h);
     }
 }

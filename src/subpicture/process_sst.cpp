@@ -345,6 +345,53 @@ private:
             details.HighLights = true;
         }
         Fill(record, start, end, duration, cellFile, videoCell, form, base);
+        const bool lastOfCell = !following.event || !InCell(*following.event, v, c);
+        if (lastOfCell) {
+            CarryIntoLaterCells(*event, s, v, c, cellFile, form, base);
+        }
+    }
+
+    static bool InCell(const ScriptEvent& event, std::int16_t v, std::int16_t c) {
+        const std::optional<BitmapNameFields> name = ReadBitmapName(BitmapBaseName(event.bitmap));
+        return name && name->vobId == v && name->cellId == c;
+    }
+
+    // A player shows a unit until its stop or the next unit, across the cells of its VOB id:
+    // each later cell it runs on into that has no unit of its own in the stream gets a record
+    // of it, fitted to that cell, so that the cell keeps its picture and its buttons.
+    void CarryIntoLaterCells(const ScriptEvent& event, std::int16_t s, std::int16_t v,
+                             std::int16_t c, const std::string& cellFile, const StreamForm& form,
+                             const std::string& base) {
+        VOB_ID_Properties& vob = VobRecord(v);
+        SUB_STREAM_Properties& stream = StreamRecord(vob, s + 1);
+        const auto streamItem = static_cast<std::int16_t>(s + 1);
+        for (std::int16_t later = c; EndRunsPastCell(event.end, v, later);) {
+            ++later;
+            const auto details = stream.CELL_DETAILS().Find(later);
+            if (later > vob.CELL_ID().Count() || !details || details->bmp().Count() != 0 ||
+                VideoCellRecord(v, later).DummyCell) {
+                return;
+            }
+            BMP_Properties& record = *details->bmp().Add();
+            WLOG("\tCarrying the unit on into Cellid = " + std::to_string(later));
+            std::string none;
+            const std::string end = Corrected(
+                CheckSSTTime(event.end, "E", v, later, streamItem, 1, none), event.end, "end");
+            const std::string cellStart = CellStartTime(v, later);
+            const std::string start = Corrected(
+                CheckSSTTime(cellStart, "S", v, later, streamItem, 1, none), cellStart, "start");
+            const std::string duration = SSTDuration(start, end, false);
+            WLOG("\t\tStart Time= " + start + ", End Time= " + end + ", Duration= " + duration);
+            CellRecord(vob, later).Cell_Sub_Present = true;
+            ++vob.TotalSubs;
+            if (event.highlight) {
+                record.HighLight_Present = true;
+                details->HighLights = true;
+            }
+            // A name of its own: the authoring script lists each record as an asset.
+            Fill(record, start, end, duration, cellFile + "_C" + std::to_string(later),
+                 VideoCellRecord(v, later), form, base);
+        }
     }
 
     void Fill(BMP_Properties& r, const std::string& start, const std::string& end,

@@ -150,25 +150,41 @@ std::string StartRules(std::string w, const Rules& r, std::int16_t vobIndex,
     return w;
 }
 
+// What an end is measured against: the offset taken off it and where the cell ends.
+struct CellEnd {
+    std::int32_t offset{0};
+    std::string time;
+};
+CellEnd CellEndOf(VOB_ID_Properties& vob, std::int16_t cellIndex, const Rules& r) {
+    CELL_ID_Properties& cell = CellRecord(vob, cellIndex);
+    const bool video = vob.Vob_Type == "Video";
+    CellEnd e;
+    if (WithMuxman()) {
+        e.offset = 1;
+    } else if (cellIndex > 1 && !video) {
+        e.offset = EndFramesUpTo(vob, cellIndex - 1);
+    }
+    if (WithMuxman()) {
+        e.time = PlainText(video ? cell.EndFrame : EndFramesUpTo(vob, cellIndex), r.rate);
+    } else if (SpeedChanges()) {
+        e.time = LabelText(cell.EndFrame, r.rate);
+    } else {
+        e.time = cell.Track_Duration;
+    }
+    return e;
+}
+
+// Muxman muxes a VOB id as one segment, so only its last cell ends one; Scenarist's tracks
+// keep the rule at every cell's end.
+bool EndsSegment(VOB_ID_Properties& vob, std::int16_t cellIndex) {
+    return !WithMuxman() || cellIndex >= vob.CELL_ID().Count();
+}
+
 std::string EndRules(std::string w, const Rules& r, std::int16_t vobIndex, std::int16_t cellIndex,
                      std::int16_t streamItem, std::int16_t bitmap, std::string& nextStart) {
     VOB_ID_Properties& vob = VobRecord(vobIndex);
     CELL_ID_Properties& cell = CellRecord(vob, cellIndex);
-    const bool video = vob.Vob_Type == "Video";
-    std::int32_t offset = 0;
-    if (WithMuxman()) {
-        offset = 1;
-    } else if (cellIndex > 1 && !video) {
-        offset = EndFramesUpTo(vob, cellIndex - 1);
-    }
-    std::string cellEndTime;
-    if (WithMuxman()) {
-        cellEndTime = PlainText(video ? cell.EndFrame : EndFramesUpTo(vob, cellIndex), r.rate);
-    } else if (SpeedChanges()) {
-        cellEndTime = LabelText(cell.EndFrame, r.rate);
-    } else {
-        cellEndTime = cell.Track_Duration;
-    }
+    const auto [offset, cellEndTime] = CellEndOf(vob, cellIndex, r);
     CELL_DETAILS_Properties& details =
         CellDetailsRecord(StreamRecord(vob, streamItem), cellIndex);
     const std::int64_t count = details.bmp().Count();
@@ -207,9 +223,16 @@ std::string EndRules(std::string w, const Rules& r, std::int16_t vobIndex, std::
         return cellEndTime;
     }
     if (cellEnd - end <= 7) {
-        record.EnableStop = false;
-        Detail("CheckTime has STOP but is within 7 frames of CELLEND; Reset EnableStop = False");
-        return cellEndTime;
+        if (EndsSegment(vob, cellIndex)) {
+            record.EnableStop = false;
+            Detail(
+                "CheckTime has STOP but is within 7 frames of CELLEND; Reset EnableStop = False");
+            return cellEndTime;
+        }
+        // The next cell of the VOB id follows in the same segment: without its stop the
+        // picture would show on into it.
+        Detail("CheckTime has STOP within 7 frames of a CELLEND inside the VOB id; "
+               "EnableStop = True");
     }
     record.EnableStop = true;
     return w;
@@ -260,6 +283,32 @@ std::string CheckSSTTime(const std::string& time, const std::string& mode, std::
         WLOG("\t\tCheckSSTTime gave no time for " + time + ": " + CurrentError().description);
         return {};
     }
+}
+
+bool EndRunsPastCell(const std::string& end, std::int16_t vob, std::int16_t cell) {
+    if (end == kOpenEnd) {
+        return true;
+    }
+    try {
+        VOB_ID_Properties& record = VobRecord(vob);
+        const CellEnd e = CellEndOf(record, cell, CallRules());
+        return DropCount(end) - e.offset > PlainCount(e.time);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string CellStartTime(std::int16_t vob, std::int16_t cell) {
+    VOB_ID_Properties& record = VobRecord(vob);
+    const double rate = CallRules().rate;
+    if (record.Vob_Type == "Video") {
+        const CELL_ID_Properties& c = CellRecord(record, cell);
+        return ReadTimeText(c.Track_Scene_StartTime) ? c.Track_Scene_StartTime
+                                                     : PlainText(c.StartFrame, rate);
+    }
+    return PlainText(EndFramesUpTo(record, cell - 1), rate);
 }
 
 std::string SSTDuration(const std::string& start, const std::string& end, bool withStop) {

@@ -20,6 +20,16 @@ std::string CheckSSTTime(const std::string& time, const std::string& mode, std::
                          std::int16_t cell, std::int16_t streamItem, std::int16_t bitmap,
                          std::string& nextStart);
 
+// Whether an event ending at `end` (as the script has it) shows on past the end of cell
+// `cell` of VOB id `vob`: an open end, or an end beyond the cell's as the end rules measure
+// it. False when the model lacks the cell or the end cannot be read.
+bool EndRunsPastCell(const std::string& end, std::int16_t vob, std::int16_t cell);
+
+// Where cell `cell` of VOB id `vob` starts on the script's time line: a "Video" VOB id's
+// cell at its scene start, another's at the end of the cells before it (their times run on
+// over the whole VOB id). Throws VError when the model lacks the VOB id or the cell.
+std::string CellStartTime(std::int16_t vob, std::int16_t cell);
+
 // The duration of an event from start to end in the target standard; withStop takes the
 // stop's frame off. Empty, with the failure in the main log, when a time cannot be read.
 std::string SSTDuration(const std::string& start, const std::string& end, bool withStop);

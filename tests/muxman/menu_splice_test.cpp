@@ -225,6 +225,33 @@ TEST_F(MenuSpliceTest, PacksThatRepeatTheHighlightTakeTheLastBitmapAndTheLogSays
     EXPECT_EQ(count("(Cell 2 announces"), 1);
 }
 
+// A source whose highlight outlasts its sub-picture unit (dvdauthor keeps a button set's
+// highlight on to the end of its VOB id) brings highlight packs into cells without a
+// sub-picture of their own: they keep the buttons of the VOB id's highlight in force. A cell
+// with a bitmap of its own takes its own (a pack before its first new highlight keeps
+// Muxman's commands, as ever), and another VOB id starts with none in force.
+TEST_F(MenuSpliceTest, AHighlightGoingOnIntoACellWithoutASubPictureKeepsTheButtonsInForce) {
+    AddItem({{"Video", 3}, {"Video", 2}});
+    AddHighlight(1, 1, 1, 1, {"a"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000011";
+    AddHighlight(1, 1, 1, 3, {"b"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000013";
+    DiscVTS().Item(1).Vob_Id().Item(2).SUB_STREAM().Add()->CELL_DETAILS().Add();
+    WriteMuxmanVob(1, 1, {Nav(1, 1), Nav(2, 1), Nav(2, 2), Nav(3, 2), Nav(3, 1)});
+    WriteMuxmanVob(1, 2, {Nav(1, 1), Nav(2, 3)});
+    EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
+
+    const std::string vob = MenuVob("VIDEO_TS.VOB");
+    const std::size_t at = navpack::ButtonCommandOffset(1, 1, 0);
+    const int expected[] = {0x11, 0x11, 0x11, 0x00, 0x13, 0x00, 0x00};
+    for (std::size_t s = 0; s < 7; ++s) {
+        EXPECT_EQ(PackAt(vob, s)[at + 7], expected[s]) << "pack " << s;
+    }
+    EXPECT_NE(MainLogText().find("Cell 2 has no sub-picture of its own: the buttons of the "
+                                 "highlight in force are written"),
+              std::string::npos);
+}
+
 // A button read from a pack of no button group has no area: its command goes to its own
 // entry alone. The entries of groups 2 and 3 would be other buttons' (a dead one's among
 // them), and past the table they would be the pack's recording and search data.

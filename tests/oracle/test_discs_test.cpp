@@ -22,7 +22,7 @@ using testing::KeyValues;
 using testing::TestDisc;
 
 const std::vector<std::string> kDiscs = {"ntsc", "pal", "partial", "shuffled", "authored",
-                                          "buttons"};
+                                          "buttons", "cell_buttons"};
 
 // "vts[1].menu.lu[2].pgc[1].button[2].src" -> "vts[1]"
 std::string IfoPrefix(const std::string& key) { return key.substr(0, key.find('.')); }
@@ -224,6 +224,55 @@ TEST(TestDiscs, ClipsOfAKnownLengthPlayForTheirFrames) {
         }
     }
     EXPECT_GT(clips, 0);
+}
+
+// The cell_buttons disc's menus are cut into cells of the lengths asked, and the one button
+// set of each VOB id stands, with its commands, in the first navigation pack of every cell:
+// the set that stops at the first cell's end too, as dvdauthor keeps a highlight on to its
+// VOB id's end.
+TEST(TestDiscs, ACellButtonSetStandsInEveryCellOfItsVobId) {
+    const KeyValues manifest = TestDisc("cell_buttons").Manifest();
+    const KeyValues dump = TestDisc("cell_buttons").Oracle();
+    int cells = 0;
+    for (const std::string ifo : {"vmg", "vts[1]"}) {
+        const std::string table = ifo + ".menu.c_adt";
+        std::map<std::string, std::string> firstCells;  // VOB id -> its cell 1's buttons
+        for (long k = 1; k <= dump.Number(table + ".cell_count"); ++k) {
+            const std::string entry = table + ".cell[" + std::to_string(k) + "]";
+            const std::string vob = dump.Get(entry + ".vob_id");
+            SCOPED_TRACE(entry);
+            ASSERT_EQ(dump.Get(entry + ".nav"), "pci");
+            EXPECT_EQ(dump.Number(entry + ".nav.btn_ns"), 2);
+            std::string buttons;
+            for (const char* b : {"1", "2"}) {
+                buttons += dump.Get(entry + ".nav.group[1].btn[" + b + "].cmd") + "/";
+            }
+            if (dump.Get(entry + ".cell_id") == "1") {
+                firstCells[vob] = buttons;
+            } else {
+                EXPECT_EQ(buttons, firstCells[vob]);
+            }
+            ++cells;
+        }
+        // Each chain plays its VOB id's cells for the frames asked.
+        const auto bcd = [](unsigned b) { return static_cast<long>((b >> 4) * 10 + (b & 15)); };
+        for (long p = 1; p <= dump.Number(ifo + ".menu.lu[1].pgc_count"); ++p) {
+            const std::string pgc = ifo + ".menu.lu[1].pgc[" + std::to_string(p) + "]";
+            for (long c = 1; c <= dump.Number(pgc + ".cells"); ++c) {
+                const std::string cell = pgc + ".cell[" + std::to_string(c) + "]";
+                const std::string asked = ifo + ".menu.vobid[" + dump.Get(cell + ".vob_id") +
+                                          "].cell[" + dump.Get(cell + ".cell_id") + "].frames";
+                unsigned h = 0, mi = 0, se = 0, f = 0;
+                ASSERT_EQ(std::sscanf(dump.Get(cell + ".playback_time").c_str(), "%x %x %x %x",
+                                      &h, &mi, &se, &f),
+                          4);
+                EXPECT_EQ(((bcd(h) * 60 + bcd(mi)) * 60 + bcd(se)) * 25 + bcd(f & 0x3F),
+                          manifest.Number(asked))
+                    << cell;
+            }
+        }
+    }
+    EXPECT_EQ(cells, 7);
 }
 
 // Statements given to dvdauthor and the commands it wrote for them, as libdvdread reads them.

@@ -219,6 +219,109 @@ TEST_F(ProcessSstTest, LaterStreamsHighlightsCommentsAndDummyCells) {
     EXPECT_EQ(Vob(1).TotalSubs, 2);
 }
 
+// A menu VOB id cut into cells while one unit shows on: a player shows the unit until its
+// stop or the next unit, whatever the cell. Each later cell it runs on into that has no unit
+// of its own gets a record of it fitted to that cell; a stop at a cell's end inside the VOB
+// id stays under Muxman, whose segment the VOB id is.
+TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
+    struct Shown {
+        const char* start;
+        const char* end;
+        bool stop;
+    };
+    struct Case {
+        const char* name;
+        std::int16_t muxman;
+        std::vector<std::string> events;
+        std::vector<Shown> cells[3];  // stream 1's records of cells 1 to 3
+    };
+    const char* open = "99:99:99:99";
+    const Case cases[] = {
+        {"an open unit shows in every later cell",
+         1,
+         {Event("0001", "00:00:00;00", open, 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}},
+          {{"00:00:02;00", "00:00:04;00", false}},
+          {{"00:00:04;00", "00:00:08;00", false}}}},
+        {"a unit stopping in cell 2 shows on into it and stops there",
+         1,
+         {Event("0001", "00:00:00;00", "00:00:03;00", 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}}, {{"00:00:02;00", "00:00:03;00", true}}, {}}},
+        {"a unit stopping at its cell's end keeps its stop and stays in its cell",
+         1,
+         {Event("0001", "00:00:00;00", "00:00:02;00", 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", true}}, {}, {}}},
+        {"a cell with a unit of its own takes over",
+         1,
+         {Event("0001", "00:00:00;00", open, 1, 1, "Highlight"),
+          Event("0002", "00:00:05;00", open, 1, 3, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}},
+          {{"00:00:02;00", "00:00:04;00", false}},
+          {{"00:00:05;00", "00:00:08;00", false}}}},
+        {"Scenarist: a stop at a cell's end is its track's end, as ever",
+         0,
+         {Event("0001", "00:00:00;00", "00:00:02;00", 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}}, {}, {}}},
+        {"Scenarist: an open unit shows in every later cell as well",
+         0,
+         {Event("0001", "00:00:00;00", open, 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}},
+          {{"00:00:02;00", "00:00:04;00", false}},
+          {{"00:00:04;00", "00:00:08;00", false}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartJobModel();
+        BuildModel();
+        Options().Muxman = c.muxman;
+        // VOB id 1 as a "Video" menu of three cells of 2, 2 and 4 seconds, as the scene step
+        // leaves them.
+        VOB_ID_Properties& vob = Vob(1);
+        vob.Vob_Type = "Video";
+        vob.CELL_ID().Add();
+        titleSet_->Video().Item(1).VobId().Item(1).CellId().Add();
+        const int bounds[] = {0, 50, 100, 200};
+        const char* times[] = {"00:00:00;00", "00:00:02;00", "00:00:04;00", "00:00:08;00"};
+        for (int k = 1; k <= 3; ++k) {
+            CELL_ID_Properties& cell = vob.CELL_ID().Item(k);
+            cell.StartFrame = bounds[k - 1];
+            cell.EndFrame = bounds[k];
+            cell.Track_Scene_StartTime = times[k - 1];
+            cell.Track_Duration = times[k];
+        }
+        std::vector<std::string> lines{"Color\t (1 2 3 0)"};
+        lines.insert(lines.end(), c.events.begin(), c.events.end());
+        Index(1);
+        Script(1, 0, Header(), lines);
+        ASSERT_FALSE(Load(1));
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE("cell " + std::to_string(k));
+            bmp& records = vob.SUB_STREAM().Item(1).CELL_DETAILS().Item(k).bmp();
+            const std::vector<Shown>& expected = c.cells[k - 1];
+            ASSERT_EQ(records.Count(), static_cast<std::int64_t>(expected.size()));
+            for (std::size_t p = 0; p < expected.size(); ++p) {
+                const BMP_Properties& r = records.Item(static_cast<std::int64_t>(p + 1));
+                EXPECT_EQ(r.Track_Start_Time_To_Video, expected[p].start);
+                EXPECT_EQ(r.EndFrame, expected[p].end);
+                EXPECT_EQ(r.EnableStop, expected[p].stop);
+            }
+            EXPECT_EQ(vob.CELL_ID().Item(k).Cell_Sub_Present, !expected.empty());
+        }
+    }
+    // What a carried record holds of its unit: its picture, its highlight mark, and a name of
+    // its own for the authoring script's asset list.
+    const BMP_Properties& third = Record(1, 1, 3, 1);
+    const BMP_Properties& carried = Record(1, 1, 2, 1);
+    EXPECT_EQ(carried.FilePath, Record(1, 1, 1, 1).FilePath);
+    EXPECT_EQ(carried.Cell_FileName, "VTS1_1_1_0001_C2");
+    EXPECT_EQ(third.Cell_FileName, "VTS1_1_1_0001_C3");
+    EXPECT_TRUE(carried.HighLight_Present);
+    EXPECT_TRUE(Vob(1).SUB_STREAM().Item(1).CELL_DETAILS().Item(2).HighLights);
+    EXPECT_EQ(carried.Track_Duration, "00:00:02;00");
+    EXPECT_EQ(Vob(1).TotalSubs, 3);
+    EXPECT_TRUE(MainLogHas("Carrying the unit on into Cellid = 3"));
+}
+
 TEST_F(ProcessSstTest, TheVideoManagersNamesAndTheWideModeOfASingleStream) {
     CurrentTitleSetIndex = 1;
     titleSet_ = &DiscVTS().Item(1);

@@ -137,6 +137,14 @@ TEST_F(SstTimeRulesTest, StartAndEndRulesFollowSourceConversionToolAndPlace) {
          &kNtscMenu, 3, 2, "E", "00:00:11:00", "", "00:00:10:00", 0},
         {"PAL, last bitmap past its cell", "PAL", 0, false, 0, "Video", &kPalVideo, 2, 2, "E",
          "00:00:21;00", "", "00:00:20;00", 0},
+        // The 7-frame rule keeps the end of what the tool muxes as one piece clear: Muxman's
+        // segment is the whole VOB ID, a Scenarist track may be one cell.
+        {"Muxman: a stop just before a cell's end inside the VOB ID stays", "NTSC", 0, false, 1,
+         "Video", &kNtscShortFirst, 1, 1, "E", "00:00:00:28", "", "00:00:00:28", 1},
+        {"Muxman: just before the VOB ID's end the rule holds", "NTSC", 0, false, 1, "Video",
+         &kNtscVideo, 2, 2, "E", "00:00:19:25", "", "00:00:20:00", 0},
+        {"without Muxman the rule holds inside the VOB ID too", "NTSC", 0, false, 0, "Video",
+         &kNtscShortFirst, 1, 1, "E", "00:00:00:28", "", "00:00:01:00", 0},
     };
     for (const TimeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +161,63 @@ TEST_F(SstTimeRulesTest, StartAndEndRulesFollowSourceConversionToolAndPlace) {
         if (c.enableStop >= 0) {
             EXPECT_EQ(Bitmap(c.cell, c.bitmap).EnableStop, c.enableStop == 1);
         }
+    }
+}
+
+// Whether an event shows on past its cell's end, measured as the end rules measure it, and
+// where a cell starts on the script's time line.
+TEST_F(SstTimeRulesTest, AnEndRunsPastItsCellAsTheEndRulesMeasureIt) {
+    struct Case {
+        const char* name;
+        const char* source;
+        int muxman;
+        const char* vobType;
+        const std::vector<CellSpec>* cells;
+        int cell;
+        const char* end;
+        bool past;
+    };
+    const Case cases[] = {
+        {"an open end", "NTSC", 1, "Video", &kNtscVideo, 1, "99:99:99:99", true},
+        {"Muxman: a stop at the cell's end", "NTSC", 1, "Video", &kNtscVideo, 1, "00:00:10:00",
+         false},
+        {"Muxman: two frames past it", "NTSC", 1, "Video", &kNtscVideo, 1, "00:00:10:02", true},
+        {"Scenarist: at the cell's end", "NTSC", 0, "Video", &kNtscVideo, 1, "00:00:10:00",
+         false},
+        {"Scenarist: a frame past it", "NTSC", 0, "Video", &kNtscVideo, 1, "00:00:10:01", true},
+        {"a menu's cell 2 ends after cell 1's length", "NTSC", 0, "StillMenu", &kNtscMenu, 2,
+         "00:00:06:21", true},
+        {"and not before", "NTSC", 0, "StillMenu", &kNtscMenu, 2, "00:00:06:20", false},
+        {"PAL", "PAL", 1, "Video", &kPalVideo, 1, "00:00:10;02", true},
+        {"an end that is no time", "NTSC", 1, "Video", &kNtscVideo, 1, "0:10", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartJobModel();
+        VideoStandard = c.source;
+        Options().Muxman = static_cast<std::int16_t>(c.muxman);
+        Build(c.vobType, *c.cells);
+        EXPECT_EQ(EndRunsPastCell(c.end, 1, static_cast<std::int16_t>(c.cell)), c.past);
+    }
+    struct Start {
+        const char* source;
+        const char* vobType;
+        const std::vector<CellSpec>* cells;
+        int cell;
+        const char* time;
+    };
+    const Start starts[] = {
+        {"NTSC", "Video", &kNtscVideo, 2, "00:00:10:00"},
+        {"PAL", "Video", &kPalVideo, 2, "00:00:10;00"},
+        {"NTSC", "StillMenu", &kNtscMenu, 3, "00:00:06:20"},
+        {"NTSC", "StillMenu", &kNtscMenu, 1, "00:00:00:00"},
+    };
+    for (const Start& c : starts) {
+        SCOPED_TRACE(std::string(c.vobType) + " cell " + std::to_string(c.cell));
+        StartJobModel();
+        VideoStandard = c.source;
+        Build(c.vobType, *c.cells);
+        EXPECT_EQ(CellStartTime(1, static_cast<std::int16_t>(c.cell)), c.time);
     }
 }
 

@@ -7,7 +7,12 @@
 // back whole. The whole-disc Muxman stand-in authors no buttons, commands or sub-pictures,
 // and the Scenarist stand-in hands back a ready disc: on those roads the project script is
 // held to the source instead, in the script's own form.
+//
+// Then the cell_buttons disc (tests/fixtures/cell_button_discs.sh), on the VOB-by-VOB Muxman
+// road: menus cut into cells under one button set keep it in every cell, and navigate as the
+// source in libdvdnav.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,6 +23,8 @@
 #include "pipeline/driver/whole_job_support.h"
 #include "scenarist/contrast.h"
 #include "scenarist/palette_section.h"
+#include "support/disc_navigation.h"
+#include "support/disc_subpictures.h"
 
 namespace velundra {
 namespace {
@@ -225,6 +232,98 @@ TEST_F(ButtonsKept, WithoutTheRipperEveryMenuLosesItsButtonsAndTheJobSaysWhich) 
               (std::vector<std::string>{"Video manager menu 2 (en) " + why,
                                         "Video manager menu 3 (en) " + why,
                                         "Title set 1 menu 1 (en) " + why}));
+}
+
+// The cell_buttons disc (tests/fixtures/cell_button_discs.sh): menus cut into cells under one
+// button set that runs on from the first cell into the later ones, and one whose set stops at
+// the first cell's end. The VOB-by-VOB Muxman road brings every cell's buttons back with the
+// source's commands, and hands Muxman a highlight and a menu for each cell the set shows in,
+// and the stop of the set that stops.
+class CellButtonsKept : public testing::WholeJobTest {
+protected:
+    // The leaves of each item of this kind in a project, in file order.
+    static std::vector<std::map<std::string, std::string>> Items(const fs::path& project,
+                                                                 const std::string& kind) {
+        struct Line {
+            std::size_t depth;
+            std::string text;
+        };
+        std::vector<Line> lines;
+        for (std::string line : ReadLines(project)) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            const std::size_t depth = std::min(line.find_first_not_of('\t'), line.size());
+            lines.push_back({depth, line.substr(depth)});
+        }
+        std::vector<std::map<std::string, std::string>> found;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k].text != "Item=" + kind) {
+                continue;
+            }
+            std::map<std::string, std::string>& leaves = found.emplace_back();
+            // The item's "{" follows its line; its leaves stand one deeper, up to its "}".
+            for (std::size_t l = k + 2; l < lines.size() && lines[l].depth > lines[k].depth; ++l) {
+                const std::size_t equals = lines[l].text.find('=');
+                if (lines[l].depth == lines[k].depth + 1 && equals != std::string::npos) {
+                    leaves[lines[l].text.substr(0, equals)] = lines[l].text.substr(equals + 1);
+                }
+            }
+        }
+        return found;
+    }
+
+    fs::path work{dir / "work folder"};
+};
+
+TEST_F(CellButtonsKept, EveryCellOfAMenuCutIntoCellsKeepsTheButtonsItShowsAndItsStop) {
+    const fs::path source = CopyDisc("cell_buttons", dir / "source disc");
+    const fs::path disc = source.parent_path();
+    // The video manager's two sets as libdvdread reads them: each one unit in its VOB ID's
+    // first cell, the first without a stop, the second stopping 24 frames in.
+    const std::vector<testing::DiscSubpictureUnit> units =
+        testing::ReadMenuSubpictureUnits(disc, 1);
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].cellId, 1);
+    EXPECT_FALSE(units[0].stopDelay);
+    EXPECT_EQ(units[1].cellId, 1);
+    ASSERT_TRUE(units[1].stopDelay);
+    EXPECT_EQ(std::lround(*units[1].stopDelay * 25 / 90000.0), 24);
+
+    testing::JobFile job = Job(source, work);
+    job.discName = "Cell Buttons";
+    job.options["No_ReEncode"] = 1;
+    job.options["Muxman"] = 1;
+    job.options["SingleMXP"] = 0;
+    const JobOutcome outcome = Run(job);
+    ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
+    EXPECT_EQ(JobLosses, std::vector<std::string>{});
+
+    const fs::path rebuilt = work / "FULLDVD";
+    EXPECT_EQ(testing::DiscHighlightLines(rebuilt), testing::DiscHighlightLines(disc));
+    EXPECT_EQ(testing::DiscSubpictureLines(rebuilt), testing::DiscSubpictureLines(disc));
+    EXPECT_EQ(testing::DiscChainLines(rebuilt), testing::DiscChainLines(disc));
+    // Every button of every menu cell, pressed in libdvdnav, leads where the source's does.
+    const std::vector<std::string> navigation = testing::NavigationLines(disc);
+    EXPECT_EQ(navigation.size(), 14u) << "two buttons in each of the seven menu cells";
+    EXPECT_EQ(testing::NavigationLines(rebuilt), navigation);
+
+    // The sets that run on: a highlight play and a menu for each cell.
+    for (const auto& [project, cells] :
+         {std::pair{work / "D_VIDEO_TS" / "MUXMAN" / "Muxman001.MXP", 2u},
+          std::pair{work / "D_VTS_01_0" / "MUXMAN" / "Muxman001.MXP", 3u}}) {
+        SCOPED_TRACE(project.string());
+        EXPECT_EQ(Items(project, "Highlight Play").size(), cells);
+        EXPECT_EQ(Items(project, "Menu").size(), cells);
+    }
+    // The set that stops at the first cell's end, 24 frames in, keeps that stop and shows in
+    // the first cell only.
+    const fs::path stopped = work / "D_VIDEO_TS" / "MUXMAN" / "Muxman002.MXP";
+    const auto plays = Items(stopped, "Sub-Picture Play");
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].at("Start"), "00:00:00:00");
+    EXPECT_EQ(plays[0].at("Duration"), "00:00:00:24");
+    EXPECT_EQ(Items(stopped, "Highlight Play").size(), 1u);
 }
 
 }  // namespace

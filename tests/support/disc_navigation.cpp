@@ -1,0 +1,194 @@
+#include "support/disc_navigation.h"
+
+#include <dvdnav/dvdnav.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <deque>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+namespace velundra::testing {
+namespace {
+
+void QuietNavLog(void*, dvdnav_logger_level_t, const char*, va_list) {}
+
+struct NavClose {
+    void operator()(dvdnav_t* nav) const { dvdnav_close(nav); }
+};
+
+// Bounds that only a disc whose navigation loops reaches: a run stops there.
+constexpr int kBlocksPerRun = 50000;
+// Presses on the way to a cell; the menus of the test discs are a few presses deep.
+constexpr std::size_t kDeepestWay = 6;
+
+// A press on the way to a cell: in that cell, that button.
+struct Press {
+    std::string cell;
+    int button{0};
+};
+
+// A cell that shows buttons, and how many.
+struct ButtonCell {
+    std::string cell;
+    int buttons{0};
+};
+
+// What one run saw: where its last press led, and the cells with buttons it reached after
+// that (after the first play, for a run without presses), in order.
+struct RunSeen {
+    std::string led;
+    std::vector<ButtonCell> reached;
+};
+
+std::unique_ptr<dvdnav_t, NavClose> Open(const std::filesystem::path& disc) {
+    static const dvdnav_logger_cb logger{QuietNavLog};
+    dvdnav_t* nav = nullptr;
+    if (dvdnav_open2(&nav, nullptr, &logger, disc.c_str()) != DVDNAV_STATUS_OK) {
+        throw std::runtime_error("libdvdnav cannot open " + disc.string());
+    }
+    std::unique_ptr<dvdnav_t, NavClose> owned(nav);
+    dvdnav_set_PGC_positioning_flag(nav, 1);
+    return owned;
+}
+
+// The cell being played, by the ids that stay the same on a rebuilt disc: a menu cell by its
+// navigation packs' VOB and cell ids, a title's cell by its title, part and place in its
+// program chain.
+std::string CellName(dvdnav_t* nav, int vts, int cellN) {
+    const dsi_t* dsi = dvdnav_get_current_nav_dsi(nav);
+    // The title set stays the machine's last one in the video manager's domains.
+    const bool vmg = dvdnav_is_domain_vmgm(nav) || dvdnav_is_domain_fp(nav);
+    const std::string set = vmg ? std::string("VMG") : "VTS " + std::to_string(vts);
+    if (dvdnav_is_domain_vts(nav)) {
+        int32_t title = 0;
+        int32_t part = 0;
+        dvdnav_current_title_info(nav, &title, &part);
+        return set + " title " + std::to_string(title) + " part " + std::to_string(part) +
+               " cell " + std::to_string(cellN);
+    }
+    const std::string domain = dvdnav_is_domain_fp(nav) ? " first play" : " menu";
+    return set + domain + " VOB " + std::to_string(dsi->dsi_gi.vobu_vob_idn) + " cell " +
+           std::to_string(dsi->dsi_gi.vobu_c_idn);
+}
+
+// Plays the disc from its first play, making the presses of `way` as their cells come.
+RunSeen Play(const std::filesystem::path& disc, const std::vector<Press>& way) {
+    const std::unique_ptr<dvdnav_t, NavClose> owned = Open(disc);
+    dvdnav_t* nav = owned.get();
+    std::array<std::uint8_t, 2048> block{};
+    RunSeen seen;
+    std::size_t pressed = 0;
+    bool landing = false;     // the last press was made: the next cell is where it led
+    bool newCell = false;     // no navigation pack of the cell has been looked at yet
+    bool cellPressed = false;  // the cell's buttons have been looked at
+    int vts = 0;
+    int cellN = 0;
+    std::set<std::string> passed;
+    std::string cell;
+    for (int n = 0; n < kBlocksPerRun; ++n) {
+        int32_t event = 0;
+        int32_t length = 0;
+        if (dvdnav_get_next_block(nav, block.data(), &event, &length) != DVDNAV_STATUS_OK) {
+            throw std::runtime_error("libdvdnav stopped on " + disc.string() + ": " +
+                                     dvdnav_err_to_string(nav));
+        }
+        switch (event) {
+            case DVDNAV_VTS_CHANGE:
+                vts = reinterpret_cast<const dvdnav_vts_change_event_t*>(block.data())->new_vtsN;
+                break;
+            case DVDNAV_CELL_CHANGE:
+                cellN = reinterpret_cast<const dvdnav_cell_change_event_t*>(block.data())->cellN;
+                newCell = true;
+                cellPressed = false;
+                break;
+            case DVDNAV_BLOCK_OK:
+                if (landing) {
+                    // The machine played on where it was: the button did nothing.
+                    seen.led = "nothing";
+                    landing = false;
+                }
+                break;
+            case DVDNAV_NAV_PACKET: {
+                pci_t* pci = dvdnav_get_current_nav_pci(nav);
+                if (newCell) {
+                    newCell = false;
+                    cell = CellName(nav, vts, cellN);
+                    if (landing) {
+                        seen.led = cell;
+                        landing = false;
+                    }
+                }
+                const bool buttons = pci->hli.hl_gi.hli_ss != 0 && pci->hli.hl_gi.btn_ns > 0;
+                if (!buttons || cellPressed) {
+                    break;
+                }
+                cellPressed = true;
+                if (pressed < way.size()) {
+                    if (way[pressed].cell == cell) {
+                        dvdnav_button_select_and_activate(nav, pci, way[pressed].button);
+                        landing = ++pressed == way.size();
+                    }
+                    break;
+                }
+                if (!passed.insert(cell).second) {
+                    return seen;  // the menus play round in a loop
+                }
+                seen.reached.push_back({cell, pci->hli.hl_gi.btn_ns});
+                break;
+            }
+            case DVDNAV_STILL_FRAME:
+                if (reinterpret_cast<const dvdnav_still_event_t*>(block.data())->length == 0xFF) {
+                    return seen;  // a menu held for ever waits for its user
+                }
+                dvdnav_still_skip(nav);
+                break;
+            case DVDNAV_WAIT:
+                dvdnav_wait_skip(nav);
+                break;
+            case DVDNAV_STOP:
+                return seen;
+            default:
+                break;
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+std::vector<std::string> NavigationLines(const std::filesystem::path& disc) {
+    struct Visit {
+        ButtonCell at;
+        std::vector<Press> way;
+    };
+    std::deque<Visit> visits;
+    std::set<std::string> known;
+    const auto note = [&](const RunSeen& seen, const std::vector<Press>& way) {
+        for (const ButtonCell& reached : seen.reached) {
+            if (known.insert(reached.cell).second && way.size() < kDeepestWay) {
+                visits.push_back({reached, way});
+            }
+        }
+    };
+    note(Play(disc, {}), {});
+    std::vector<std::string> lines;
+    while (!visits.empty()) {
+        const Visit visit = visits.front();
+        visits.pop_front();
+        for (int b = 1; b <= visit.at.buttons; ++b) {
+            std::vector<Press> way = visit.way;
+            way.push_back({visit.at.cell, b});
+            const RunSeen seen = Play(disc, way);
+            lines.push_back(visit.at.cell + ": button " + std::to_string(b) + " -> " +
+                            (seen.led.empty() ? "not reached" : seen.led));
+            note(seen, way);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+}  // namespace velundra::testing
