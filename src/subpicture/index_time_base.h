@@ -37,4 +37,33 @@ std::map<std::int16_t, std::int64_t> VobStartsOnChain(const std::vector<Subpictu
 std::vector<std::string> IndexOnVobTimeLines(const std::vector<std::string>& lines,
                                              const std::map<std::int16_t, std::int64_t>& starts);
 
+// The ripper puts a unit under the cell whose sectors hold its packets, but a multiplexer may
+// put those after the end of the cell in which the unit starts to show (a unit starting late
+// in a short first cell lands in the next one). A unit belongs to the cell of its time: its
+// bitmap name, which the converter takes from the index, and every record made from it then
+// stand in that cell. So the same pass moves each unit to the cell of its time.
+
+// One cell of a VOB id and the frame of its VOB id's time line at which it starts.
+struct CellStart {
+    std::int16_t cell{0};
+    std::int64_t frame{0};
+};
+
+// The cells of each VOB id of chain `chain` (from 1) with their starts: the playback frames
+// of the VOB id's cells before each one. A dummy cell is left out: no unit is moved into it.
+// `chains` is SubpictureChains of `rows`.
+std::map<std::int16_t, std::vector<CellStart>> CellStartsOnVobs(
+    const std::vector<SubpictureCellRow>& rows, const std::vector<int>& chains, int chain);
+
+// The index's lines (times on their VOB ids' time lines) with every unit under the cell in
+// which it starts: the last cell of its VOB id in `cells` whose start is not after the frame
+// of its time (at 25 frames a second for `pal`, else 30000/1001). A unit whose group names
+// another cell gets a "# Vob/Cell ID: v, c (PTS: t)" line of its own (t its time in
+// milliseconds), and the units after it that the ripper's line named are grouped anew. Lines
+// of a VOB id not in `cells`, a time that is none, and an index whose units all lie in
+// their cells stay exactly as read.
+std::vector<std::string> IndexUnitsInTheirCells(
+    const std::vector<std::string>& lines,
+    const std::map<std::int16_t, std::vector<CellStart>>& cells, bool pal);
+
 }  // namespace velundra

@@ -21,6 +21,8 @@ struct SubpictureCellRow {
     // ripper's time line gives the cell (not Frames, which counts a still's 12 or 15 frames
     // as one).
     std::int32_t playbackFrames{0};
+    // A cell of no frames in the source IFO, measured (the IFO image does not use it).
+    bool dummy{false};
 };
 
 // The number of cells of each program chain: the cells of one VOB stay together, and a

@@ -123,10 +123,12 @@ bool RipperLeftItsFiles(std::int16_t chains) {
     return false;
 }
 
-// Each chain's index with its times counted from each VOB id's own start, as every later
-// reader counts them; written over in place, as index_time_base.h says why.
+// Each chain's index with its times counted from each VOB id's own start and its units in
+// the cells of their times, as every later reader takes them; written over in place, as
+// index_time_base.h says why.
 void MoveIndexTimesToVobs(const std::vector<SubpictureCellRow>& rows,
                           const std::vector<int>& chains) {
+    const bool pal = VideoStandard == "PAL";
     for (int k = 1; k <= static_cast<int>(chains.size()); ++k) {
         const std::string index = workdir::SubpictureIndex(TitleFolder, static_cast<std::int16_t>(k));
         const std::optional<std::vector<std::string>> lines = ReadToolTextFile(index);
@@ -135,17 +137,26 @@ void MoveIndexTimesToVobs(const std::vector<SubpictureCellRow>& rows,
             continue;
         }
         const std::vector<std::string> moved =
-            IndexOnVobTimeLines(*lines, VobStartsOnChain(rows, chains, k, VideoStandard == "PAL"));
-        if (moved == *lines) {
+            IndexOnVobTimeLines(*lines, VobStartsOnChain(rows, chains, k, pal));
+        const std::vector<std::string> placed =
+            IndexUnitsInTheirCells(moved, CellStartsOnVobs(rows, chains, k), pal);
+        if (placed == *lines) {
             continue;
         }
         std::string text;
-        for (const std::string& line : moved) {
+        for (const std::string& line : placed) {
             text += line;
             text += platform::kLineEnd;
         }
         platform::WriteAnsiFile(*found, text);
-        WLOG("PGC_" + std::to_string(k) + ".idx: event times counted from each VOB id's start");
+        if (moved != *lines) {
+            WLOG("PGC_" + std::to_string(k) + ".idx: event times counted from each VOB id's start");
+        }
+        if (placed != moved) {
+            WLOG("PGC_" + std::to_string(k) +
+                 ".idx: units whose packets lie in a later or earlier cell than their time "
+                 "placed in the cell of their time");
+        }
     }
 }
 
@@ -194,6 +205,7 @@ std::vector<SubpictureCellRow> SubpictureCellTable(VTS_Properties& titleSet) {
             row.playbackTime = cell.PlayBackTime;
             row.angle = cell.Angle;
             row.playbackFrames = BcdFrames(ifo.BCD);
+            row.dummy = ifo.DummyCell;
             // A "Video" VOB's column is its frames + 1, so it depends on whether the VOBs
             // were typed before the rip; it sizes only the IFO's chain times, and the index's
             // time base takes the playback frames.
