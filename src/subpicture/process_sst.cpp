@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/file_helpers.h"
@@ -286,7 +289,9 @@ private:
         const std::string cellFile = (t == 1 ? std::string("VMG") : "VTS" + std::to_string(t - 1)) +
                                      "_" + name->field1.substr(0, 1) + "_" +
                                      std::to_string(s + 1) + "_" + name->field2;
-        position_ = (v == previousVob_ && c == previousCell_) ? position_ + 1 : 1;
+        // Records carried in ahead of the cell's own units come first.
+        position_ = (v == previousVob_ && c == previousCell_) ? position_ + 1
+                                                               : 1 + Ahead(v, s, c);
         WLOG("\tBMPCount = " + std::to_string(position_));
         previousVob_ = v;
         previousCell_ = c;
@@ -347,7 +352,7 @@ private:
         Fill(record, start, end, duration, cellFile, videoCell, form, base);
         const bool lastOfCell = !following.event || !InCell(*following.event, v, c);
         if (lastOfCell) {
-            CarryIntoLaterCells(*event, s, v, c, cellFile, form, base);
+            CarryIntoLaterCells(*event, lines, i, s, v, c, cellFile, form, base);
         }
     }
 
@@ -356,11 +361,49 @@ private:
         return name && name->vobId == v && name->cellId == c;
     }
 
+    // The start of the first active event of cell `cell` of VOB id `v` after line `at`.
+    static std::optional<std::string> OwnStart(const std::vector<std::string>& lines,
+                                               std::size_t at, std::int16_t v, std::int16_t cell) {
+        for (std::size_t j = at + 1; j < lines.size(); ++j) {
+            if (ScriptLineKindAt(lines[j], j) != ScriptLineKind::Event) {
+                continue;
+            }
+            const std::optional<ScriptEvent> e = ReadScriptEvent(lines[j]);
+            if (e && !e->commentedOut && InCell(*e, v, cell)) {
+                return e->start;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static bool Before(const std::string& a, const std::string& b) {
+        const auto x = ReadTimeText(a);
+        const auto y = ReadTimeText(b);
+        return x && y &&
+               std::tie(x->hours, x->minutes, x->seconds, x->frames) <
+                   std::tie(y->hours, y->minutes, y->seconds, y->frames);
+    }
+
+    static bool HasLength(const std::string& duration) {
+        const auto d = ReadTimeText(duration);
+        return d && d->hours + d->minutes + d->seconds + d->frames > 0;
+    }
+
+    std::int16_t Ahead(std::int16_t v, std::int16_t s, std::int16_t c) const {
+        const auto found = ahead_.find({v, s, c});
+        return found == ahead_.end() ? 0 : found->second;
+    }
+
     // A player shows a unit until its stop or the next unit, across the cells of its VOB id:
-    // each later cell it runs on into that has no unit of its own in the stream gets a record
-    // of it, fitted to that cell, so that the cell keeps its picture and its buttons.
-    void CarryIntoLaterCells(const ScriptEvent& event, std::int16_t s, std::int16_t v,
-                             std::int16_t c, const std::string& cellFile, const StreamForm& form,
+    // each later cell it runs on into gets a record of it, fitted to that cell, so that the
+    // cell keeps its picture and its buttons. A cell with a unit of its own that starts later
+    // than the cell gets one up to that unit's start, ahead of its own records; there the
+    // carrying ends, as at a dummy cell or the unit's end. A record the time rules leave no
+    // length (the Scenarist delay after a short cell with pictures can start it past its
+    // end) is left out.
+    void CarryIntoLaterCells(const ScriptEvent& event, const std::vector<std::string>& lines,
+                             std::size_t at, std::int16_t s, std::int16_t v, std::int16_t c,
+                             const std::string& cellFile, const StreamForm& form,
                              const std::string& base) {
         VOB_ID_Properties& vob = VobRecord(v);
         SUB_STREAM_Properties& stream = StreamRecord(vob, s + 1);
@@ -368,29 +411,69 @@ private:
         for (std::int16_t later = c; EndRunsPastCell(event.end, v, later);) {
             ++later;
             const auto details = stream.CELL_DETAILS().Find(later);
-            if (later > vob.CELL_ID().Count() || !details || details->bmp().Count() != 0 ||
-                VideoCellRecord(v, later).DummyCell) {
+            if (later > vob.CELL_ID().Count() || !details || VideoCellRecord(v, later).DummyCell) {
                 return;
             }
-            BMP_Properties& record = *details->bmp().Add();
-            WLOG("\tCarrying the unit on into Cellid = " + std::to_string(later));
-            std::string none;
-            const std::string end = Corrected(
-                CheckSSTTime(event.end, "E", v, later, streamItem, 1, none), event.end, "end");
             const std::string cellStart = CellStartTime(v, later);
+            std::string none;
+            const bool own = details->bmp().Count() != 0;
+            std::string ownStart;
+            if (own) {
+                // A unit of the cell's own that shows from the cell's start takes it whole.
+                const std::optional<std::string> next = OwnStart(lines, at, v, later);
+                if (!next) {
+                    return;
+                }
+                ownStart = *next;
+                WLOG("\tCellid = " + std::to_string(later) + " has a unit of its own from " +
+                     ownStart);
+                const std::string fromCell =
+                    CheckSSTTime(cellStart, "S", v, later, streamItem, 1, none);
+                const std::string fromOwn =
+                    CheckSSTTime(ownStart, "S", v, later, streamItem, 1, none);
+                if (!Before(fromCell, fromOwn)) {
+                    return;
+                }
+            }
+            WLOG("\tCarrying the unit on into Cellid = " + std::to_string(later));
+            // Ahead of the cell's own records, which move one place on.
+            std::vector<std::shared_ptr<BMP_Properties>> records;
+            for (std::int64_t p = 1; p <= details->bmp().Count(); ++p) {
+                records.push_back(details->bmp().ItemPtrAt(p));
+            }
+            details->bmp().Clear();
+            BMP_Properties& record = *details->bmp().Add();
+            for (const std::shared_ptr<BMP_Properties>& r : records) {
+                details->bmp().Add(r);
+            }
+            const std::string end =
+                Corrected(CheckSSTTime(event.end, "E", v, later, streamItem, 1, ownStart),
+                          event.end, "end");
             const std::string start = Corrected(
                 CheckSSTTime(cellStart, "S", v, later, streamItem, 1, none), cellStart, "start");
             const std::string duration = SSTDuration(start, end, false);
             WLOG("\t\tStart Time= " + start + ", End Time= " + end + ", Duration= " + duration);
-            CellRecord(vob, later).Cell_Sub_Present = true;
-            ++vob.TotalSubs;
-            if (event.highlight) {
-                record.HighLight_Present = true;
-                details->HighLights = true;
+            if (!HasLength(duration)) {
+                WLOG("\t\tNo time left for the unit in Cellid = " + std::to_string(later) +
+                     " - left out");
+                details->bmp().Remove(1);
+            } else {
+                if (own) {
+                    ++ahead_[{v, s, later}];
+                }
+                CellRecord(vob, later).Cell_Sub_Present = true;
+                ++vob.TotalSubs;
+                if (event.highlight) {
+                    record.HighLight_Present = true;
+                    details->HighLights = true;
+                }
+                // A name of its own: the authoring script lists each record as an asset.
+                Fill(record, start, end, duration, cellFile + "_C" + std::to_string(later),
+                     VideoCellRecord(v, later), form, base);
             }
-            // A name of its own: the authoring script lists each record as an asset.
-            Fill(record, start, end, duration, cellFile + "_C" + std::to_string(later),
-                 VideoCellRecord(v, later), form, base);
+            if (own) {
+                return;
+            }
         }
     }
 
@@ -465,6 +548,8 @@ private:
     std::int16_t firstStream_{0};
     std::int16_t previousVob_{0}, previousCell_{0};
     std::int16_t position_{0};
+    // Records carried into a cell ahead of its own units, by VOB id, stream and cell.
+    std::map<std::tuple<std::int16_t, std::int16_t, std::int16_t>, std::int16_t> ahead_;
     std::int64_t progressCount_{0};
     std::int64_t progressTotal_{0};
 };

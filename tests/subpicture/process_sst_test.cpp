@@ -3,6 +3,8 @@
 // the resize of a PAL/NTSC conversion, and the refusals of input it cannot read.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +35,13 @@ std::string Header(const std::string& pixel = "Pixel_Area\t(2 573)",
     for (const std::string& l : lines) {
         text += l + "\r\n";
     }
+    return text;
+}
+
+// A PAL frame count as the scene step writes it.
+std::string Time(int frames) {
+    char text[16];
+    std::snprintf(text, sizeof text, "00:00:%02d;%02d", frames / 25, frames % 25);
     return text;
 }
 
@@ -143,11 +152,13 @@ TEST_F(ProcessSstTest, EachActiveEventFillsItsRecord) {
     EXPECT_TRUE(open.HighLight_Present);
     EXPECT_TRUE(Vob(1).SUB_STREAM().Item(1).CELL_DETAILS().Item(1).HighLights);
 
-    const BMP_Properties& second = Record(1, 1, 2, 1);
+    // The open highlight shows on into cell 2 up to the unit of cell 2's own, which comes
+    // after the record carried in.
+    const BMP_Properties& second = Record(1, 1, 2, 2);
     EXPECT_EQ(second.Track_Start_Time_To_Video, "00:00:00;20");  // from its own cell's start
     EXPECT_EQ(second.Cell_FileName, "VTS1_1_1_0003");
 
-    EXPECT_EQ(Vob(1).TotalSubs, 3);
+    EXPECT_EQ(Vob(1).TotalSubs, 4);
     EXPECT_TRUE(Vob(1).CELL_ID().Item(2).Cell_Sub_Present);
     EXPECT_TRUE(Vob(1).SUB_STREAM().Item(1).StreamUsed);
 }
@@ -220,9 +231,11 @@ TEST_F(ProcessSstTest, LaterStreamsHighlightsCommentsAndDummyCells) {
 }
 
 // A menu VOB id cut into cells while one unit shows on: a player shows the unit until its
-// stop or the next unit, whatever the cell. Each later cell it runs on into that has no unit
-// of its own gets a record of it fitted to that cell; a stop at a cell's end inside the VOB
-// id stays under Muxman, whose segment the VOB id is.
+// stop or the next unit, whatever the cell. Each later cell it runs on into gets a record of
+// it fitted to that cell, up to the start of the cell's own unit when the cell has one that
+// starts later than the cell; a dummy cell ends the carrying. A stop at a cell's end inside
+// the VOB id stays under Muxman, whose segment the VOB id is. Scenarist's delay after a short
+// cell with pictures stays; a carried record it would leave without length is left out.
 TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
     struct Shown {
         const char* start;
@@ -234,6 +247,10 @@ TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
         std::int16_t muxman;
         std::vector<std::string> events;
         std::vector<Shown> cells[3];  // stream 1's records of cells 1 to 3
+        // Cells of 2, 2 and 4 seconds of a "Video" menu, unless a row says otherwise.
+        std::array<int, 4> bounds{0, 50, 100, 200};
+        const char* type{"Video"};
+        int dummyCell{0};
     };
     const char* open = "99:99:99:99";
     const Case cases[] = {
@@ -251,13 +268,54 @@ TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
          1,
          {Event("0001", "00:00:00;00", "00:00:02;00", 1, 1, "Highlight")},
          {{{"00:00:00;00", "00:00:02;00", true}}, {}, {}}},
-        {"a cell with a unit of its own takes over",
+        {"a cell whose own unit starts with it takes over",
+         1,
+         {Event("0001", "00:00:00;00", open, 1, 1, "Highlight"),
+          Event("0002", "00:00:04;10", open, 1, 3, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}},
+          {{"00:00:02;00", "00:00:04;00", false}},
+          {{"00:00:04;00", "00:00:08;00", false}}}},
+        {"a cell whose own unit starts a second in shows the unit before it up to there",
          1,
          {Event("0001", "00:00:00;00", open, 1, 1, "Highlight"),
           Event("0002", "00:00:05;00", open, 1, 3, "Highlight")},
          {{{"00:00:00;00", "00:00:02;00", false}},
           {{"00:00:02;00", "00:00:04;00", false}},
-          {{"00:00:05;00", "00:00:08;00", false}}}},
+          {{"00:00:04;00", "00:00:04;24", false}, {"00:00:05;00", "00:00:08;00", false}}}},
+        {"a unit stopping before the cell's own unit starts stops there",
+         1,
+         {Event("0001", "00:00:00;00", "00:00:04;10", 1, 1, "Highlight"),
+          Event("0002", "00:00:05;00", open, 1, 3, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}},
+          {{"00:00:02;00", "00:00:04;00", false}},
+          {{"00:00:04;00", "00:00:04;09", true}, {"00:00:05;00", "00:00:08;00", false}}}},
+        {"a dummy cell after the unit's cell gets no record, nor do the cells after it",
+         1,
+         {Event("0001", "00:00:00;00", open, 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}}, {}, {}},
+         {0, 50, 100, 200},
+         "Video",
+         2},
+        {"a still menu's carried records start at their own cells' starts",
+         1,
+         {Event("0001", "00:00:00;00", open, 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:02;00", false}},
+          {{"00:00:02;00", "00:00:04;00", false}},
+          {{"00:00:04;00", "00:00:08;00", false}}},
+         {0, 50, 100, 200},
+         "StillMenu"},
+        {"Scenarist: after a short first cell the carried play starts 12 frames late",
+         0,
+         {Event("0001", "00:00:00;00", open, 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:00;24", false}},
+          {{"00:00:01;11", "00:00:04;00", false}},
+          {{"00:00:04;00", "00:00:08;00", false}}},
+         {0, 24, 100, 200}},
+        {"Scenarist: a carried play the delay puts past its end is left out",
+         0,
+         {Event("0001", "00:00:00;00", "00:00:01;05", 1, 1, "Highlight")},
+         {{{"00:00:00;00", "00:00:00;24", false}}, {}, {}},
+         {0, 24, 100, 200}},
         {"Scenarist: a stop at a cell's end is its track's end, as ever",
          0,
          {Event("0001", "00:00:00;00", "00:00:02;00", 1, 1, "Highlight")},
@@ -277,18 +335,20 @@ TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
         // VOB id 1 as a "Video" menu of three cells of 2, 2 and 4 seconds, as the scene step
         // leaves them.
         VOB_ID_Properties& vob = Vob(1);
-        vob.Vob_Type = "Video";
+        vob.Vob_Type = c.type;
         vob.CELL_ID().Add();
         titleSet_->Video().Item(1).VobId().Item(1).CellId().Add();
-        const int bounds[] = {0, 50, 100, 200};
-        const char* times[] = {"00:00:00;00", "00:00:02;00", "00:00:04;00", "00:00:08;00"};
+        const bool video = std::string(c.type) == "Video";
         for (int k = 1; k <= 3; ++k) {
+            // A "Video" menu's cells count their frames from the VOB id's start, another's
+            // from their own.
             CELL_ID_Properties& cell = vob.CELL_ID().Item(k);
-            cell.StartFrame = bounds[k - 1];
-            cell.EndFrame = bounds[k];
-            cell.Track_Scene_StartTime = times[k - 1];
-            cell.Track_Duration = times[k];
+            cell.StartFrame = video ? c.bounds[k - 1] : 0;
+            cell.EndFrame = video ? c.bounds[k] : c.bounds[k] - c.bounds[k - 1];
+            cell.Track_Scene_StartTime = Time(c.bounds[k - 1]);
+            cell.Track_Duration = Time(video ? c.bounds[k] : c.bounds[k] - c.bounds[k - 1]);
         }
+        titleSet_->Video().Item(1).VobId().Item(1).CellId().Item(2).DummyCell = c.dummyCell == 2;
         std::vector<std::string> lines{"Color\t (1 2 3 0)"};
         lines.insert(lines.end(), c.events.begin(), c.events.end());
         Index(1);
