@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "job/muxman_state.h"
 #include "job/working_folders.h"
 #include "muxman/ifo_correction.h"
+#include "muxman/muxman_common.h"
 #include "model/model.h"
 #include "platform/main_view.h"
 #include "platform/tracer.h"
@@ -60,6 +62,8 @@ struct VobState {
     bool told{false};   // the cell's surplus announcements have been explained
     // The highlight whose buttons the VOB id's last restored pack took.
     HIGHLIGHT_STREAM_Properties* inForce{nullptr};
+    // The VOBU start of the VOB id's first navigation pack: where its time line begins.
+    std::optional<std::uint32_t> firstVobuStart;
 };
 
 // Whether any sub-picture stream of the VOB id holds a bitmap in the cell.
@@ -73,10 +77,48 @@ bool CellHasBitmaps(VOB_ID_Properties& vob, int cell) {
     return false;
 }
 
+// Where a bitmap's play starts on its VOB id's time line, in 90 kHz units, as the project
+// gives it; none when its start is no time.
+std::optional<std::int64_t> PlayStart(const VOB_ID_Properties& vob, const BMP_Properties& bitmap) {
+    if (vob.Vob_Type == "StillMenu") {
+        return 0;  // the project starts a still menu's plays at 0
+    }
+    const std::int16_t rate = TargetRate();
+    const std::optional<std::int32_t> frames = FramesOf(bitmap.Track_Start_Time_To_Video, rate);
+    if (!frames) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(*frames) * (rate == 25 ? 3600 : 3003);
+}
+
+// Bitmap `chosen` of the cell, or the nearest one before it with a highlight while `chosen`
+// starts only after the pack's VOBU ends (`packEnd`, on the VOB id's time line): a pack that
+// names a new highlight before a later unit of the cell shows (the highlight a unit carried
+// in from the cell before holds up to the cell's own unit) keeps the buttons shown then.
+int ShownInPack(const VOB_ID_Properties& vob, bmp& bitmaps, int chosen,
+                std::optional<std::int64_t> packEnd) {
+    if (!packEnd) {
+        return chosen;
+    }
+    for (int b = chosen - 1; b >= 1; --b) {
+        const std::optional<std::int64_t> start = PlayStart(vob, bitmaps.Item(chosen));
+        if (!start || *start < *packEnd) {
+            break;
+        }
+        if (bitmaps.Item(b).HIGHLIGHT_STREAM().Count() == 1) {
+            WLOG("\t\tBMP# " + std::to_string(chosen) + " shows after this pack: BMP# " +
+                 std::to_string(b) + " is in force");
+            chosen = b;
+        }
+    }
+    return chosen;
+}
+
 // The highlight's bitmap whose buttons apply to the cell's `v.highlights`-th new highlight,
 // per stream in order; 0 when none (the pack keeps Muxman's commands).
 HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, VobState& v,
-                                         std::int64_t packIndex) {
+                                         std::int64_t packIndex,
+                                         std::optional<std::int64_t> packEnd) {
     int& count = v.highlights;
     for (std::int64_t k = 1; k <= vob.SUB_STREAM().Count(); ++k) {
         CELL_DETAILS& details = vob.SUB_STREAM().Item(k).CELL_DETAILS();
@@ -107,13 +149,14 @@ HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, VobSt
         }
         if (count_ > 0 && count > 0) {
             if (bitmaps.Item(count).HIGHLIGHT_STREAM().Count() == 1) {
+                count = ShownInPack(vob, bitmaps, count, packEnd);
                 return &bitmaps.Item(count).HIGHLIGHT_STREAM().Item(1);
             }
             for (int b = count; b <= count_; ++b) {
                 if (bitmaps.Item(b).HIGHLIGHT_STREAM().Count() == 1) {
                     WLOG("\t\tResetting BMP# -> subs with no highlights exist");
-                    count = b;
-                    return &bitmaps.Item(b).HIGHLIGHT_STREAM().Item(1);
+                    count = ShownInPack(vob, bitmaps, b, packEnd);
+                    return &bitmaps.Item(count).HIGHLIGHT_STREAM().Item(1);
                 }
             }
         } else {
@@ -173,6 +216,14 @@ void PatchNavPack(std::span<std::uint8_t> block, std::size_t p, ItemSplice& item
     item.navs.push_back(0);
     navpack::SetVobId(pack, static_cast<std::uint16_t>(v.vob));
     navpack::SetNavPackLbn(pack, static_cast<std::uint32_t>(s));
+    if (!v.firstVobuStart) {
+        v.firstVobuStart = navpack::VobuStartPtm(pack);
+    }
+    // A pack without VOBU times tells no time.
+    const std::uint32_t end = navpack::VobuEndPtm(pack);
+    const std::optional<std::int64_t> packEnd =
+        end > *v.firstVobuStart ? std::optional<std::int64_t>(end - *v.firstVobuStart)
+                                : std::nullopt;
 
     const int status = navpack::HighlightStatus(pack);
     if (status == 0) {
@@ -185,7 +236,7 @@ void PatchNavPack(std::span<std::uint8_t> block, std::size_t p, ItemSplice& item
         WLOG("\t*****New Highlight Found*****, Highlights BMP count=" +
              std::to_string(v.highlights) + ", LBA (of original) =" + std::to_string(index));
     }
-    HIGHLIGHT_STREAM_Properties* h = BitmapInUse(vob, cell, v, index);
+    HIGHLIGHT_STREAM_Properties* h = BitmapInUse(vob, cell, v, index, packEnd);
     if (h != nullptr) {
         v.inForce = h;
     } else if (v.inForce != nullptr && !CellHasBitmaps(vob, cell)) {
@@ -207,7 +258,8 @@ void SpliceVob(ItemSplice& item, std::int16_t j, VOB_ID_Properties& vob, const s
         throw SpliceFailure("no Muxman output folder " + folder.string());
     }
     const fs::path file = folder / "VTS_01_1.VOB";
-    VobState v{j, 0, 0, false};
+    VobState v;
+    v.vob = j;
     // A missing file in an existing folder is an empty one: nothing to splice.
     const navpack::PackFileRead read = navpack::ReadPackChunks(
         file, [] { return LoopAbortFlag; },

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +251,61 @@ TEST_F(MenuSpliceTest, AHighlightGoingOnIntoACellWithoutASubPictureKeepsTheButto
     EXPECT_NE(MainLogText().find("Cell 2 has no sub-picture of its own: the buttons of the "
                                  "highlight in force are written"),
               std::string::npos);
+}
+
+// A cell that shows a unit carried in from the cell before up to the start of its own unit
+// holds the carried record first. Muxman starts each highlight play with a new highlight; a
+// source that repeats its highlight in every pack (dvdauthor's, which the Muxman stand-in
+// copies) makes every pack a new one. Either way a pack whose VOBU ends before the cell's own
+// unit starts keeps the buttons carried in, and the pack in which it starts takes its own.
+TEST_F(MenuSpliceTest, APackBeforeTheCellsOwnUnitShowsKeepsTheButtonsCarriedIn) {
+    // VOBU start and end, in seconds from the VOB id's start; the VOB id's time stamps start
+    // at 0.54 s, as dvdauthor's do.
+    const auto timed = [](Bytes pack, double from, double to) {
+        const auto put = [&](std::size_t at, double seconds) {
+            const auto ptm = static_cast<std::uint32_t>(std::lround((0.54 + seconds) * 90000));
+            for (int k = 0; k < 4; ++k) {
+                pack[at + static_cast<std::size_t>(k)] =
+                    static_cast<std::uint8_t>(ptm >> (24 - 8 * k));
+            }
+        };
+        put(navpack::kVobuStartPtm, from);
+        put(navpack::kVobuEndPtm, to);
+        return pack;
+    };
+    struct Case {
+        const char* what;
+        int repeated;  // the status of a pack that goes on with the highlight in force
+    };
+    for (const Case& c : {Case{"a new highlight in every pack", 1},
+                          Case{"a new highlight where each play starts", 2}}) {
+        SCOPED_TRACE(c.what);
+        StartJobModel();
+        corrected.clear();
+        AddItem({{"Video", 2}});
+        AddHighlight(1, 1, 1, 1, {"a"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+            "2004000000000011";
+        HIGHLIGHT_STREAM_Properties& carried = AddHighlight(1, 1, 1, 2, {"b"});
+        carried.BUTTON_DETAILS().Item(1).Button_Action_String = "2004000000000012";
+        HIGHLIGHT_STREAM_Properties& own = AddHighlight(1, 1, 1, 2, {"c"});
+        own.BUTTON_DETAILS().Item(1).Button_Action_String = "2004000000000013";
+        bmp& cell2 =
+            DiscVTS().Item(1).Vob_Id().Item(1).SUB_STREAM().Item(1).CELL_DETAILS().Item(2).bmp();
+        cell2.Item(1).Track_Start_Time_To_Video = "00:00:02:00";
+        cell2.Item(2).Track_Start_Time_To_Video = "00:00:03:00";
+        WriteMuxmanVob(1, 1,
+                       {timed(Nav(1, 1), 0, 1), timed(Nav(1, c.repeated), 1, 2),
+                        timed(Nav(2, 1), 2, 2.48), timed(Nav(2, c.repeated), 2.48, 2.96),
+                        timed(Nav(2, 1), 2.96, 3.44), timed(Nav(2, c.repeated), 3.44, 3.92)});
+        EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
+
+        const std::string vob = MenuVob("VIDEO_TS.VOB");
+        const std::size_t at = navpack::ButtonCommandOffset(1, 1, 0);
+        const int expected[] = {0x11, 0x11, 0x12, 0x12, 0x13, 0x13};
+        for (std::size_t p = 0; p < 6; ++p) {
+            EXPECT_EQ(PackAt(vob, p)[at + 7], expected[p]) << "pack " << p;
+        }
+    }
 }
 
 // A button read from a pack of no button group has no area: its command goes to its own
