@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "oracle/key_values.h"
+#include "support/disc_subpictures.h"
 
 namespace velundra {
 namespace {
@@ -21,8 +24,9 @@ namespace {
 using testing::KeyValues;
 using testing::TestDisc;
 
-const std::vector<std::string> kDiscs = {"ntsc", "pal", "partial", "shuffled", "authored",
-                                          "buttons", "cell_buttons"};
+const std::vector<std::string> kDiscs = {"ntsc",    "pal",          "partial",
+                                          "shuffled", "authored",    "buttons",
+                                          "cell_buttons", "cell_button_times"};
 
 // "vts[1].menu.lu[2].pgc[1].button[2].src" -> "vts[1]"
 std::string IfoPrefix(const std::string& key) { return key.substr(0, key.find('.')); }
@@ -273,6 +277,60 @@ TEST(TestDiscs, ACellButtonSetStandsInEveryCellOfItsVobId) {
         }
     }
     EXPECT_EQ(cells, 7);
+}
+
+// The cell_button_times disc's button sets start when they were asked to, each VOB id's in
+// the cell of its time. A set starting 0.50 s into a first cell of 0.96 s has its packets after
+// that cell's last sector, in cell 2 (where a ripper that goes by sectors puts it), and cell
+// 2's own set starts a second into that cell, after the first set's packets.
+TEST(TestDiscs, LateButtonSetsStartInTheirCellsWhereverTheirPacketsLie) {
+    const TestDisc disc("cell_button_times");
+    const KeyValues manifest = disc.Manifest();
+    struct Case {
+        const char* ifo;
+        std::int16_t domain;  // DiscVTS position: 1 the video manager's menus
+        int vob;
+        std::vector<int> packetCells;  // the cell of each set's first packet
+        std::vector<int> timeCells;    // the cell of each set's time
+    };
+    const Case cases[] = {
+        {"vmg", 1, 1, {2}, {1}},
+        {"vmg", 1, 2, {1, 2}, {1, 2}},
+        {"vts[1]", 2, 2, {2}, {1}},  // the second language's chapter menu
+    };
+    for (const Case& c : cases) {
+        const std::string vob = std::string(c.ifo) + ".menu.vobid[" + std::to_string(c.vob) + "]";
+        SCOPED_TRACE(vob);
+        std::vector<int> starts;  // hundredths of a second into the VOB id
+        for (std::istringstream in(manifest.Get(vob + ".set_starts")); !in.eof();) {
+            double seconds = 0;
+            in >> seconds;
+            starts.push_back(static_cast<int>(std::lround(seconds * 100)));
+        }
+        std::vector<int> packetCells, timeCells, shown;
+        for (const testing::DiscSubpictureUnit& u :
+             testing::ReadMenuSubpictureUnits(disc.folder, c.domain)) {
+            if (u.vobId != c.vob) {
+                continue;
+            }
+            const std::int64_t at = u.intoVob + u.startDelay;
+            shown.push_back(static_cast<int>(std::lround(at / 900.0)));
+            packetCells.push_back(u.cellId);
+            // Cell k starts where the frames (at 25 a second) of the cells before it end.
+            int cell = 1;
+            std::int64_t end = 0;
+            for (int k = 1; k <= manifest.Number(vob + ".cells"); ++k) {
+                if (at >= end) {
+                    cell = k;
+                }
+                end += manifest.Number(vob + ".cell[" + std::to_string(k) + "].frames") * 3600;
+            }
+            timeCells.push_back(cell);
+        }
+        EXPECT_EQ(shown, starts);
+        EXPECT_EQ(packetCells, c.packetCells);
+        EXPECT_EQ(timeCells, c.timeCells);
+    }
 }
 
 // Statements given to dvdauthor and the commands it wrote for them, as libdvdread reads them.
