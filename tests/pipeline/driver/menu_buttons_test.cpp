@@ -10,10 +10,14 @@
 //
 // Then the cell_buttons disc (tests/fixtures/cell_button_discs.sh), on the VOB-by-VOB Muxman
 // road: menus cut into cells under one button set keep it in every cell, and navigate as the
-// source in libdvdnav.
+// source in libdvdnav. Last the cell_button_times disc of the same script, on the VOB-by-VOB
+// Muxman road and in the Scenarist script: sets that start after their cell does keep their
+// buttons live in every cell, whatever cell their packets lie in.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +28,9 @@
 #include "scenarist/contrast.h"
 #include "scenarist/palette_section.h"
 #include "support/disc_navigation.h"
+#include "support/disc_highlights.h"
 #include "support/disc_subpictures.h"
+#include "support/script_checker.h"
 
 namespace velundra {
 namespace {
@@ -324,6 +330,278 @@ TEST_F(CellButtonsKept, EveryCellOfAMenuCutIntoCellsKeepsTheButtonsItShowsAndIts
     EXPECT_EQ(plays[0].at("Start"), "00:00:00:00");
     EXPECT_EQ(plays[0].at("Duration"), "00:00:00:24");
     EXPECT_EQ(Items(stopped, "Highlight Play").size(), 1u);
+}
+
+// The cell_button_times disc (tests/fixtures/cell_button_discs.sh): a set starting 0.50 s into
+// a first cell of 0.96 s whose packets lie in cell 2 (in a video manager menu and in the
+// second language's chapter menu), and a cell 2 whose own set starts a second into it while
+// the set before shows on into it. dvdauthor keeps a VOB id's buttons live from its start to
+// its end: every frame of every cell shows buttons, each cell's own highlight.
+class LateButtonsKept : public CellButtonsKept {
+protected:
+    void SetUp() override {
+        CellButtonsKept::SetUp();
+        source = CopyDisc("cell_button_times", dir / "source disc");
+    }
+
+    void RunRoad(bool muxman) {
+        testing::JobFile job = Job(source, work);
+        job.discName = "Cell Button Times";
+        job.options["No_ReEncode"] = 1;
+        job.options["Muxman"] = muxman;
+        job.options["SingleMXP"] = 0;
+        const JobOutcome outcome = Run(job);
+        ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
+        EXPECT_EQ(JobLosses, std::vector<std::string>{});
+    }
+
+    // One menu cell of the source: its VOB id ("vmg VOB 2"), where it lies on that VOB id's
+    // time line in frames, where its units start showing, and its buttons' commands in a
+    // script's form.
+    struct SourceCell {
+        std::string vob;
+        int cell{0};
+        int from{0}, to{0};
+        std::vector<int> unitStarts;
+        std::vector<std::string> commands;
+    };
+    std::vector<SourceCell> SourceCells(const testing::ScriptForm& form) const {
+        const testing::KeyValues manifest = TestDisc("cell_button_times").Manifest();
+        const fs::path disc = source.parent_path();
+        std::vector<SourceCell> cells;
+        for (const auto& [domain, ifo] : {std::pair<std::int16_t, std::string>{1, "vmg"},
+                                          std::pair<std::int16_t, std::string>{2, "vts[1]"}}) {
+            const std::string name = domain == 1 ? "vmg" : "vts 1";
+            const auto vobKey = [&](int v) {
+                return ifo + ".menu.vobid[" + std::to_string(v) + "]";
+            };
+            for (int v = 1; manifest.Has(vobKey(v) + ".cells"); ++v) {
+                const std::string vob = vobKey(v);
+                int from = 0;
+                for (int c = 1; c <= manifest.Number(vob + ".cells"); ++c) {
+                    const int frames = static_cast<int>(
+                        manifest.Number(vob + ".cell[" + std::to_string(c) + "].frames"));
+                    cells.push_back({name + " VOB " + std::to_string(v), c, from, from + frames,
+                                     {}, {}});
+                    from += frames;
+                }
+            }
+            for (const testing::DiscSubpictureUnit& u :
+                 testing::ReadMenuSubpictureUnits(disc, domain)) {
+                const int at =
+                    static_cast<int>(std::lround((u.intoVob + u.startDelay) * 25 / 90000.0));
+                for (SourceCell& c : cells) {
+                    if (c.vob == name + " VOB " + std::to_string(u.vobId) && at >= c.from &&
+                        at < c.to) {
+                        c.unitStarts.push_back(at);
+                    }
+                }
+            }
+            for (const testing::DiscHighlight& h : testing::ReadMenuHighlights(disc, domain)) {
+                for (SourceCell& c : cells) {
+                    if (c.vob == name + " VOB " + std::to_string(h.vobId) && c.cell == h.cellId) {
+                        c.commands.clear();
+                        for (const testing::DiscButton& b : h.buttons) {
+                            std::string bytes;
+                            for (const std::uint8_t byte : b.command) {
+                                char hex[4];
+                                std::snprintf(hex, sizeof hex, " %02X", byte);
+                                bytes += hex;
+                            }
+                            const auto known = form.commands.find(bytes.substr(1));
+                            c.commands.push_back(known == form.commands.end()
+                                                     ? "(" + bytes.substr(1) + ")"
+                                                     : known->second);
+                        }
+                    }
+                }
+            }
+        }
+        return cells;
+    }
+
+    // A play on its VOB id's time line: from its start for its duration, in frames.
+    struct Play {
+        std::string vob;
+        int from{0}, to{0};
+    };
+    // The stretches of each cell that no play covers, one line each. A road's time rules may
+    // end a play `endsEarly` frames before the next begins, and start one `lateStart` frames
+    // after the cell or a unit of it does.
+    static std::vector<std::string> Uncovered(const std::vector<SourceCell>& cells,
+                                              const std::vector<Play>& plays, int endsEarly,
+                                              int lateStart) {
+        std::vector<std::string> lines;
+        for (const SourceCell& c : cells) {
+            int gap = -1;
+            for (int f = c.from; f <= c.to; ++f) {
+                bool shown = f == c.to;
+                for (const Play& p : plays) {
+                    shown = shown || (p.vob == c.vob && f >= p.from && f < p.to + endsEarly);
+                }
+                std::vector<int> starts = c.unitStarts;
+                starts.push_back(c.from);
+                for (int s : starts) {
+                    shown = shown || (f >= s && f < s + lateStart);
+                }
+                if (!shown && gap < 0) {
+                    gap = f;
+                } else if (shown && gap >= 0) {
+                    lines.push_back(c.vob + " cell " + std::to_string(c.cell) + ": frames " +
+                                    std::to_string(gap) + " to " + std::to_string(f - 1) +
+                                    " have no highlight play");
+                    gap = -1;
+                }
+            }
+        }
+        return lines;
+    }
+
+    // Frames of "HH:MM:SS?FF" at 25 a second.
+    static int PalFrames(const std::string& t) {
+        return ((std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2))) * 60 +
+                std::stoi(t.substr(6, 2))) * 25 + std::stoi(t.substr(9, 2));
+    }
+
+    fs::path source;
+};
+
+TEST_F(LateButtonsKept, OnTheVobByVobMuxmanRoadEveryMenuCellKeepsTheButtonsItShows) {
+    RunRoad(true);
+    const fs::path disc = source.parent_path();
+    const fs::path rebuilt = work / "FULLDVD";
+    EXPECT_EQ(testing::DiscHighlightLines(rebuilt), testing::DiscHighlightLines(disc));
+    EXPECT_EQ(testing::DiscSubpictureLines(rebuilt), testing::DiscSubpictureLines(disc));
+    EXPECT_EQ(testing::DiscChainLines(rebuilt), testing::DiscChainLines(disc));
+    // Every button of every menu cell, pressed in libdvdnav, leads where the source's does.
+    EXPECT_EQ(testing::NavigationLines(rebuilt), testing::NavigationLines(disc));
+
+    // Muxman makes buttons only where the projects give highlight plays: they cover every
+    // frame of every cell, the frame Muxman's time rules take off a play's end apart.
+    std::vector<Play> plays;
+    for (const auto& [folder, name] :
+         {std::pair{"D_VIDEO_TS", "vmg"}, std::pair{"D_VTS_01_0", "vts 1"}}) {
+        for (int v = 1; v <= 2; ++v) {
+            const fs::path project =
+                work / folder / "MUXMAN" / ("Muxman00" + std::to_string(v) + ".MXP");
+            for (const auto& play : Items(project, "Highlight Play")) {
+                const int from = PalFrames(play.at("Start"));
+                plays.push_back({std::string(name) + " VOB " + std::to_string(v), from,
+                                 from + PalFrames(play.at("Duration"))});
+            }
+        }
+    }
+    EXPECT_EQ(Uncovered(SourceCells(MuxmanForm()), plays, 1, 0), std::vector<std::string>{});
+}
+
+// The Scenarist stand-in hands back a disc of its own, so the script is held to the source
+// cell by cell: each cell has a sub-picture play and a highlight play of the source's buttons
+// starting in it and a menu of the source's commands, and its highlight plays cover it but
+// for Scenarist's delay after a short cell with pictures (12 frames late, the plays of the
+// first cell's set carried into cell 2 and of cell 2's own set alike).
+TEST_F(LateButtonsKept, TheScenaristScriptGivesEveryMenuCellItsPicturesButtonsAndCommands) {
+    RunRoad(false);
+    const fs::path script = workdir::ScenaristScript(work.string(), 1, "3.0");
+    const testing::ScriptCheck check = testing::CheckScriptFile(script);
+    ASSERT_TRUE(check.Ok()) << check.Report();
+
+    // Every node under `n` with this key and value.
+    std::function<void(const testing::ScriptNode&, const std::string&, const std::string&,
+                       std::vector<const testing::ScriptNode*>&)>
+        all = [&](const testing::ScriptNode& n, const std::string& key, const std::string& value,
+                  std::vector<const testing::ScriptNode*>& out) {
+            for (const auto& child : n.children) {
+                if (child->key == key && child->value == value) {
+                    out.push_back(child.get());
+                }
+                all(*child, key, value, out);
+            }
+        };
+    const auto under = [&](const testing::ScriptNode* n, const std::string& key,
+                           const std::string& value) {
+        std::vector<const testing::ScriptNode*> out;
+        if (n != nullptr) {
+            all(*n, key, value, out);
+        }
+        return out;
+    };
+    // "VID_002_t" is the video manager's VOB 2, "VTS_1_002_t" title set 1's.
+    const auto vobOf = [](const std::string& track) {
+        const std::size_t digits = track.rfind('_', track.size() - 3);
+        const std::string vob = "VOB " + std::to_string(std::stoi(track.substr(digits + 1, 3)));
+        return (track.starts_with("VID_") ? "vmg " : "vts 1 ") + vob;
+    };
+
+    std::vector<Play> subpictures, highlights;
+    std::map<std::string, std::vector<int>> buttons;  // highlight plays' buttons by VOB
+    for (const testing::ScriptNode* track :
+         under(check.Section("Track Folder"), "Item", "Video Track")) {
+        const std::string vob = vobOf(track->Get("Name"));
+        for (const testing::ScriptNode* play : under(track, "Item", "Sub-Picture Play")) {
+            const int from = PalFrames(play->Get("Start Time To Video"));
+            subpictures.push_back({vob, from, from + PalFrames(play->Get("Duration"))});
+        }
+        for (const testing::ScriptNode* play : under(track, "Item", "Highlight Play")) {
+            const int from = PalFrames(play->Get("Start Time To Video"));
+            highlights.push_back({vob, from, from + PalFrames(play->Get("Duration"))});
+            buttons[vob].push_back(static_cast<int>(under(play, "Item", "Button").size()));
+        }
+    }
+    // The scenario's menus by the scene their cell links: "VID_002_t_scn_2".
+    std::map<std::string, std::vector<std::vector<std::string>>> menus;
+    for (const testing::ScriptNode* cell : under(check.Section("Scenario"), "Item", "Cell")) {
+        for (const testing::ScriptNode* menu : under(cell, "Item", "Menu")) {
+            std::vector<std::string>& commands = menus[cell->Get("Linked Scene")].emplace_back();
+            for (const testing::ScriptNode* command : under(menu, "Item", "Command")) {
+                commands.push_back(command->Get("Command"));
+            }
+        }
+    }
+
+    const std::vector<SourceCell> cells = SourceCells(ScenaristForm());
+    std::vector<std::string> faults;
+    for (const SourceCell& c : cells) {
+        const std::string where = c.vob + " cell " + std::to_string(c.cell);
+        const auto startsIn = [&](const std::vector<Play>& plays) {
+            return std::count_if(plays.begin(), plays.end(), [&](const Play& p) {
+                return p.vob == c.vob && p.from >= c.from && p.from < c.to;
+            });
+        };
+        if (startsIn(subpictures) == 0) {
+            faults.push_back(where + ": no sub-picture play");
+        }
+        if (startsIn(highlights) == 0) {
+            faults.push_back(where + ": no highlight play");
+        }
+        std::map<std::string, std::size_t> seen;  // highlight plays so far by VOB
+        for (const Play& p : highlights) {
+            const int count = buttons[p.vob][seen[p.vob]++];
+            if (p.vob == c.vob && p.from >= c.from && p.from < c.to &&
+                count != static_cast<int>(c.commands.size())) {
+                faults.push_back(where + ": a highlight play of " + std::to_string(count) +
+                                 " buttons, not " + std::to_string(c.commands.size()));
+            }
+        }
+        const std::string track = c.vob.starts_with("vmg")
+                                      ? "VID_00" + c.vob.substr(c.vob.size() - 1)
+                                      : "VTS_1_00" + c.vob.substr(c.vob.size() - 1);
+        const auto& cellMenus = menus[track + "_t_scn_" + std::to_string(c.cell)];
+        if (cellMenus.empty()) {
+            faults.push_back(where + ": no menu");
+        }
+        for (const std::vector<std::string>& commands : cellMenus) {
+            if (commands != c.commands) {
+                std::string text;
+                for (const std::string& command : commands) {
+                    text += " [" + command + "]";
+                }
+                faults.push_back(where + ": a menu of the commands" + text);
+            }
+        }
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    // Scenarist's time rules start a picture after a short cell with pictures 12 frames late.
+    EXPECT_EQ(Uncovered(cells, highlights, 0, 12), std::vector<std::string>{});
 }
 
 }  // namespace
