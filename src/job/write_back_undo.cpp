@@ -363,18 +363,21 @@ WriteBackUndo UndoWriteBack(const WriteBackJournal& journal, const std::string& 
 
 void ForgetWriteBack(const std::string& root) {
     RemoveFileDurably(WriteBackJournalFile(root));
+    const std::string name(workdir::kWriteBackStaging);
+    platform::HeldFolder::Kind kind = platform::HeldFolder::Kind::Missing;
     DoLettingEventsRun([&] {
+        std::error_code ec;
+        if (!fs::is_directory(root, ec)) {
+            return;  // no working folder, nothing staged
+        }
         const platform::HeldFolder work = platform::HeldFolder::Open(root);
-        const std::string name(workdir::kWriteBackStaging);
-        const platform::HeldFolder::Kind kind = work.KindOf(name);
+        kind = work.KindOf(name);
         if (kind == platform::HeldFolder::Kind::Missing) {
             return;
         }
         if (kind != platform::HeldFolder::Kind::Folder) {
             // A link put there in the job's time goes as the link it is.
             work.Remove(name);
-            WLOG("Removed " + (work.Path() / name).string() + ", which was no folder" +
-                 (kind == platform::HeldFolder::Kind::Link ? " but a link" : ""));
             return;
         }
         const std::optional<platform::HeldFolder> staging = work.Find(name);
@@ -398,6 +401,10 @@ void ForgetWriteBack(const std::string& root) {
         }
         work.RemoveEmptyFolder(name);  // only when empty
     });
+    if (kind != platform::HeldFolder::Kind::Missing && kind != platform::HeldFolder::Kind::Folder) {
+        WLOG("Removed " + workdir::InWorkingDirectory(root, name) + ", which was no folder" +
+             (kind == platform::HeldFolder::Kind::Link ? " but a link" : ""));
+    }
 }
 
 void ForgetWholeWriteBack(const std::string& root) {

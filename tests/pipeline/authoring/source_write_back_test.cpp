@@ -116,6 +116,22 @@ protected:
         return false;
     }
 
+    // `act` once, at the first turn of the window's events at which `when` holds; `acted`
+    // says whether it came.
+    void Once(std::function<bool()> when, std::function<void()> act) {
+        acted = false;
+        view.onEvents = [this, when = std::move(when), act = std::move(act)] {
+            if (!acted && when()) {
+                acted = true;
+                act();
+            }
+        };
+    }
+
+    bool JournalSaysWhole() const {
+        return Contains(ReadFile(root / "Velundra_WriteBack.txt"), "\nWHOLE\n");
+    }
+
     // The write-back killed half way: the program ends (as a kill ends it) at the first turn
     // of the window's events once a file of the source was replaced; the copy under way
     // then finishes, as the disk would have it. The source mixes rebuilt and own files.
@@ -153,6 +169,7 @@ protected:
     fs::path backup{root / "BACKUP"};
     fs::path sentinel{dir / "sentinel"};
     Files own;  // the source's files before the write-back
+    bool acted{false};
 };
 
 // Replaced: title set 2's files and the video manager's IFO and BUP (title set 3 moved).
@@ -489,16 +506,10 @@ public:
     // file there named like a disc file.
     void WritebackMadeALinkOnceWhole() {
         const Files theirs = UsersFolder(kNamedLikeDiscFiles);
-        bool planted = false;
-        view.onEvents = [&] {
-            if (!planted && Contains(ReadFile(root / "Velundra_WriteBack.txt"), "\nWHOLE\n")) {
-                planted = true;
-                PlantLink(root / "WRITEBACK");
-            }
-        };
+        Once([&] { return JournalSaysWhole(); }, [&] { PlantLink(root / "WRITEBACK"); });
         const WriteBackResult result = WriteBackRebuiltMenus(source.string());
         view.onEvents = nullptr;
-        ASSERT_TRUE(planted) << "the journal was never marked whole";
+        ASSERT_TRUE(acted) << "the journal was never marked whole";
         EXPECT_EQ(result.failure, "");
         EXPECT_TRUE(ReadFile(source / "VTS_02_0.VOB") == ReadFile(out / "VTS_02_0.VOB"));
         EXPECT_TRUE(FilesOf(elsewhere) == theirs) << "files were removed through the link";
@@ -509,16 +520,10 @@ public:
     // link either; it is refused, naming the link, and the source goes back.
     void WritebackMadeALinkWhileCopying() {
         const Files theirs = UsersFolder(kNamedLikeDiscFiles);
-        bool planted = false;
-        view.onEvents = [&] {
-            if (!planted && Replaced()) {
-                planted = true;
-                PlantLink(root / "WRITEBACK");
-            }
-        };
+        Once([&] { return Replaced(); }, [&] { PlantLink(root / "WRITEBACK"); });
         const WriteBackResult result = WriteBackRebuiltMenus(source.string());
         view.onEvents = nullptr;
-        ASSERT_TRUE(planted);
+        ASSERT_TRUE(acted);
         EXPECT_TRUE(Contains(result.failure, (root / "WRITEBACK").string() + " is a link"))
             << result.failure;
         EXPECT_TRUE(result.notRestored.empty());
@@ -538,20 +543,24 @@ public:
         // A file named as a copy's temporary file, and none of the kept files' names (whose
         // copies would be refused).
         const Files theirs = UsersFolder({"VTS_02_0.IFO.partial", "notes.txt"});
-        bool planted = false;
-        view.onEvents = [&] {
-            for (const fs::directory_entry& e : fs::directory_iterator(backup)) {
-                if (!planted && !e.is_symlink() && e.is_directory() &&
-                    fs::exists(e.path() / "Velundra_Source.txt")) {
-                    planted = true;
-                    fs::rename(e.path(), dir / "moved kept folder");
-                    fs::create_directory_symlink(elsewhere, e.path());
+        fs::path made;  // the second disc's kept folder, once made with its note
+        Once(
+            [&] {
+                for (const fs::directory_entry& e : fs::directory_iterator(backup)) {
+                    if (!e.is_symlink() && e.is_directory() &&
+                        fs::exists(e.path() / "Velundra_Source.txt")) {
+                        made = e.path();
+                    }
                 }
-            }
-        };
+                return !made.empty();
+            },
+            [&] {
+                fs::rename(made, dir / "moved kept folder");
+                fs::create_directory_symlink(elsewhere, made);
+            });
         const WriteBackResult result = WriteBackRebuiltMenus(source.string());
         view.onEvents = nullptr;
-        ASSERT_TRUE(planted);
+        ASSERT_TRUE(acted);
         EXPECT_TRUE(Contains(result.failure, " is a link")) << result.failure;
         EXPECT_TRUE(result.notRestored.empty());
         EXPECT_TRUE(FilesOf(source) == own);
@@ -596,16 +605,10 @@ public:
     void AnAddedFileChangedAfterAKill() {
         fs::remove(source / "VTS_02_0.BUP");
         own = FilesOf(source);
-        bool killed = false;
-        view.onEvents = [&] {
-            if (!killed && fs::exists(source / "VTS_02_0.BUP")) {
-                killed = true;
-                throw ProgramEnded();
-            }
-        };
+        Once([&] { return fs::exists(source / "VTS_02_0.BUP"); }, [] { throw ProgramEnded(); });
         EXPECT_THROW(WriteBackRebuiltMenus(source.string()), ProgramEnded);
         view.onEvents = nullptr;
-        ASSERT_TRUE(killed) << "the write-back added no VTS_02_0.BUP";
+        ASSERT_TRUE(acted) << "the write-back added no VTS_02_0.BUP";
         std::ofstream(source / "VTS_02_0.BUP") << "the user's";
         ExpectRefused({(source / "VTS_02_0.BUP").string() + " was added by the write-back"});
         EXPECT_EQ(ReadFile(source / "VTS_02_0.BUP"), "the user's");
@@ -615,16 +618,14 @@ public:
     // mark follows the last rename), and the next start leaves the disc so.
     void KilledOnceTheJournalSaysWhole() {
         Files atTheMark;
-        view.onEvents = [&] {
-            if (atTheMark.empty() &&
-                Contains(ReadFile(root / "Velundra_WriteBack.txt"), "\nWHOLE\n")) {
-                atTheMark = FilesOf(source);
-                throw ProgramEnded();
-            }
-        };
+        Once([&] { return JournalSaysWhole(); },
+             [&] {
+                 atTheMark = FilesOf(source);
+                 throw ProgramEnded();
+             });
         EXPECT_THROW(WriteBackRebuiltMenus(source.string()), ProgramEnded);
         view.onEvents = nullptr;
-        ASSERT_FALSE(atTheMark.empty()) << "the journal was never marked whole";
+        ASSERT_TRUE(acted) << "the journal was never marked whole";
         for (const std::string& name : kReplaced) {
             EXPECT_TRUE(atTheMark.at(name) != own.at(name))
                 << name << " was not rebuilt yet when the journal said whole";
@@ -808,16 +809,10 @@ TEST_F(WriteBackPowerCut, RightAfterTheWriteBackTheSourceIsTheRebuiltDisc) {
 }
 
 TEST_F(WriteBackPowerCut, DuringTheWriteBackTheSourceGoesBackWhole) {
-    bool cut = false;
-    view.onEvents = [&] {
-        if (!cut && Replaced()) {
-            cut = true;
-            Cut();
-        }
-    };
+    Once([&] { return Replaced(); }, [&] { Cut(); });
     ASSERT_EQ(WriteBackRebuiltMenus(source.string()).failure, "");
     view.onEvents = nullptr;
-    ASSERT_TRUE(cut);
+    ASSERT_TRUE(acted);
     Boot();
     EXPECT_EQ(SettleInterruptedWriteBack(root.string()), "");
     EXPECT_TRUE(FilesOf(source) == own) << "the source was not put back";
@@ -853,16 +848,10 @@ protected:
 
 TEST_F(WriteBackOnAFullDisk, TheSourceEndsAsItWas) {
     // Filled once the first file took its place: the next copy finds no room.
-    bool filled = false;
-    view.onEvents = [&] {
-        if (!filled && Replaced()) {
-            filled = true;
-            FillTheSourcesDisk();
-        }
-    };
+    Once([&] { return Replaced(); }, [&] { FillTheSourcesDisk(); });
     const WriteBackResult result = WriteBackRebuiltMenus(source.string());
     view.onEvents = nullptr;
-    ASSERT_TRUE(filled);
+    ASSERT_TRUE(acted);
     EXPECT_TRUE(Contains(result.failure, "No space left")) << result.failure;
     EXPECT_TRUE(result.notRestored.empty()) << result.notRestored.front();
     EXPECT_TRUE(FilesOf(source) == own) << "the source is not as it was";
@@ -876,17 +865,14 @@ TEST_F(WriteBackOnAFullDisk, WhereOwnBytesFindNoRoomTheNextStartNamesTheFullDisk
     // file took its place, before the journal says whole: the menu VOB's own bytes do not
     // fit where the rebuilt one was; the files that fit go back.
     UseSource(source, "partial", -3);
-    bool killed = false;
-    view.onEvents = [&] {
-        if (!killed && ReadFile(source / "VTS_02_0.VOB") == ReadFile(out / "VTS_02_0.VOB")) {
-            killed = true;
-            FillTheSourcesDisk();
-            throw ProgramEnded();
-        }
-    };
+    Once([&] { return ReadFile(source / "VTS_02_0.VOB") == ReadFile(out / "VTS_02_0.VOB"); },
+         [&] {
+             FillTheSourcesDisk();
+             throw ProgramEnded();
+         });
     EXPECT_THROW(WriteBackRebuiltMenus(source.string()), ProgramEnded);
     view.onEvents = nullptr;
-    ASSERT_TRUE(killed);
+    ASSERT_TRUE(acted);
     const std::string problem = SettleInterruptedWriteBack(root.string());
     EXPECT_TRUE(Contains(problem, (source / "VTS_02_0.VOB").string() +
                                       " could not be put back: the disk that holds it is full"))
