@@ -53,13 +53,15 @@ std::size_t ReadSome(int fd, char* data, std::size_t want, const fs::path& file)
 
 // The file opened for reading when it is a regular file; an invalid descriptor when there is
 // none of that name or it is no file.
-platform::UniqueFd OpenFile(const fs::path& file) {
-    platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+platform::UniqueFd OpenFile(const platform::FilePlace& file) {
+    platform::UniqueFd fd(
+        ::openat(file.dir, file.name.c_str(), O_RDONLY | O_CLOEXEC | file.NoFollow()));
     if (!fd.Valid()) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return {};
         }
-        throw std::system_error(errno, std::generic_category(), file.string() + " cannot be read");
+        throw std::system_error(errno, std::generic_category(),
+                                file.shown.string() + " cannot be read");
     }
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -79,7 +81,7 @@ FileDigest DigestOfBytes(std::string_view bytes) {
     return {bytes.size(), Hex(digest)};
 }
 
-std::optional<FileDigest> DigestOfFile(const fs::path& file) {
+std::optional<FileDigest> DigestOfFile(const platform::FilePlace& file) {
     const platform::UniqueFd fd = OpenFile(file);
     if (!fd.Valid()) {
         return std::nullopt;
@@ -89,7 +91,7 @@ std::optional<FileDigest> DigestOfFile(const fs::path& file) {
     std::vector<char> buffer(kPiece);
     std::uint64_t size = 0;
     for (;;) {
-        const std::size_t got = ReadSome(fd.Get(), buffer.data(), buffer.size(), file);
+        const std::size_t got = ReadSome(fd.Get(), buffer.data(), buffer.size(), file.shown);
         if (got == 0) {
             break;
         }

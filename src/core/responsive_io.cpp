@@ -118,7 +118,7 @@ void RunLettingEventsRun(const std::function<void(Meeting&)>& work, OnStop onSto
 
 }  // namespace
 
-bool CopyLettingEventsRun(const std::filesystem::path& source, const std::filesystem::path& target,
+bool CopyLettingEventsRun(const platform::FilePlace& source, const platform::FilePlace& target,
                           OnStop onStop, const CopyProgress& progress) {
     platform::CopyEnd end = platform::CopyEnd::Stopped;
     RunLettingEventsRun(
@@ -155,7 +155,7 @@ void DoLettingEventsRun(const std::function<void()>& step) {
     RunLettingEventsRun([&](Meeting&) { step(); }, OnStop::Finish, {});
 }
 
-void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes,
+void WriteFileLettingEventsRun(const platform::FilePlace& file, std::string_view bytes,
                                platform::Flush flush) {
     DoLettingEventsRun([&] { platform::WriteFileAtomically(file, bytes, flush); });
 }

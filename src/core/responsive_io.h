@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/atomic_file.h"
+#include "platform/held_folder.h"
 
 namespace velundra {
 
@@ -32,7 +33,7 @@ using CopyProgress = std::function<void(std::uint64_t copied, std::uint64_t tota
 // Copies source to target through platform::CopyInPieces (cloned where the file system can,
 // written under a temporary name and renamed). True when copied; false when a stop ended it.
 // A failed copy throws platform::CopyFailed, which names the file and the cause.
-bool CopyLettingEventsRun(const std::filesystem::path& source, const std::filesystem::path& target,
+bool CopyLettingEventsRun(const platform::FilePlace& source, const platform::FilePlace& target,
                           OnStop onStop = OnStop::Abandon, const CopyProgress& progress = {});
 
 // Reads up to `bytes` into `data` in pieces as one istream::read would, the window's events
@@ -48,7 +49,7 @@ void DoLettingEventsRun(const std::function<void()>& step);
 // Writes `bytes` to `file` through platform::WriteFileAtomically (a temporary file written
 // out as `flush` says, then renamed), the window's events running while it waits for the
 // disk, which can take whatever else the file system has on its way (a copy's pages).
-void WriteFileLettingEventsRun(const std::filesystem::path& file, std::string_view bytes,
+void WriteFileLettingEventsRun(const platform::FilePlace& file, std::string_view bytes,
                                platform::Flush flush);
 
 }  // namespace velundra

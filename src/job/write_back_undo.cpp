@@ -1,6 +1,7 @@
 #include "job/write_back_undo.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,8 +14,10 @@
 #include "core/responsive_io.h"
 #include "formats/disc_file_names.h"
 #include "job/working_folders.h"
+#include "platform/drives.h"
 #include "platform/durable.h"
 #include "platform/file_search.h"
+#include "platform/piece_copy.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -68,21 +71,58 @@ std::string WhyFolderCannotBeRead(const fs::path& folder) {
     return {};
 }
 
+bool DiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// Whether the disk that holds `file` (the rebuilt bytes) takes `own` bytes once the file's own
+// blocks are free: a whole block for each one begun.
+bool RoomOnceAside(const fs::path& file, std::uint64_t own) {
+    struct stat st {};
+    const std::optional<std::uint64_t> free = platform::FreeBytes(file.parent_path().string());
+    if (::stat(file.c_str(), &st) != 0 || !free || st.st_blksize <= 0) {
+        return false;
+    }
+    const auto block = static_cast<std::uint64_t>(st.st_blksize);
+    const std::uint64_t need = (own + block - 1) / block * block;
+    return need <= *free + static_cast<std::uint64_t>(st.st_blocks) * 512;
+}
+
 // One file of the source put back as its bytes say.
 class FileUndo {
 public:
     FileUndo(const WriteBackChange& change, const fs::path& source, const fs::path& root)
         : c_(change),
           file_(platform::FindIgnoringCase(source, change.name).value_or(source / change.name)),
+          partial_(file_.string() + kPartialEnd),
+          root_(root),
           kept_(change.kept.empty() ? fs::path() : root / change.kept),
           made_(root / change.made) {}
 
     // Empty when the file holds its own bytes again (or, added, is gone); else why not.
     std::string Run() {
-        if (const std::string partial = SettlePartial(); !partial.empty()) {
-            return partial;
+        const Partial partial = LookAtPartial();
+        if (partial == Partial::Foreign) {
+            return partial_.string() + " is no copy of the write-back: left as it is, and " +
+                   file_.filename().string() + " with it" + KeptText();
         }
         const std::optional<FileDigest> now = DigestLettingEventsRun(file_);
+        if (!now && partial == Partial::Programs && c_.own) {
+            // A put-back that made room on a full disk, cut short: the file stands aside as
+            // its ".partial" and takes its own bytes there.
+            if (const std::string why = KeptProblem(" stands aside as " + partial_.string() +
+                                                    ", a put-back cut short,");
+                !why.empty()) {
+                return why;
+            }
+            DoLettingEventsRun([&] { platform::CopyOverPartial(kept_, file_, {}); });
+            WLOG("Put back " + file_.string() + " from " + kept_.string());
+            return {};
+        }
+        if (partial == Partial::Programs) {
+            RemoveFileDurably(partial_);
+            WLOG("Removed " + partial_.string() + ", left by a copy cut short");
+        }
         if (!c_.own) {
             if (!now) {
                 return {};
@@ -106,13 +146,10 @@ public:
             return file_.string() + " holds neither its own bytes nor those the write-back put "
                                     "there: left as it is" + KeptText();
         }
-        const std::optional<FileDigest> kept = DigestLettingEventsRun(kept_);
-        if (kept != c_.own) {
-            return file_.string() + " holds the rebuilt file, and its own bytes are not in " +
-                   kept_.string() + (kept ? " (it holds other bytes)" : " (it is missing)") +
-                   ": left as it is";
+        if (const std::string why = KeptProblem(" holds the rebuilt file,"); !why.empty()) {
+            return why;
         }
-        CopyDurably(kept_, file_);
+        PutOwnBack();
         WLOG("Put back " + file_.string() + " from " + kept_.string());
         return {};
     }
@@ -123,45 +160,89 @@ public:
     const fs::path& File() const { return file_; }
 
 private:
+    enum class Partial { None, Programs, Foreign };
+
     // A copy into the source cut short leaves the file's ".partial": the write-back's (the
     // start of the rebuilt file) or the undo's own (the start of the source's own bytes).
     // Anything else under that name is not the program's, and the file beside it, which
     // the undo would copy through it, is left too.
-    std::string SettlePartial() {
-        const fs::path partial = file_.parent_path() / (file_.filename().string() + kPartialEnd);
+    Partial LookAtPartial() {
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(partial, ec))) {
-            return {};
+        if (!fs::exists(fs::symlink_status(partial_, ec))) {
+            return Partial::None;
         }
         const bool rebuilt =
-            DigestLettingEventsRun(made_) == c_.put && StartsLettingEventsRun(partial, made_);
+            DigestLettingEventsRun(made_) == c_.put && StartsLettingEventsRun(partial_, made_);
         const bool own = !rebuilt && c_.own && DigestLettingEventsRun(kept_) == c_.own &&
-                         StartsLettingEventsRun(partial, kept_);
-        if (!rebuilt && !own) {
-            return partial.string() + " is no copy of the write-back: left as it is, and " +
-                   file_.filename().string() + " with it" + KeptText();
+                         StartsLettingEventsRun(partial_, kept_);
+        return rebuilt || own ? Partial::Programs : Partial::Foreign;
+    }
+
+    // Why the kept copy cannot give the file its own bytes (the file `what`); empty when it
+    // holds them.
+    std::string KeptProblem(const std::string& what) const {
+        const std::optional<FileDigest> kept = DigestLettingEventsRun(kept_);
+        if (kept == c_.own) {
+            return {};
         }
-        RemoveFileDurably(partial);
-        WLOG("Removed " + partial.string() + ", left by a copy cut short");
-        return {};
+        return file_.string() + what + " and its own bytes are not in " + kept_.string() +
+               (kept ? " (it holds other bytes)" : " (it is missing)") + ": left as it is";
+    }
+
+    // The file's own bytes over the rebuilt ones. A disk too full to hold both for a moment
+    // gets room first: the rebuilt file, whose bytes the working folder holds too, steps aside
+    // under the copy's ".partial" name, which then takes the own bytes in place; a kill
+    // between leaves a ".partial" the next start knows for the program's.
+    void PutOwnBack() {
+        try {
+            CopyDurably(kept_, file_);
+            return;
+        } catch (const platform::CopyFailed& e) {
+            if (!DiskFull(e.Error())) {
+                throw;
+            }
+            if (!RoomOnceAside(file_, c_.own->size)) {
+                throw platform::CopyFailed(
+                    "the disk that holds it is full, even with the room the rebuilt file takes: "
+                    "make room on it",
+                    e.Error());
+            }
+        }
+        DoLettingEventsRun([&] {
+            fs::rename(file_, partial_);
+            platform::SyncFolder(file_.parent_path());
+        });
+        WLOG("The disk of " + file_.string() + " is full: the rebuilt file stands aside as " +
+             partial_.string() + " while its own bytes are put back");
+        DoLettingEventsRun([&] { platform::CopyOverPartial(kept_, file_, {}); });
     }
 
     // The kept copy's own copy cut short (the write-back copies the source's own bytes into
-    // BACKUP before it replaces anything): it goes while the source still holds them.
+    // BACKUP before it replaces anything): it goes while the source still holds them. Only
+    // from the working folder's own folders: a link in place of one is not followed.
     void SettleKeptPartial() {
         if (kept_.empty()) {
             return;
         }
-        const fs::path partial = kept_.string() + kPartialEnd;
-        std::error_code ec;
-        if (fs::is_regular_file(fs::symlink_status(partial, ec)) &&
-            StartsLettingEventsRun(partial, file_)) {
-            RemoveFileDurably(partial);
+        try {
+            const WorkingFolderFile partial =
+                FindInWorkingFolder(platform::HeldFolder::Open(root_), c_.kept + kPartialEnd);
+            if (partial.folder.KindOf(partial.name) == platform::HeldFolder::Kind::File &&
+                StartsLettingEventsRun(kept_.string() + kPartialEnd, file_)) {
+                DoLettingEventsRun([&] {
+                    partial.folder.Remove(partial.name);
+                    partial.folder.Sync();
+                });
+            }
+        } catch (const std::system_error& e) {
+            WLOG("Left as it is: " + kept_.string() + kPartialEnd + ": " + e.what());
         }
     }
 
     const WriteBackChange& c_;
     fs::path file_;
+    fs::path partial_;
+    fs::path root_;
     fs::path kept_;
     fs::path made_;
 };
@@ -238,8 +319,20 @@ std::string Settle(const std::string& root) {
 
 }  // namespace
 
-void CopyDurably(const fs::path& from, const fs::path& to) {
+void CopyDurably(const platform::FilePlace& from, const platform::FilePlace& to) {
     CopyLettingEventsRun(from, to, OnStop::Finish);
+}
+
+WorkingFolderFile FindInWorkingFolder(const platform::HeldFolder& workingFolder,
+                                      const std::string& relative) {
+    const fs::path path(relative);
+    std::optional<platform::HeldFolder> folder = workingFolder.Find(path.parent_path());
+    if (!folder) {
+        throw std::system_error(ENOENT, std::generic_category(),
+                                (workingFolder.Path() / path.parent_path()).string() +
+                                    " is missing");
+    }
+    return {std::move(*folder), path.filename().string()};
 }
 
 WriteBackUndo UndoWriteBack(const WriteBackJournal& journal, const std::string& root) {
@@ -270,21 +363,48 @@ WriteBackUndo UndoWriteBack(const WriteBackJournal& journal, const std::string& 
 
 void ForgetWriteBack(const std::string& root) {
     RemoveFileDurably(WriteBackJournalFile(root));
-    // The staged IFOs and BUPs, and copies of them cut short; anything else there (kept
-    // bytes of an earlier version's write-back) stays.
-    const fs::path staging = workdir::InWorkingDirectory(root, workdir::kWriteBackStaging);
-    for (const platform::FolderEntry& e : platform::ListFolder(staging, "*")) {
-        std::string name = e.name;
-        if (name.ends_with(kPartialEnd)) {
-            name.resize(name.size() - std::strlen(kPartialEnd));
+    const std::string name(workdir::kWriteBackStaging);
+    platform::HeldFolder::Kind kind = platform::HeldFolder::Kind::Missing;
+    DoLettingEventsRun([&] {
+        std::error_code ec;
+        if (!fs::is_directory(root, ec)) {
+            return;  // no working folder, nothing staged
         }
-        if (!e.isFolder && ParseDiscFileName(name)) {
-            std::error_code ec;
-            fs::remove(staging / e.name, ec);
+        const platform::HeldFolder work = platform::HeldFolder::Open(root);
+        kind = work.KindOf(name);
+        if (kind == platform::HeldFolder::Kind::Missing) {
+            return;
         }
+        if (kind != platform::HeldFolder::Kind::Folder) {
+            // A link put there in the job's time goes as the link it is.
+            work.Remove(name);
+            return;
+        }
+        const std::optional<platform::HeldFolder> staging = work.Find(name);
+        if (!staging) {
+            return;
+        }
+        // The staged IFOs and BUPs, and copies of them cut short; anything else there (kept
+        // bytes of an earlier version's write-back) stays.
+        for (const platform::HeldFolder::Entry& e : staging->Entries()) {
+            std::string disc = e.name;
+            if (disc.ends_with(kPartialEnd)) {
+                disc.resize(disc.size() - std::strlen(kPartialEnd));
+            }
+            if (e.kind != platform::HeldFolder::Kind::Folder && ParseDiscFileName(disc)) {
+                try {
+                    staging->Remove(e.name);
+                } catch (const std::system_error&) {
+                    // Left for the next time.
+                }
+            }
+        }
+        work.RemoveEmptyFolder(name);  // only when empty
+    });
+    if (kind != platform::HeldFolder::Kind::Missing && kind != platform::HeldFolder::Kind::Folder) {
+        WLOG("Removed " + workdir::InWorkingDirectory(root, name) + ", which was no folder" +
+             (kind == platform::HeldFolder::Kind::Link ? " but a link" : ""));
     }
-    std::error_code ec;
-    fs::remove(staging, ec);  // only when empty
 }
 
 void ForgetWholeWriteBack(const std::string& root) {

@@ -5,24 +5,51 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <string>
 #include <system_error>
 
 #include "platform/durable.h"
 
 namespace velundra::platform {
+namespace {
 
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, Flush flush) {
-    std::string temp = file.string() + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
+// A new file beside `file` under its name and ".tmp-" with six letters or digits, as mkstemp
+// makes one, in the folder that holds the place. Its descriptor, or -1 with errno set.
+int MakeTemporary(const FilePlace& file, std::string& temp) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = file.name + ".tmp-";
+        for (int k = 0; k < 6; ++k) {
+            temp += kLetters[pick(random)];
+        }
+        const int fd = ::openat(file.dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const FilePlace& place, std::string_view bytes, Flush flush) {
+    const std::filesystem::path& file = place.shown;
+    std::string temp;
+    int fd = MakeTemporary(place, temp);
     if (fd < 0) {
         throw std::system_error(errno, std::generic_category(),
                                 "cannot create a temporary file beside " + file.string());
     }
+    const std::filesystem::path shownTemp = file.string() + temp.substr(place.name.size());
     auto fail = [&](const char* what) {
         int err = errno;
         ::close(fd);
-        ::unlink(temp.c_str());
+        ::unlinkat(place.dir, temp.c_str(), 0);
         throw std::system_error(err, std::generic_category(), what + (" " + file.string()));
     };
     const char* p = bytes.data();
@@ -44,9 +71,9 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     if (flush != Flush::None) {
         try {
             if (flush == Flush::ToDisk) {
-                WriteOut(fd, temp);
+                WriteOut(fd, shownTemp);
             } else {
-                SyncData(fd, temp);
+                SyncData(fd, shownTemp);
             }
         } catch (const std::system_error& e) {
             errno = e.code().value();
@@ -55,16 +82,16 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     }
     if (::close(fd) != 0) {
         int err = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(place.dir, temp.c_str(), 0);
         throw std::system_error(err, std::generic_category(), "cannot close " + file.string());
     }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
+    if (::renameat(place.dir, temp.c_str(), place.dir, place.name.c_str()) != 0) {
         int err = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(place.dir, temp.c_str(), 0);
         throw std::system_error(err, std::generic_category(), "cannot replace " + file.string());
     }
     if (flush == Flush::Durable) {
-        SyncFolder(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+        place.SyncFolder();
     }
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/held_folder.h"
+
 namespace velundra::platform {
 
 // How far WriteFileAtomically sees the bytes on their way before it renames them in place.
@@ -25,8 +27,8 @@ enum class Flush {
 // Replaces the file's contents as one step: the bytes go to a temporary file beside it,
 // which is written out as `flush` says and renamed over the old file, so a crash leaves
 // either the old or the new contents, never half of them. Throws std::system_error on
-// failure.
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         Flush flush = Flush::None);
+// failure. The file may be a name in a held folder (FilePlace): the temporary file and the
+// rename then stay in that folder.
+void WriteFileAtomically(const FilePlace& file, std::string_view bytes, Flush flush = Flush::None);
 
 }  // namespace velundra::platform

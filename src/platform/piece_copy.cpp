@@ -34,18 +34,42 @@ std::string Bytes(std::uint64_t copied, std::uint64_t total) {
     return std::to_string(copied) + " of " + std::to_string(total) + " bytes";
 }
 
-// The partial file, removed when the copy does not end in its rename. It is made afresh,
-// writable by its owner alone until it is kept: one left by an interrupted copy (a kill, a
-// power cut) may hold the read-only mode of a disc's file, which would refuse the bytes.
+// How a copy treats the partial file under target's name and ".partial".
+enum class PartialUse {
+    // Made afresh, writable by its owner alone until it is kept: one left by an interrupted
+    // copy (a kill, a power cut) may hold the read-only mode of a disc's file, which would
+    // refuse the bytes. Removed when the copy does not end in its rename.
+    Fresh,
+    // The one there written over from its start (made when missing) and never removed.
+    InPlace,
+};
+
 class PartialFile {
 public:
-    PartialFile(fs::path path, mode_t mode) : path_(std::move(path)), mode_(mode) {
-        if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
-            Fail(path_, "left by an earlier copy cannot be removed", errno);
+    PartialFile(FilePlace place, mode_t mode, PartialUse use)
+        : place_(std::move(place)), mode_(mode), use_(use) {
+        const char* name = place_.name.c_str();
+        if (use_ == PartialUse::InPlace) {
+            fd_ = UniqueFd(::openat(place_.dir, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+            if (!fd_.Valid() && errno != ENOENT) {
+                Fail(place_.shown, "cannot be written", errno);
+            }
+            if (fd_.Valid()) {
+                struct stat st {};
+                if (::fstat(fd_.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                    Fail(place_.shown, "is not a file");
+                }
+                if (::ftruncate(fd_.Get(), 0) != 0) {
+                    Fail(place_.shown, "cannot be written", errno);
+                }
+                return;
+            }
+        } else if (::unlinkat(place_.dir, name, 0) != 0 && errno != ENOENT) {
+            Fail(place_.shown, "left by an earlier copy cannot be removed", errno);
         }
-        fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        fd_ = UniqueFd(::openat(place_.dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!fd_.Valid()) {
-            Fail(path_, "cannot be written", errno);
+            Fail(place_.shown, "cannot be written", errno);
         }
     }
     ~PartialFile() { Remove(); }
@@ -58,52 +82,53 @@ public:
     // target's name once its bytes are on the disk, then makes the name itself last: a copy
     // under its final name is whole, also after a power cut, since a resumed job takes a
     // target that is there for done.
-    void Keep(const fs::path& target) {
+    void Keep(const FilePlace& target) {
         if (::fchmod(fd_.Get(), mode_) != 0) {
-            Fail(path_, "cannot take the source's permissions", errno);
+            Fail(place_.shown, "cannot take the source's permissions", errno);
         }
         try {
-            SyncData(fd_.Get(), path_);
+            SyncData(fd_.Get(), place_.shown);
         } catch (const std::system_error& e) {
-            Fail(path_, "could not be written whole", e.code().value());
+            Fail(place_.shown, "could not be written whole", e.code().value());
         }
         // A late write error shows here on some file systems.
         if (::close(fd_.Release()) != 0) {
-            Fail(path_, "could not be written whole", errno);
+            Fail(place_.shown, "could not be written whole", errno);
         }
-        if (::rename(path_.c_str(), target.c_str()) != 0) {
-            Fail(target, "cannot take the copy's name", errno);
+        if (::renameat(place_.dir, place_.name.c_str(), target.dir, target.name.c_str()) != 0) {
+            Fail(target.shown, "cannot take the copy's name", errno);
         }
         kept_ = true;
         try {
-            SyncFolder(target.parent_path());
+            target.SyncFolder();
         } catch (const std::system_error& e) {
-            Fail(target.parent_path(), "cannot be flushed to the disk", e.code().value());
+            Fail(target.shown.parent_path(), "cannot be flushed to the disk", e.code().value());
         }
     }
 
 private:
     void Remove() noexcept {
         fd_.Reset();
-        if (!kept_) {
-            ::unlink(path_.c_str());
+        if (!kept_ && use_ == PartialUse::Fresh) {
+            ::unlinkat(place_.dir, place_.name.c_str(), 0);
             kept_ = true;
         }
     }
 
-    fs::path path_;
+    FilePlace place_;
     mode_t mode_;
+    PartialUse use_;
     UniqueFd fd_;
     bool kept_{false};
 };
 
 // The source is still the file that was opened: not removed, not replaced by another.
-void CheckStillThere(const fs::path& source, const struct stat& opened, std::uint64_t copied,
+void CheckStillThere(const FilePlace& source, const struct stat& opened, std::uint64_t copied,
                      std::uint64_t total) {
     struct stat now {};
-    if (::stat(source.c_str(), &now) != 0 || now.st_dev != opened.st_dev ||
-        now.st_ino != opened.st_ino) {
-        Fail(source, "vanished while it was copied (" + Bytes(copied, total) + " copied)");
+    if (::fstatat(source.dir, source.name.c_str(), &now, source.StatFlags()) != 0 ||
+        now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) {
+        Fail(source.shown, "vanished while it was copied (" + Bytes(copied, total) + " copied)");
     }
 }
 
@@ -174,27 +199,27 @@ std::uint64_t CopyPiece(int in, int out, std::uint64_t offset, std::uint64_t wan
     return moved;
 }
 
-}  // namespace
-
-CopyEnd CopyInPieces(const fs::path& source, const fs::path& target, const BetweenPieces& between,
-                     std::uint64_t pieceBytes) {
-    const UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+CopyEnd Copy(const FilePlace& source, const FilePlace& target, const BetweenPieces& between,
+             std::uint64_t pieceBytes, PartialUse use) {
+    const UniqueFd in(
+        ::openat(source.dir, source.name.c_str(), O_RDONLY | O_CLOEXEC | source.NoFollow()));
     if (!in.Valid()) {
-        Fail(source, "cannot be read", errno);
+        Fail(source.shown, "cannot be read", errno);
     }
     struct stat opened {};
     if (::fstat(in.Get(), &opened) != 0) {
-        Fail(source, "cannot be read", errno);
+        Fail(source.shown, "cannot be read", errno);
     }
     if (!S_ISREG(opened.st_mode)) {
-        Fail(source, "is not a file");
+        Fail(source.shown, "is not a file");
     }
     const auto total = static_cast<std::uint64_t>(opened.st_size);
     if (between && between(0, total)) {
         return CopyEnd::Stopped;
     }
-    const fs::path partialPath = target.string() + ".partial";
-    PartialFile partial(partialPath, opened.st_mode & 07777);
+    const FilePlace partialPlace = target.With(".partial");
+    const fs::path& partialPath = partialPlace.shown;
+    PartialFile partial(partialPlace, opened.st_mode & 07777, use);
     bool kernelCopy = true;
     std::vector<char> buffer;
     std::uint64_t copied = 0;
@@ -203,10 +228,11 @@ CopyEnd CopyInPieces(const fs::path& source, const fs::path& target, const Betwe
             return CopyEnd::Stopped;
         }
         const std::uint64_t want = std::min(pieceBytes, total - copied);
-        const std::uint64_t moved =
-            CopyPiece(in.Get(), partial.Fd(), copied, want, kernelCopy, buffer, source, partialPath);
+        const std::uint64_t moved = CopyPiece(in.Get(), partial.Fd(), copied, want, kernelCopy,
+                                              buffer, source.shown, partialPath);
         if (moved < want) {
-            Fail(source, "shrank while it was copied (" + Bytes(copied + moved, total) + " copied)");
+            Fail(source.shown,
+                 "shrank while it was copied (" + Bytes(copied + moved, total) + " copied)");
         }
         // The piece starts for the disk now, so that the sync before the rename finds
         // little left to wait for.
@@ -220,11 +246,24 @@ CopyEnd CopyInPieces(const fs::path& source, const fs::path& target, const Betwe
     }
     struct stat after {};
     if (::fstat(in.Get(), &after) != 0 || static_cast<std::uint64_t>(after.st_size) != total) {
-        Fail(source, "changed its length while it was copied (" + Bytes(copied, total) + " copied)");
+        Fail(source.shown,
+             "changed its length while it was copied (" + Bytes(copied, total) + " copied)");
     }
     CheckStillThere(source, opened, copied, total);
     partial.Keep(target);
     return CopyEnd::Copied;
+}
+
+}  // namespace
+
+CopyEnd CopyInPieces(const FilePlace& source, const FilePlace& target, const BetweenPieces& between,
+                     std::uint64_t pieceBytes) {
+    return Copy(source, target, between, pieceBytes, PartialUse::Fresh);
+}
+
+CopyEnd CopyOverPartial(const FilePlace& source, const FilePlace& target,
+                        const BetweenPieces& between, std::uint64_t pieceBytes) {
+    return Copy(source, target, between, pieceBytes, PartialUse::InPlace);
 }
 
 }  // namespace velundra::platform

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/held_folder.h"
+
 namespace velundra::platform {
 
 // The size of one piece: small enough that a piece read from a slow or busy disk (100 MB/s)
@@ -42,7 +44,16 @@ enum class CopyEnd { Copied, Stopped };
 // a worker. A stop removes the partial file: nothing half-written is left under either name.
 // A source that shrinks, changes its length or is removed or replaced while it is copied,
 // and every read, write or sync that fails, throw CopyFailed (the partial file removed too).
-CopyEnd CopyInPieces(const std::filesystem::path& source, const std::filesystem::path& target,
-                     const BetweenPieces& between, std::uint64_t pieceBytes = kCopyPieceBytes);
+// Either file may be a name in a held folder (FilePlace), which is then neither read nor
+// written through a link.
+CopyEnd CopyInPieces(const FilePlace& source, const FilePlace& target, const BetweenPieces& between,
+                     std::uint64_t pieceBytes = kCopyPieceBytes);
+
+// CopyInPieces into the ".partial" that stands in target's place: a file of target's name
+// moved aside under that name to make room (its blocks freed as the copy starts over it from
+// its first byte), or, when there is none, a new one. It is never removed, also when the copy
+// fails or stops: until it takes target's name it is what says target was being replaced.
+CopyEnd CopyOverPartial(const FilePlace& source, const FilePlace& target,
+                        const BetweenPieces& between, std::uint64_t pieceBytes = kCopyPieceBytes);
 
 }  // namespace velundra::platform

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/test_env.h"
@@ -207,6 +208,59 @@ TEST_F(PieceCopyTest, WhatCannotBeReadOrWrittenIsANamedFailure) {
         }
     }
     EXPECT_TRUE(Names(target.parent_path()).empty());
+}
+
+// A file stepped aside under the target's ".partial" to make room (longer than the copy) is
+// written over from its start and takes the target's name; a copy over it that fails leaves
+// it there, holding what was copied, for nothing else says the target was being replaced.
+TEST_F(PieceCopyTest, ACopyOverThePartialWritesItInPlaceAndNeverRemovesIt) {
+    const fs::path partial = target.string() + ".partial";
+    Write(source, Pattern(3 * kPiece));
+    Write(partial, std::string(5 * kPiece, 'r'));
+    EXPECT_EQ(CopyOverPartial(source, target, {}, kPiece), CopyEnd::Copied);
+    EXPECT_EQ(ReadFile(target), Pattern(3 * kPiece));
+    EXPECT_EQ(Names(target.parent_path()), std::vector<std::string>{"VTS_01_1.VOB"});
+
+    fs::remove(target);
+    Write(partial, std::string(5 * kPiece, 'r'));
+    EXPECT_THROW(CopyOverPartial(
+                     source, target,
+                     [&](std::uint64_t copied, std::uint64_t) {
+                         if (copied == kPiece) {
+                             fs::remove(source);
+                         }
+                         return false;
+                     },
+                     kPiece),
+                 CopyFailed);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(ReadFile(partial), Pattern(3 * kPiece).substr(0, 2 * kPiece));
+}
+
+// A folder held open keeps the copy in it when a link takes its path meanwhile; a link in
+// place of a folder below it is refused, naming it, and is never gone through.
+TEST_F(PieceCopyTest, ACopyIntoAHeldFolderNeverGoesThroughALink) {
+    Write(source, Pattern(kPiece + 1));
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    const HeldFolder out = HeldFolder::Open(target.parent_path());
+    fs::rename(target.parent_path(), dir / "moved");
+    fs::create_directory_symlink(elsewhere, target.parent_path());
+    EXPECT_EQ(CopyInPieces(source, FilePlace(out, "VTS_01_1.VOB"), {}, kPiece), CopyEnd::Copied);
+    EXPECT_EQ(ReadFile(dir / "moved" / "VTS_01_1.VOB"), Pattern(kPiece + 1));
+    EXPECT_TRUE(Names(elsewhere).empty());
+
+    const HeldFolder top = HeldFolder::Open(dir.path());
+    try {
+        top.Find("out");
+        ADD_FAILURE() << "a link was taken for a folder";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find(target.parent_path().string() + " is a link"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(top.Remove("out"));
+    EXPECT_TRUE(fs::is_directory(elsewhere)) << "the link's folder went with the link";
 }
 
 // A copy killed halfway (SIGKILL, a power cut, the program's quick exit) leaves its partial

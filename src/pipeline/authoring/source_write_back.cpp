@@ -46,7 +46,7 @@ struct WriteBackPlan {
     std::map<std::string, std::string> staged;  // staged file name -> bytes
 };
 
-std::optional<FileDigest> Digest(const fs::path& file) {
+std::optional<FileDigest> Digest(const platform::FilePlace& file) {
     std::optional<FileDigest> digest;
     DoLettingEventsRun([&] { digest = DigestOfFile(file); });
     return digest;
@@ -183,25 +183,27 @@ WriteBackPlan MakePlan(const std::string& source, const std::string& root) {
 
 // The source's own bytes of the files the plan replaces go to the backup folder chosen for
 // them (unless it holds them already), whole and on the disk, before anything is replaced.
-void KeepOwnFiles(const std::string& root, const std::string& source,
+// The backup folder is the working folder's own: a link in its place is refused.
+void KeepOwnFiles(const platform::HeldFolder& work, const std::string& source,
                   const WriteBackJournal& journal) {
     for (const WriteBackChange& c : journal.changes) {
         if (!c.own) {
             continue;
         }
-        const fs::path kept = fs::path(root) / c.kept;
-        if (Digest(kept) == c.own) {
+        const WorkingFolderFile kept = FindInWorkingFolder(work, c.kept);
+        if (Digest(kept.Place()) == c.own) {
             continue;
         }
-        if (fs::exists(fs::symlink_status(kept))) {
-            throw VError(kErrFileAccess, kept.string() + " holds other bytes than the source's " +
-                                             c.name + ", and is kept as it is");
+        if (kept.folder.KindOf(kept.name) != platform::HeldFolder::Kind::Missing) {
+            throw VError(kErrFileAccess, kept.Place().shown.string() +
+                                             " holds other bytes than the source's " + c.name +
+                                             ", and is kept as it is");
         }
-        CopyDurably(fs::path(source) / c.name, kept);
-        if (Digest(kept) != c.own) {
+        CopyDurably(fs::path(source) / c.name, kept.Place());
+        if (Digest(kept.Place()) != c.own) {
             throw VError(kErrFileAccess, "the source's " + c.name +
                                              " changed while its own bytes were kept in " +
-                                             kept.string());
+                                             kept.Place().shown.string());
         }
     }
 }
@@ -268,11 +270,17 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
                 }
             }
             // The staged IFOs and the rebuilt menus on the disk before the source depends
-            // on them.
-            const fs::path staging = Work(root, workdir::kWriteBackStaging);
-            DoLettingEventsRun([&] { platform::MakeFolders(staging); });
+            // on them. What the write-back writes, reads and removes in the working folder
+            // stays in its own folders there, whatever is put in their place meanwhile.
+            std::optional<platform::HeldFolder> work;
+            std::optional<platform::HeldFolder> staging;
+            DoLettingEventsRun([&] {
+                work.emplace(platform::HeldFolder::Open(root));
+                staging.emplace(work->Make(std::string(workdir::kWriteBackStaging)));
+            });
             for (const auto& [name, bytes] : plan.staged) {
-                WriteFileLettingEventsRun(staging / name, bytes, platform::Flush::Durable);
+                WriteFileLettingEventsRun(platform::FilePlace(*staging, name), bytes,
+                                          platform::Flush::Durable);
             }
             DoLettingEventsRun([&] {
                 const fs::path out = Work(root, workdir::kVideoTs);
@@ -285,8 +293,8 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
             });
             WriteWriteBackJournal(root, journal);
             journaled = true;
-            MakeBackupFolder(root, backup, sourceFolder);
-            KeepOwnFiles(root, sourceFolder, journal);
+            MakeBackupFolder(*work, backup, sourceFolder);
+            KeepOwnFiles(*work, sourceFolder, journal);
             for (const WriteBackChange& c : journal.changes) {
                 // A stop before the last file took its place: the source goes back.
                 if (StopFlag) {
@@ -294,7 +302,7 @@ WriteBackResult WriteBackRebuiltMenus(const std::string& sourceFolder) {
                     break;
                 }
                 const fs::path file = fs::path(sourceFolder) / c.name;
-                CopyDurably(fs::path(root) / c.made, file);
+                CopyDurably(FindInWorkingFolder(*work, c.made).Place(), file);
                 WLOG("Written back: " + file.string() +
                      (c.own ? ", its own kept in " + (fs::path(root) / c.kept).string()
                             : std::string()));

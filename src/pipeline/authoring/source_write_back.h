@@ -24,7 +24,9 @@ namespace velundra {
 //   gets the stage's line (kStageWrittenBack, "WRITTEN BACK") and the journal goes.
 // A failure, or a stop, before the last file took its place puts back what was replaced,
 // and the journal goes only once all of it is back; a stop after it leaves the write-back
-// whole.
+// whole. Nothing is written, read or removed through a link put in place of the working
+// folder's own folders (WRITEBACK, BACKUP and its folders, VIDEO_TS) while it runs: such a
+// link is refused, naming it, and one in place of WRITEBACK goes at the end as a link.
 
 struct WriteBackResult {
     // Empty when the rebuilt menus are in the source; else what failed, naming the file.

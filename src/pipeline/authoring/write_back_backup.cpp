@@ -1,5 +1,7 @@
 #include "pipeline/authoring/write_back_backup.h"
 
+#include <unistd.h>
+
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -11,7 +13,6 @@
 #include "job/write_back_journal.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
-#include "platform/durable.h"
 #include "platform/file_search.h"
 
 namespace velundra {
@@ -58,8 +59,29 @@ bool HoldsDiscFileOrNote(const fs::path& folder) {
     return false;
 }
 
+// The longest name the file system holding the folder takes, in bytes.
+std::size_t NameMax(const fs::path& folder) {
+    const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+// At most `bytes` of the text, never ending inside a UTF-8 character.
+std::string CutToBytes(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) {
+        return text;
+    }
+    std::size_t end = bytes;
+    // The byte after the cut continues a character (10xxxxxx): that character goes whole.
+    for (int k = 0; k < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+         ++k) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
 // "MY_DISC 2026-12-14 23-30-48": the folder above the source's VIDEO_TS (the disc's) and
-// the local time, which every file system takes in a name.
+// the local time, which every file system takes in a name. A disc folder's name too long for
+// that is shortened; the time stays whole, so two write-backs still get two folders.
 std::string NewFolderName(const fs::path& backup, const std::string& source) {
     fs::path path = fs::path(source).lexically_normal();
     if (!path.has_filename()) {
@@ -79,11 +101,13 @@ std::string NewFolderName(const fs::path& backup, const std::string& source) {
     localtime_r(&now, &local);
     char time[32];
     std::strftime(time, sizeof time, "%Y-%m-%d %H-%M-%S", &local);
-    const std::string base = disc + " " + time;
-    std::string name = base;
+    const std::size_t max = NameMax(backup);
+    std::string name;
     std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(backup / name, ec)); ++n) {
-        name = base + " (" + std::to_string(n) + ")";
+    for (int n = 1; name.empty() || fs::exists(fs::symlink_status(backup / name, ec)); ++n) {
+        const std::string end =
+            std::string(" ") + time + (n == 1 ? std::string() : " (" + std::to_string(n) + ")");
+        name = CutToBytes(disc, max > end.size() ? max - end.size() : 0) + end;
     }
     return name;
 }
@@ -108,19 +132,20 @@ BackupFolder ChooseBackupFolder(const std::string& root, const std::string& sour
     return {top + "/" + NewFolderName(backup, source), true};
 }
 
-void MakeBackupFolder(const std::string& root, const BackupFolder& backup,
+void MakeBackupFolder(const platform::HeldFolder& root, const BackupFolder& backup,
                       const std::string& source) {
     if (!backup.make) {
         return;
     }
-    const fs::path folder = fs::path(root) / backup.folder;
-    DoLettingEventsRun([&] { platform::MakeFolders(folder); });
+    std::optional<platform::HeldFolder> folder;
+    DoLettingEventsRun([&] { folder.emplace(root.Make(backup.folder)); });
     const std::string note =
         std::string(kNoteSource) + JournalField(source) + "\nWritten back: " +
         platform::GeneralDateTimeText(platform::Now()) +
         "\nThe source's own files that a write-back of rebuilt menus replaced, as they were "
         "before it.\n";
-    WriteFileLettingEventsRun(folder / kBackupNote, note, platform::Flush::Durable);
+    WriteFileLettingEventsRun(platform::FilePlace(*folder, kBackupNote), note,
+                              platform::Flush::Durable);
 }
 
 }  // namespace velundra

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/file_digest.h"
+#include "platform/held_folder.h"
 
 namespace velundra {
 
@@ -33,8 +34,9 @@ struct BackupFolder {
 BackupFolder ChooseBackupFolder(const std::string& workingFolder,
                                 const std::string& sourceFolder, const OwnFiles& own);
 
-// Makes the chosen folder, when it is to be made, with its note, on the disk.
-void MakeBackupFolder(const std::string& workingFolder, const BackupFolder& backup,
+// Makes the chosen folder, when it is to be made, with its note, on the disk; neither BACKUP
+// nor the folder is made or written through a link (refused, naming it).
+void MakeBackupFolder(const platform::HeldFolder& workingFolder, const BackupFolder& backup,
                       const std::string& sourceFolder);
 
 }  // namespace velundra

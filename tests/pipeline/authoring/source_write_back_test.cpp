@@ -5,6 +5,7 @@
 // whatever a person did in between.
 #include "pipeline/authoring/source_write_back.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,8 +25,9 @@
 #include "job/write_back_undo.h"
 #include "pipeline/driver/whole_job_support.h"
 #include "pipeline/pipeline_fixture.h"
-#include "support/loop_mount.h"
+#include "platform/clock.h"
 #include "platform/tracer.h"
+#include "support/loop_mount.h"
 
 namespace velundra {
 namespace {
@@ -69,7 +71,7 @@ protected:
     }
 
     // `disc` copied to `videoTs` as the job's source, its title set 2 rebuilt with a menu
-    // VOB `pad` sectors longer in the working folder's VIDEO_TS.
+    // VOB `pad` sectors longer (shorter, below 0) in the working folder's VIDEO_TS.
     void UseSource(const fs::path& videoTs, const std::string& disc, int pad) {
         source = videoTs;
         fs::remove_all(source);
@@ -88,7 +90,9 @@ protected:
         fs::copy_file(source / "VTS_02_0.IFO", out / "VTS_02_0.IFO");
         fs::copy_file(source / "VTS_02_0.IFO", out / "VTS_02_0.BUP");
         std::string vob = ReadFile(source / "VTS_02_0.VOB");
-        vob.append(static_cast<std::size_t>(pad) * 2048, '\0');
+        vob.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(vob.size()) +
+                                            std::ptrdiff_t{pad} * 2048),
+                   '\0');
         std::ofstream(out / "VTS_02_0.VOB", std::ios::binary) << vob;
     }
 
@@ -110,6 +114,22 @@ protected:
             }
         }
         return false;
+    }
+
+    // `act` once, at the first turn of the window's events at which `when` holds; `acted`
+    // says whether it came.
+    void Once(std::function<bool()> when, std::function<void()> act) {
+        acted = false;
+        view.onEvents = [this, when = std::move(when), act = std::move(act)] {
+            if (!acted && when()) {
+                acted = true;
+                act();
+            }
+        };
+    }
+
+    bool JournalSaysWhole() const {
+        return Contains(ReadFile(root / "Velundra_WriteBack.txt"), "\nWHOLE\n");
     }
 
     // The write-back killed half way: the program ends (as a kill ends it) at the first turn
@@ -149,11 +169,17 @@ protected:
     fs::path backup{root / "BACKUP"};
     fs::path sentinel{dir / "sentinel"};
     Files own;  // the source's files before the write-back
+    bool acted{false};
 };
 
 // Replaced: title set 2's files and the video manager's IFO and BUP (title set 3 moved).
 const std::vector<std::string> kReplaced = {"VTS_02_0.IFO", "VTS_02_0.BUP", "VTS_02_0.VOB",
                                             "VIDEO_TS.IFO", "VIDEO_TS.BUP"};
+
+// A user's files named as those the write-back stages and removes.
+const std::vector<std::string> kNamedLikeDiscFiles = {
+    "VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_02_0.IFO", "VTS_07_0.BUP", "VTS_02_0.BUP.partial",
+    "notes.txt"};
 
 // The rebuilt menus are larger: every address behind them moves. The source's IFOs and BUPs
 // agree with its files afterwards (libdvdread opens it), the video manager's title table
@@ -296,15 +322,61 @@ public:
     // every replaced original of both is kept, A's in BACKUP itself, B's in a folder of its
     // own named after its disc, each with a note naming its source.
     void AnotherDisc() {
+        const fs::path kept = AnotherDiscFrom("second disc");
+        EXPECT_TRUE(kept.filename().string().starts_with("second disc 20")) << kept;
+    }
+
+    // The same from a disc folder whose name (250 bytes) leaves no room for the time in a
+    // kept folder's name: the disc's part is shortened, never inside a character, the time
+    // kept whole; the same disc rebuilt anew in the same second gets a folder of its own.
+    // The kept folder once could not be made ("File name too long") after all the job's work.
+    void AnotherDiscFromAFolderWithA250ByteName() {
+        std::string name = "second disc ";
+        while (name.size() < 250) {
+            name += "\xC3\xA9";  // é
+        }
+        const auto second = std::chrono::system_clock::now();
+        platform::SetWallClock([second] { return second; });
+        struct RealClock {
+            ~RealClock() { platform::SetWallClock(nullptr); }
+        } realClock;
+        const fs::path first = AnotherDiscFrom(name);
+        Rebuild(9);
         ASSERT_EQ(WriteBackRebuiltMenus(source.string()).failure, "");
+        std::vector<std::string> folders;
+        for (const fs::directory_entry& e : fs::directory_iterator(backup)) {
+            if (e.is_directory()) {
+                folders.push_back(e.path().filename().string());
+            }
+        }
+        ASSERT_EQ(folders.size(), 2u);
+        EXPECT_NE(folders[0], folders[1]);
+        for (const std::string& folder : folders) {
+            SCOPED_TRACE(folder);
+            EXPECT_LE(folder.size(), 255u);
+            EXPECT_GE(folder.size(), 254u) << "shortened by more than a character";
+            const std::string disc = folder.substr(0, folder.find(" 20"));
+            EXPECT_TRUE(name.starts_with(disc));
+            EXPECT_EQ(disc.back(), '\xA9') << "cut inside a character";
+            EXPECT_TRUE(Contains(ReadFile(backup / folder / "Velundra_Source.txt"),
+                                 source.string()));
+        }
+        ExpectKeptInBackup(own, {"VTS_02_0.IFO", "VTS_02_0.BUP", "VTS_02_0.VOB"});
+        EXPECT_TRUE(fs::exists(first)) << "the first of the two folders is gone";
+    }
+
+    // Disc B through the working folder after disc A; B's own files are kept in the folder
+    // returned.
+    fs::path AnotherDiscFrom(const std::string& folderName) {
+        EXPECT_EQ(WriteBackRebuiltMenus(source.string()).failure, "");
         const Files first = own;
         const fs::path firstSource = source;
         // What the job's end deletes with "Delete Temporary Files": the recovery log.
         fs::remove(dir / "recovery.log");
 
-        UseSource(dir / "second disc" / "VIDEO_TS", "ntsc", 3);
+        UseSource(dir / folderName / "VIDEO_TS", "ntsc", 3);
         std::ofstream(source / "Thumbs.db") << "pictures";
-        ASSERT_EQ(WriteBackRebuiltMenus(source.string()).failure, "");
+        EXPECT_EQ(WriteBackRebuiltMenus(source.string()).failure, "");
         EXPECT_EQ(ReadFile(source / "Thumbs.db"), "pictures");
         testing::ExpectSectorsMatchSizes(source);
         for (const std::string& name : kReplaced) {
@@ -320,11 +392,13 @@ public:
                 folders.push_back(e.path());
             }
         }
-        ASSERT_EQ(folders.size(), 1u);
-        EXPECT_TRUE(folders[0].filename().string().starts_with("second disc 20"))
-            << folders[0];
+        EXPECT_EQ(folders.size(), 1u);
+        if (folders.empty()) {
+            return {};
+        }
         EXPECT_TRUE(Contains(ReadFile(folders[0] / "Velundra_Source.txt"), source.string()));
         ExpectNothingLeft();
+        return folders[0];
     }
 
     // The same source written back again, rebuilt anew: its first rebuilt files are a
@@ -427,7 +501,187 @@ public:
         EXPECT_EQ(ReadFile(source / "important.txt"), "mine");
     }
 
+    // WRITEBACK made a link to a folder of the user's once the journal was marked whole: the
+    // write-back ends whole and its end removes the link itself. The end once deleted every
+    // file there named like a disc file.
+    void WritebackMadeALinkOnceWhole() {
+        const Files theirs = UsersFolder(kNamedLikeDiscFiles);
+        Once([&] { return JournalSaysWhole(); }, [&] { PlantLink(root / "WRITEBACK"); });
+        const WriteBackResult result = WriteBackRebuiltMenus(source.string());
+        view.onEvents = nullptr;
+        ASSERT_TRUE(acted) << "the journal was never marked whole";
+        EXPECT_EQ(result.failure, "");
+        EXPECT_TRUE(ReadFile(source / "VTS_02_0.VOB") == ReadFile(out / "VTS_02_0.VOB"));
+        EXPECT_TRUE(FilesOf(elsewhere) == theirs) << "files were removed through the link";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root / "WRITEBACK"))) << "the link stays";
+    }
+
+    // The same while the files are copied: the write-back reads its staged files through no
+    // link either; it is refused, naming the link, and the source goes back.
+    void WritebackMadeALinkWhileCopying() {
+        const Files theirs = UsersFolder(kNamedLikeDiscFiles);
+        Once([&] { return Replaced(); }, [&] { PlantLink(root / "WRITEBACK"); });
+        const WriteBackResult result = WriteBackRebuiltMenus(source.string());
+        view.onEvents = nullptr;
+        ASSERT_TRUE(acted);
+        EXPECT_TRUE(Contains(result.failure, (root / "WRITEBACK").string() + " is a link"))
+            << result.failure;
+        EXPECT_TRUE(result.notRestored.empty());
+        EXPECT_TRUE(FilesOf(source) == own);
+        EXPECT_TRUE(FilesOf(elsewhere) == theirs) << "files were removed through the link";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root / "WRITEBACK"))) << "the link stays";
+    }
+
+    // The folder made for the second disc's own files turned into a link to a folder of the
+    // user's while they are kept: nothing is written through it, the write-back is refused,
+    // naming it, before the source is touched. The kept copies once went through the link,
+    // over the files there of the same names.
+    void AKeptFolderMadeALinkWhileKeeping() {
+        ASSERT_EQ(WriteBackRebuiltMenus(source.string()).failure, "");
+        const Files firstKept = testing::FolderContents(backup);
+        UseSource(dir / "second disc" / "VIDEO_TS", "ntsc", 3);
+        // A file named as a copy's temporary file, and none of the kept files' names (whose
+        // copies would be refused).
+        const Files theirs = UsersFolder({"VTS_02_0.IFO.partial", "notes.txt"});
+        fs::path made;  // the second disc's kept folder, once made with its note
+        Once(
+            [&] {
+                for (const fs::directory_entry& e : fs::directory_iterator(backup)) {
+                    if (!e.is_symlink() && e.is_directory() &&
+                        fs::exists(e.path() / "Velundra_Source.txt")) {
+                        made = e.path();
+                    }
+                }
+                return !made.empty();
+            },
+            [&] {
+                fs::rename(made, dir / "moved kept folder");
+                fs::create_directory_symlink(elsewhere, made);
+            });
+        const WriteBackResult result = WriteBackRebuiltMenus(source.string());
+        view.onEvents = nullptr;
+        ASSERT_TRUE(acted);
+        EXPECT_TRUE(Contains(result.failure, " is a link")) << result.failure;
+        EXPECT_TRUE(result.notRestored.empty());
+        EXPECT_TRUE(FilesOf(source) == own);
+        EXPECT_TRUE(FilesOf(elsewhere) == theirs) << "files were written through the link";
+        for (const auto& [name, bytes] : firstKept) {
+            EXPECT_TRUE(ReadFile(backup / name) == bytes) << "the first disc's " << name;
+        }
+    }
+
+    // BACKUP moved to another folder after a kill and linked back: the source is put back
+    // from the kept copies there, and nothing there is removed (a ".partial" holding the
+    // start of a source file went once, as a copy of the program's cut short).
+    void BackupMadeALinkAfterAKill() {
+        KilledHalfWay();
+        const fs::path moved = dir / "kept elsewhere";
+        fs::rename(backup, moved);
+        fs::create_directory_symlink(moved, backup);
+        std::ofstream(moved / "VTS_02_0.VOB.partial", std::ios::binary)
+            << own.at("VTS_02_0.VOB").substr(0, 4096);
+        const Files theirs = FilesOf(moved);
+        EXPECT_EQ(SettleInterruptedWriteBack(root.string()), "");
+        EXPECT_TRUE(FilesOf(source) == own);
+        EXPECT_TRUE(FilesOf(moved) == theirs) << "files were removed through the link";
+    }
+
+    // A kept copy that holds other bytes after a kill is no source file's own: the file that
+    // holds the rebuilt bytes keeps them, named with where its own bytes should be.
+    void AKeptCopyChangedAfterAKill() {
+        KilledHalfWay();
+        const Files mixed = FilesOf(source);
+        const std::string name = FirstReplaced();
+        std::string changed = own.at(name);
+        changed[changed.size() / 2] ^= 1;
+        std::ofstream(backup / name, std::ios::binary | std::ios::trunc) << changed;
+        ExpectRefused({(source / name).string() + " holds the rebuilt file",
+                       (backup / name).string() + " (it holds other bytes)"});
+        EXPECT_TRUE(FilesOf(source) == mixed) << "a file was given the kept copy's bytes";
+    }
+
+    // A file the write-back added (the source had no VTS_02_0.BUP), changed by the user
+    // after a kill: it is the user's now, left as it is and named.
+    void AnAddedFileChangedAfterAKill() {
+        fs::remove(source / "VTS_02_0.BUP");
+        own = FilesOf(source);
+        Once([&] { return fs::exists(source / "VTS_02_0.BUP"); }, [] { throw ProgramEnded(); });
+        EXPECT_THROW(WriteBackRebuiltMenus(source.string()), ProgramEnded);
+        view.onEvents = nullptr;
+        ASSERT_TRUE(acted) << "the write-back added no VTS_02_0.BUP";
+        std::ofstream(source / "VTS_02_0.BUP") << "the user's";
+        ExpectRefused({(source / "VTS_02_0.BUP").string() + " was added by the write-back"});
+        EXPECT_EQ(ReadFile(source / "VTS_02_0.BUP"), "the user's");
+    }
+
+    // Killed the moment the journal says whole: every file then holds its rebuilt bytes (the
+    // mark follows the last rename), and the next start leaves the disc so.
+    void KilledOnceTheJournalSaysWhole() {
+        Files atTheMark;
+        Once([&] { return JournalSaysWhole(); },
+             [&] {
+                 atTheMark = FilesOf(source);
+                 throw ProgramEnded();
+             });
+        EXPECT_THROW(WriteBackRebuiltMenus(source.string()), ProgramEnded);
+        view.onEvents = nullptr;
+        ASSERT_TRUE(acted) << "the journal was never marked whole";
+        for (const std::string& name : kReplaced) {
+            EXPECT_TRUE(atTheMark.at(name) != own.at(name))
+                << name << " was not rebuilt yet when the journal said whole";
+        }
+        EXPECT_TRUE(atTheMark.at("VTS_02_0.VOB") == ReadFile(out / "VTS_02_0.VOB"));
+        EXPECT_EQ(SettleInterruptedWriteBack(root.string()), "");
+        EXPECT_TRUE(FilesOf(source) == atTheMark) << "the finished disc was undone";
+        EXPECT_FALSE(fs::exists(root / "Velundra_WriteBack.txt"));
+    }
+
+    // A replaced file missing after a kill: without a ".partial" beside it the next start
+    // names it; with one holding the start of its own bytes (a put-back that made room on a
+    // full disk, the rebuilt file stepped aside under that name, cut short) it takes its own
+    // bytes there.
+    void APutBackThatMadeRoomKilled() {
+        KilledHalfWay();
+        const std::string name = FirstReplaced();
+        const fs::path aside = source / (name + ".partial");
+        fs::rename(source / name, dir / "stepped aside");
+        ExpectRefused({(source / name).string() + " is missing"});
+        fs::rename(dir / "stepped aside", aside);
+        std::ofstream(aside, std::ios::binary | std::ios::trunc) << own.at(name).substr(0, 1000);
+        EXPECT_EQ(SettleInterruptedWriteBack(root.string()), "");
+        EXPECT_TRUE(FilesOf(source) == own);
+    }
+
 private:
+    // The first file of the source the write-back replaced.
+    std::string FirstReplaced() const {
+        for (const auto& [name, bytes] : FilesOf(source)) {
+            if (own.count(name) && own.at(name) != bytes) {
+                return name;
+            }
+        }
+        ADD_FAILURE() << "nothing was replaced";
+        return kReplaced.front();
+    }
+
+    // A folder of the user's beside the job's folders, holding these files; its files as they
+    // are.
+    Files UsersFolder(const std::vector<std::string>& names) {
+        fs::create_directories(elsewhere);
+        for (const std::string& name : names) {
+            std::ofstream(elsewhere / name) << "the user's " << name;
+        }
+        return FilesOf(elsewhere);
+    }
+
+    // `folder` made a link to the user's folder, what it held gone.
+    void PlantLink(const fs::path& folder) const {
+        fs::remove_all(folder);
+        fs::create_directory_symlink(elsewhere, folder);
+    }
+
+    const fs::path elsewhere{dir / "elsewhere"};
+
     // The next start refuses: it names the journal and each part, and keeps the journal.
     std::string ExpectRefused(const std::vector<std::string>& named) {
         const std::string problem = SettleInterruptedWriteBack(root.string());
@@ -459,6 +713,19 @@ const NextStep kNextSteps[] = {
     {"a user's file named as a copy's, after a kill", &WriteBackNextSteps::AUsersFileNamedAsACopys},
     {"a hand-made journal naming another file",
      &WriteBackNextSteps::AHandMadeJournalNamingAnotherFile},
+    {"another disc from a folder with a 250-byte name",
+     &WriteBackNextSteps::AnotherDiscFromAFolderWithA250ByteName},
+    {"WRITEBACK made a link once the journal is whole",
+     &WriteBackNextSteps::WritebackMadeALinkOnceWhole},
+    {"WRITEBACK made a link while the files are copied",
+     &WriteBackNextSteps::WritebackMadeALinkWhileCopying},
+    {"a kept folder made a link while the files are kept",
+     &WriteBackNextSteps::AKeptFolderMadeALinkWhileKeeping},
+    {"BACKUP made a link after a kill", &WriteBackNextSteps::BackupMadeALinkAfterAKill},
+    {"a kept copy changed after a kill", &WriteBackNextSteps::AKeptCopyChangedAfterAKill},
+    {"an added file changed after a kill", &WriteBackNextSteps::AnAddedFileChangedAfterAKill},
+    {"killed once the journal says whole", &WriteBackNextSteps::KilledOnceTheJournalSaysWhole},
+    {"a put-back that made room, killed", &WriteBackNextSteps::APutBackThatMadeRoomKilled},
 };
 
 INSTANTIATE_TEST_SUITE_P(AfterAWriteBack, WriteBackNextSteps, ::testing::ValuesIn(kNextSteps),
@@ -542,20 +809,82 @@ TEST_F(WriteBackPowerCut, RightAfterTheWriteBackTheSourceIsTheRebuiltDisc) {
 }
 
 TEST_F(WriteBackPowerCut, DuringTheWriteBackTheSourceGoesBackWhole) {
-    bool cut = false;
-    view.onEvents = [&] {
-        if (!cut && Replaced()) {
-            cut = true;
-            Cut();
-        }
-    };
+    Once([&] { return Replaced(); }, [&] { Cut(); });
     ASSERT_EQ(WriteBackRebuiltMenus(source.string()).failure, "");
     view.onEvents = nullptr;
-    ASSERT_TRUE(cut);
+    ASSERT_TRUE(acted);
     Boot();
     EXPECT_EQ(SettleInterruptedWriteBack(root.string()), "");
     EXPECT_TRUE(FilesOf(source) == own) << "the source was not put back";
     ExpectKeptInBackup(own, kReplaced);
+    ExpectNothingLeft();
+}
+
+// The source's disk fills up part way (another program's file takes its last bytes). The
+// source must end as it was, never mixed; where even that cannot be, the next start names the
+// full disk, keeps the journal, and puts the source back once there is room. The undo once
+// copied each original back beside the rebuilt file, which still took the room, and left the
+// source a mix of rebuilt and own files.
+class WriteBackOnAFullDisk : public WriteBackPowerCut {
+protected:
+    // Another program's file that takes every byte left on the source's disk, on the disk.
+    void FillTheSourcesDisk() {
+        const fs::path filler = Disk("source") / "filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(64 * 1024, 'f');
+        for (std::size_t piece = block.size(); piece > 0; piece /= 2) {
+            while (::write(fd, block.data(), piece) == static_cast<ssize_t>(piece)) {
+            }
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::fsync(fd);
+        ::close(fd);
+        fillerBytes = fs::file_size(filler);
+    }
+
+    std::uintmax_t fillerBytes{0};
+};
+
+TEST_F(WriteBackOnAFullDisk, TheSourceEndsAsItWas) {
+    // Filled once the first file took its place: the next copy finds no room.
+    Once([&] { return Replaced(); }, [&] { FillTheSourcesDisk(); });
+    const WriteBackResult result = WriteBackRebuiltMenus(source.string());
+    view.onEvents = nullptr;
+    ASSERT_TRUE(acted);
+    EXPECT_TRUE(Contains(result.failure, "No space left")) << result.failure;
+    EXPECT_TRUE(result.notRestored.empty()) << result.notRestored.front();
+    EXPECT_TRUE(FilesOf(source) == own) << "the source is not as it was";
+    EXPECT_EQ(fs::file_size(Disk("source") / "filler"), fillerBytes);
+    ExpectKeptInBackup(own, kReplaced);
+    ExpectNothingLeft();
+}
+
+TEST_F(WriteBackOnAFullDisk, WhereOwnBytesFindNoRoomTheNextStartNamesTheFullDisk) {
+    // Menus smaller than the source's, the disk filled and the program killed once the last
+    // file took its place, before the journal says whole: the menu VOB's own bytes do not
+    // fit where the rebuilt one was; the files that fit go back.
+    UseSource(source, "partial", -3);
+    Once([&] { return ReadFile(source / "VTS_02_0.VOB") == ReadFile(out / "VTS_02_0.VOB"); },
+         [&] {
+             FillTheSourcesDisk();
+             throw ProgramEnded();
+         });
+    EXPECT_THROW(WriteBackRebuiltMenus(source.string()), ProgramEnded);
+    view.onEvents = nullptr;
+    ASSERT_TRUE(acted);
+    const std::string problem = SettleInterruptedWriteBack(root.string());
+    EXPECT_TRUE(Contains(problem, (source / "VTS_02_0.VOB").string() +
+                                      " could not be put back: the disk that holds it is full"))
+        << problem;
+    EXPECT_TRUE(fs::exists(root / "Velundra_WriteBack.txt")) << "the journal went";
+    Files expected = own;
+    expected["VTS_02_0.VOB"] = ReadFile(out / "VTS_02_0.VOB");
+    EXPECT_TRUE(FilesOf(source) == expected) << "more of the source rebuilt than before, or less";
+
+    fs::remove(Disk("source") / "filler");
+    EXPECT_EQ(SettleInterruptedWriteBack(root.string()), "");
+    EXPECT_TRUE(FilesOf(source) == own);
     ExpectNothingLeft();
 }
 
