@@ -550,6 +550,23 @@ void ProgramJobEnds::RunTable(Rows rows) {
              return job(f);
          },
          Ending::ByItself, 2, "lie one in the other", false, {}},
+        // Its name is no text ("disc" and a Latin-1 e acute), as another system or an
+        // archive leaves it: once refused as a folder that does not exist, though it does.
+        {"a source folder whose name is no valid text",
+         [&](Fixture& f) {
+             const fs::path disc = f.dir / "disc\xe9";
+             fs::create_directories(disc);
+             fs::copy(f.source / "VIDEO_TS", disc / "VIDEO_TS");
+             return driveJob(f, disc);
+         },
+         // The main log is in Windows-1252: the byte itself is a "?" there.
+         Ending::ByItself, 2, "/VIDEO_TS is no valid text: its byte 0xE9 is no UTF-8 character",
+         false,
+         [](Fixture& f) {
+             const std::string log = ReadFile(f.home / "Velundra.LOG");
+             EXPECT_EQ(log.find("does not exist"), std::string::npos) << log;
+             fs::remove_all(f.dir / "disc\xe9");
+         }},
         {"an output folder Windows-1252 cannot name",
          [&](Fixture& f) {
              f.output = f.dir / "\xe6\x97\xa5\xe6\x9c\xac";
