@@ -124,8 +124,8 @@ bool DeleteInside(const std::string& target, const std::string& root, bool mayBe
 
 // Deletes everything the folder holds but BACKUP, whose source files that write-backs of
 // rebuilt menus replaced are kept for the user whatever else goes, and the lock file that
-// keeps the folder this emptying's meanwhile. The folder's own link is not followed: its
-// entries would be another folder's.
+// holds the folder while it is emptied. The folder's own link is not followed: its entries
+// would be another folder's.
 bool EmptyKeepingBackup(const std::string& path) {
     const std::optional<fs::path> resolved = Resolved(path);
     const std::optional<fs::path> base = Canonical(path);
