@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/settings.h"
@@ -16,6 +18,7 @@
 #include "job/output_folder_checks.h"
 #include "job/pipeline_state.h"
 #include "job/tree_menus.h"
+#include "job/working_folders.h"
 #include "platform/drives.h"
 #include "platform/file_search.h"
 #include "platform/folders.h"
@@ -359,6 +362,35 @@ Problem OutputFolder(const std::string& output, const std::string& disc) {
     return std::nullopt;
 }
 
+// The source's own files go into the working folder's BACKUP before the rebuilt ones take
+// their places: a BACKUP that cannot take them would cost the whole job, and tell it only at
+// its end, with the source untouched.
+Problem Backup(const JobInput& input) {
+    if (input.writtenBack.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<fs::path> backup =
+        platform::FindIgnoringCase(input.outputFolder, std::string(workdir::kBackup));
+    if (!backup) {
+        return std::nullopt;
+    }
+    const std::string keeps = " The copy mode \"Copy new menus into source folder\" keeps the "
+                              "source's own files there before it replaces them with the "
+                              "rebuilt ones.";
+    std::error_code ec;
+    if (!fs::is_directory(*backup, ec)) {
+        return Output("The working folder's " + backup->string() + " is a file, not a folder." +
+                      keeps + " Move the file out of the working folder, or choose another "
+                              "working folder.");
+    }
+    if (const std::string why = platform::WhyFolderTakesNoFile(*backup); !why.empty()) {
+        return Output("The working folder's " + backup->string() + " cannot take new files: " +
+                      why + "." + keeps +
+                      " Make it writable, or choose another working folder.");
+    }
+    return std::nullopt;
+}
+
 // "U+65E5" for a character, "the byte 0xC3" for a byte that is no UTF-8.
 std::string CodePointText(const std::string& character) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(character[k]); };
@@ -383,31 +415,63 @@ std::string CodePointText(const std::string& character) {
     return text;
 }
 
-// The Windows programs are handed these paths in Windows-1252: a character outside it
-// would name another file there, or none.
-Problem WindowsNames(const JobInput& input) {
-    struct Named {
-        const char* what;
-        const std::string& path;
-        const char* title;
-    };
-    const Named paths[] = {
+// The paths a job works with, each named as its refusals name it.
+struct NamedPath {
+    const char* what;
+    const std::string& path;
+    const char* title;
+};
+
+std::array<NamedPath, 3> JobPaths(const JobInput& input) {
+    return {{
         {"source folder", input.sourceFolder, kSourceTitle},
         {"output folder", input.outputFolder, kOutputTitle},
         {"program folder", input.programFolder, "Program Folder Error"},
-    };
-    for (const Named& p : paths) {
-        const std::string character = platform::FirstCharacterOutsideAnsi(p.path);
-        if (!character.empty()) {
-            return InputProblem{"The " + std::string(p.what) + " " + p.path + " holds " +
-                                    CodePointText(character) +
-                                    ", which the Windows programs cannot take in a path. "
-                                    "Rename it, or choose a folder whose path has no such "
-                                    "character.",
-                                p.title};
+    }};
+}
+
+// The first of the job's paths that `why` finds fault with (its text), named so.
+Problem FirstPathProblem(const JobInput& input,
+                         const std::function<std::string(const NamedPath&)>& why) {
+    for (const NamedPath& p : JobPaths(input)) {
+        if (std::string text = why(p); !text.empty()) {
+            return InputProblem{std::move(text), p.title};
         }
     }
     return std::nullopt;
+}
+
+// A name that is no valid text (one another system or an archive wrote in its own code page)
+// cannot be shown, logged or handed to the Windows programs as the folder it names.
+Problem PathsAsText(const JobInput& input) {
+    return FirstPathProblem(input, [](const NamedPath& p) {
+        const std::optional<std::size_t> at = platform::FirstByteOutsideUtf8(p.path);
+        if (!at) {
+            return std::string();
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(p.path[*at]));
+        return "The name of the " + std::string(p.what) + " " + p.path +
+               " is no valid text: its byte " + hex +
+               " is no UTF-8 character, as names that another system or an archive wrote in "
+               "its own code page are not. The Windows programs, the logs and the window take "
+               "a path as text. Rename the folder, or choose one whose name is valid text.";
+    });
+}
+
+// The Windows programs are handed these paths in Windows-1252: a character outside it
+// would name another file there, or none.
+Problem WindowsNames(const JobInput& input) {
+    return FirstPathProblem(input, [](const NamedPath& p) {
+        const std::string character = platform::FirstCharacterOutsideAnsi(p.path);
+        if (character.empty()) {
+            return std::string();
+        }
+        return "The " + std::string(p.what) + " " + p.path + " holds " +
+               CodePointText(character) +
+               ", which the Windows programs cannot take in a path. Rename it, or choose a "
+               "folder whose path has no such character.";
+    });
 }
 
 // The image is made at the job's very end: a tool missing then would cost the whole job.
@@ -470,7 +534,32 @@ std::uint64_t SourceBytes(const std::string& folder) {
 
 }  // namespace
 
+std::vector<std::string> WrittenBackFiles(const std::vector<std::string>& menuVobs) {
+    std::vector<std::string> names;
+    for (const std::string& vob : menuVobs) {
+        const std::string stem = fs::path(vob).stem().string();
+        for (const char* extension : {".IFO", ".BUP", ".VOB"}) {
+            names.push_back(stem + extension);
+        }
+    }
+    // A rebuilt title set of another size moves the title starts of the sets behind it: the
+    // video manager's IFO and BUP are written back then too.
+    if (!names.empty()) {
+        for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+            if (std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+                    return platform::UpperCase(n) == name;
+                }) == names.end()) {
+                names.push_back(name);
+            }
+        }
+    }
+    return names;
+}
+
 std::optional<InputProblem> FindInputProblem(const JobInput& input) {
+    if (Problem p = PathsAsText(input)) {
+        return p;
+    }
     std::uint64_t titleBytes = 0;
     if (Problem p = SourceDisc(input.sourceFolder, input.sourceDrive, titleBytes)) {
         return p;
@@ -482,6 +571,9 @@ std::optional<InputProblem> FindInputProblem(const JobInput& input) {
         const std::string& disc =
             input.discFolder.empty() ? input.sourceFolder : input.discFolder;
         if (Problem p = OutputFolder(input.outputFolder, disc)) {
+            return p;
+        }
+        if (Problem p = Backup(input)) {
             return p;
         }
     }
@@ -520,24 +612,7 @@ JobInput JobInputNow() {
     const bool copied = copyRuns && options.SourceCopy == 1 && options.Reverse != 1;
     // The copy step writes back the menus of each title set the job rebuilds.
     if (copyRuns && options.Reverse == 1) {
-        for (const std::string& vob : CheckedMenuVobs()) {
-            const std::string stem = fs::path(vob).stem().string();
-            for (const char* extension : {".IFO", ".BUP", ".VOB"}) {
-                input.writtenBack.push_back(stem + extension);
-            }
-        }
-        // A rebuilt title set of another size moves the title starts of the sets behind
-        // it: the video manager's IFO and BUP are written back then too.
-        if (!input.writtenBack.empty()) {
-            for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
-                if (std::find_if(input.writtenBack.begin(), input.writtenBack.end(),
-                                 [&](const std::string& n) {
-                                     return platform::UpperCase(n) == name;
-                                 }) == input.writtenBack.end()) {
-                    input.writtenBack.push_back(name);
-                }
-            }
-        }
+        input.writtenBack = WrittenBackFiles(CheckedMenuVobs());
     }
     // The image of the job's end, also on DVD ReBuilder's road when the copy made the whole
     // disc.

@@ -12,6 +12,7 @@
 #include "core/language_messages.h"
 #include "core/log_writers.h"
 #include "core/progress.h"
+#include "job/working_folder_lock.h"
 #include "job/working_folders.h"
 #include "job/write_back_undo.h"
 #include "platform/drives.h"
@@ -121,21 +122,32 @@ bool DeleteInside(const std::string& target, const std::string& root, bool mayBe
     return !ec && !fs::exists(fs::symlink_status(*path, ec));
 }
 
-// Deletes the folder, or, when it holds BACKUP, everything in it but that: the source files
-// that write-backs of rebuilt menus replaced are kept for the user whatever else goes.
+// Deletes everything the folder holds but BACKUP, whose source files that write-backs of
+// rebuilt menus replaced are kept for the user whatever else goes, and the lock file that
+// holds the folder while it is emptied. The folder's own link is not followed: its entries
+// would be another folder's.
 bool EmptyKeepingBackup(const std::string& path) {
+    const std::optional<fs::path> resolved = Resolved(path);
+    const std::optional<fs::path> base = Canonical(path);
+    if (!resolved || !base || !Contains(*base, *resolved) || ProtectedResolved(*resolved)) {
+        WLOG("Delete of " + path + " refused: it is not a folder of the job");
+        return false;
+    }
     const std::optional<fs::path> backup = platform::FindIgnoringCase(path, workdir::kBackup);
     std::error_code ec;
-    if (!backup || !fs::is_directory(fs::symlink_status(*backup, ec))) {
-        return DeleteInside(path, path, true);
-    }
+    const bool keepsBackup = backup && fs::is_directory(fs::symlink_status(*backup, ec));
     bool deleted = true;
     for (const platform::FolderEntry& e : platform::ListFolder(path, "*")) {
-        if (e.name != backup->filename().string()) {
+        const bool kept = (keepsBackup && e.name == backup->filename().string()) ||
+                          e.name == workdir::kJobLock;
+        if (!kept) {
             deleted = DeleteInside((fs::path(path) / e.name).string(), path, false) && deleted;
         }
     }
-    LogWindow(backup->string() + " is kept: it holds the source files that were replaced", false);
+    if (keepsBackup) {
+        LogWindow(backup->string() + " is kept: it holds the source files that were replaced",
+                  false);
+    }
     return deleted;
 }
 
@@ -184,12 +196,21 @@ bool CheckExistingFolder(const std::string& path) {
     if (GetFileCount(path, "DELETE") == 0) {
         return false;
     }
+    platform::MainView& view = platform::View();
+    // A folder another job works in is not this one's to empty; this one is held until it
+    // has been emptied.
+    WorkingFolderHold hold;
+    if (const std::string problem = hold.Take(path, true); !problem.empty()) {
+        view.ShowMessage(
+            {problem, "", platform::MessageButtons::Ok, platform::MessageIcon::Exclamation});
+        ChooseNothing();
+        return true;
+    }
     std::string question = MessageText(msg::kFolderNotEmpty);
     for (std::size_t at = question.find("*****"); at != std::string::npos;
          at = question.find("*****", at + path.size())) {
         question.replace(at, 5, path);
     }
-    platform::MainView& view = platform::View();
     const platform::MessageAnswer answer = view.ShowMessage(
         {question, "", platform::MessageButtons::YesNo, platform::MessageIcon::Question});
     if (answer != platform::MessageAnswer::Yes) {
@@ -211,6 +232,10 @@ bool CheckExistingFolder(const std::string& path) {
                           platform::MessageIcon::None});
         return true;
     }
+    // The folder goes too once it holds nothing but its lock file, which goes with the hold.
+    hold.Release();
+    std::error_code ec;
+    fs::remove(path, ec);
     Choose(path);
     LogWindow("Delete Complete", false);
     return false;

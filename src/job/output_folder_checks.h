@@ -26,7 +26,9 @@ bool DeleteFolder(const std::string& path);
 //   folder gets a subfolder named after the source's volume label instead (false);
 // - the source disc's folder, one above or inside it is refused (true, nothing chosen);
 // - an empty folder is accepted (false); one with files is deleted once the user agrees
-//   (false), else nothing is chosen (true); a failed delete says so (true).
+//   (false), BACKUP kept, else nothing is chosen (true); a failed delete says so (true);
+// - one that another job works in (WorkingFolderHold) is neither asked about nor emptied:
+//   that is told and nothing is chosen (true).
 bool CheckLocation(const std::string& path);
 
 }  // namespace velundra

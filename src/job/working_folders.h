@@ -41,6 +41,8 @@ inline constexpr std::string_view kWriteBackJournal = "Velundra_WriteBack.txt";
 inline constexpr std::string_view kWriteBackStaging = "WRITEBACK";
 // The outside programs the job started (platform/program_record.h).
 inline constexpr std::string_view kProgramRecord = "Velundra_Programs.txt";
+// The file whose lock keeps the folder to one job at a time (job/working_folder_lock.h).
+inline constexpr std::string_view kJobLock = "Velundra_Lock.txt";
 
 // working directory + "/" + name (name may hold further "/"-separated parts).
 std::string InWorkingDirectory(const std::string& root, std::string_view name);

@@ -17,6 +17,8 @@
 #include "job/job_services.h"
 #include "job/pipeline_state.h"
 #include "job/prerun_checks.h"
+#include "job/working_folder_lock.h"
+#include "job/write_back_journal.h"
 #include "job/write_back_undo.h"
 #include "model/model.h"
 #include "reader/source_tree_inputs.h"
@@ -67,29 +69,60 @@ void CloseProgramRecord(bool programEnds = false) {
     }
 }
 
+constexpr const char* kWorkingFolderTitle = "Output Folder Error";
+
+// An interrupted write-back's journal lies in the working folder: its settle is the first
+// thing a job does there.
+bool WriteBackToSettle() {
+    if (ChosenOutputPath.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(WriteBackJournalFile(ChosenOutputPath), ec));
+}
+
 }  // namespace
 
 JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
     JobOutcome outcome;
     const bool demuxerPrepared = starter != JobStarter::Wizard;
     ClearJobOutcome();
+    // The working folder is this job's alone from before the first thing done in it to the
+    // job's end: another start there would delete or write over this job's files.
+    WorkingFolderHold hold;
+    const auto refuse = [&](const std::string& problem, const char* title) {
+        TellJobProblem(problem, title);
+        RecordJobOutcome(JobStatus::Refused);
+        outcome.inputRefused = true;
+        return outcome;
+    };
     try {
+        // Held before an interrupted write-back is settled there; else (no lock file made
+        // yet) held once the checks have passed, before the driver's first step. A folder
+        // another job holds is refused at once, whichever.
+        if (const std::string problem = hold.Take(ChosenOutputPath, WriteBackToSettle());
+            !problem.empty()) {
+            return refuse(problem, kWorkingFolderTitle);
+        }
         // A write-back into the source that a kill cut short is settled before the source
         // is checked or read: the source is the rebuilt disc or its own again.
         if (const std::string problem = SettleInterruptedWriteBack(ChosenOutputPath);
             !problem.empty()) {
-            TellJobProblem(problem, "Copy Error");
-            RecordJobOutcome(JobStatus::Refused);
-            outcome.inputRefused = true;
-            return outcome;
+            return refuse(problem, "Copy Error");
         }
         if (demuxerPrepared) {
             DisableEjectTray();
         }
         const bool encoder = CheckEncoder();
-        if (!encoder || !CheckJobInput()) {
+        const bool input = encoder && CheckJobInput();
+        const std::string taken = input ? hold.Take(ChosenOutputPath, true) : std::string();
+        if (!input || !taken.empty()) {
             if (demuxerPrepared) {
                 RestoreEjectTray();
+            }
+            if (!taken.empty()) {
+                return refuse(taken, kWorkingFolderTitle);
             }
             RecordJobOutcome(JobStatus::Refused);
             outcome.inputRefused = encoder;

@@ -24,10 +24,13 @@ struct JobOutcome {
 };
 
 // One job by the protocol every job starter follows: the job's recorded outcome cleared
-// (job_outcome.h), an interrupted write-back into the source settled
-// (SettleInterruptedWriteBack in the chosen output folder; one that cannot be is told and
-// refuses the job), the demuxer's eject setting off (main window, recovery), CheckEncoder,
-// the checks of the job's input (CheckJobInput), SetSave, StartVelundra, the settings
+// (job_outcome.h), the chosen output folder held for this job to its end
+// (WorkingFolderHold: before the settle below when there is one to do, else once the checks
+// have passed; a folder another job holds is told and refuses the job), an interrupted
+// write-back into the source settled (SettleInterruptedWriteBack in the chosen output folder;
+// one that cannot be is told and refuses the job), the demuxer's eject setting off (main
+// window, recovery), CheckEncoder, the checks of the job's input (CheckJobInput), SetSave,
+// StartVelundra, the settings
 // flushed to the disk, the eject setting back, the window idle (ProgramUse(false)); then a
 // stop releases the model and clears the stop flag, the program staying open; otherwise a
 // set CloseWhenDone, or Default_Close_Velundra at 1, saves the options and ends the program

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -89,6 +90,50 @@ std::string FirstCharacterOutsideAnsi(std::string_view utf8) {
         start = end;
     }
     return {};
+}
+
+std::optional<std::size_t> FirstByteOutsideUtf8(std::string_view text) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const unsigned char lead = byte(at);
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        std::uint32_t least = 0;  // below it, the form is too long for its code point
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1Fu;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            code = lead & 0x0Fu;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            code = lead & 0x07u;
+            least = 0x10000;
+        } else {
+            return at;
+        }
+        if (at + length > text.size()) {
+            return at;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((byte(at + k) & 0xC0) != 0x80) {
+                return at;
+            }
+            code = (code << 6) | (byte(at + k) & 0x3Fu);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return at;
+        }
+        at += length;
+    }
+    return std::nullopt;
 }
 
 std::string LowerAscii(std::string_view text) {

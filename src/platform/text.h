@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ std::string FromAnsi(std::string_view ansi);
 // The first character of the UTF-8 text that Windows-1252 cannot hold (or the first byte
 // that is no UTF-8), as it stands in the text; empty when the whole text can be held.
 std::string FirstCharacterOutsideAnsi(std::string_view utf8);
+
+// Where the first byte of the text stands that is no part of a UTF-8 character (a name
+// another system or an archive wrote in its own code page); none when the whole text is
+// UTF-8.
+std::optional<std::size_t> FirstByteOutsideUtf8(std::string_view text);
 
 // UTF-16 text (as Windows files and resources hold it) in UTF-8; a lone surrogate becomes
 // U+FFFD, so the result is always valid UTF-8.

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,12 +166,17 @@ public:
             << "\n";
         // Wine's place: the launcher stand-in; in place of the demuxer, with SLEEP_AS_DEMUXER,
         // (or of Muxman, with SLEEP_AS_MUXMAN) a sleeper that starts another, neither watching
-        // its parent, as an encoder does not.
+        // its parent, as an encoder does not. With HOLD_DEMUXER (a fifo) the job's first
+        // demuxer waits, its folder "<fifo>.held" made, until the test opens the fifo to
+        // write (at most two minutes).
         std::ofstream(dir / "launcher")
             << "#!/bin/sh\ncase \"${1##*/}\" in\n"
             << "    DVDDecrypter.exe) shift\n"
             << "        [ -n \"$SLEEP_AS_DEMUXER\" ] && exec \"" << (standins / "sleeper.exe").string()
             << "\" deaf tree\n"
+            << "        if [ -n \"$HOLD_DEMUXER\" ] && mkdir \"$HOLD_DEMUXER.held\" 2>/dev/null; then\n"
+            << "            timeout 120 cat \"$HOLD_DEMUXER\" >/dev/null\n"
+            << "        fi\n"
             << "        exec \"" << (standins / "DVDDecrypter.exe").string() << "\" \"$@\" ;;\n"
             << "    Muxman.exe)\n"
             << "        [ -n \"$SLEEP_AS_MUXMAN\" ] && exec \""
@@ -543,6 +550,23 @@ void ProgramJobEnds::RunTable(Rows rows) {
              return job(f);
          },
          Ending::ByItself, 2, "lie one in the other", false, {}},
+        // Its name is no text ("disc" and a Latin-1 e acute), as another system or an
+        // archive leaves it: once refused as a folder that does not exist, though it does.
+        {"a source folder whose name is no valid text",
+         [&](Fixture& f) {
+             const fs::path disc = f.dir / "disc\xe9";
+             fs::create_directories(disc);
+             fs::copy(f.source / "VIDEO_TS", disc / "VIDEO_TS");
+             return driveJob(f, disc);
+         },
+         // The main log is in Windows-1252: the byte itself is a "?" there.
+         Ending::ByItself, 2, "/VIDEO_TS is no valid text: its byte 0xE9 is no UTF-8 character",
+         false,
+         [](Fixture& f) {
+             const std::string log = ReadFile(f.home / "Velundra.LOG");
+             EXPECT_EQ(log.find("does not exist"), std::string::npos) << log;
+             fs::remove_all(f.dir / "disc\xe9");
+         }},
         {"an output folder Windows-1252 cannot name",
          [&](Fixture& f) {
              f.output = f.dir / "\xe6\x97\xa5\xe6\x9c\xac";
@@ -700,6 +724,72 @@ void ProgramJobEnds::RunTable(Rows rows) {
         fs::remove_all(dir / "output.log");
         fs::remove_all(source / "rebuilt");
     }
+}
+
+// One job at a time works in a working folder. A second start there once deleted the
+// first's files as it made them, or met them at its demux: it is refused before any work
+// (status 2), naming the folder and the job that holds it, and the first ends as it would
+// alone. A job killed with SIGKILL leaves no lock behind: the next start there runs.
+TEST_F(ProgramJobEnds, OneJobAtATimeWorksInAWorkingFolder) {
+    std::vector<std::string> line{VELUNDRA_PROGRAM};
+    for (const std::string& arg : JobArgs()) {
+        line.push_back(arg);
+    }
+    FlushSettings();
+    setenv("SLEEP_AS_DEMUXER", "1", 1);
+    {
+        OutsideProcess killed(line);
+        ASSERT_TRUE(WaitUntil([&] { return ReadPids(dir / "pids.txt").size() == 2; }, 120s))
+            << "the demuxer's stand-in never ran";
+        kill(killed.pid(), SIGKILL);
+        killed.Wait();
+    }
+    unsetenv("SLEEP_AS_DEMUXER");
+    ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(home).empty(); }, 2s));
+    // Its lock file stays; only the kernel's lock counts, and that went with the process.
+    EXPECT_TRUE(fs::exists(output / "Velundra_Lock.txt"));
+
+    // The next start, held at its demuxer until the test lets it go on.
+    const fs::path hold = dir / "hold";
+    ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
+    setenv("HOLD_DEMUXER", hold.c_str(), 1);
+    OutsideProcess first(line);
+    unsetenv("HOLD_DEMUXER");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir / "hold.held"); }, 120s))
+        << "the job after the killed one never reached its demux: "
+        << ReadFile(home / "Velundra.LOG");
+
+    OutsideProcess second(line);
+    ASSERT_TRUE(WaitUntil([&] { return !Running(second.pid()); }, 120s));
+    const int refused = second.Wait();
+    ASSERT_TRUE(WIFEXITED(refused)) << refused;
+    EXPECT_EQ(WEXITSTATUS(refused), 2);
+    const std::string told = ReadFile(home / "Velundra.LOG");
+    EXPECT_NE(told.find("The working folder " + output.string() +
+                        " is in use by another job (process " + std::to_string(first.pid()) +
+                        ", started "),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(Running(first.pid()));
+
+    const int writer = open(hold.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0) << "the held demuxer does not wait";
+    close(writer);
+    ASSERT_TRUE(WaitUntil([&] { return !Running(first.pid()); }, 240s));
+    const int ended = first.Wait();
+    ASSERT_TRUE(WIFEXITED(ended)) << ended;
+    const std::string log = ReadFile(output / "Velundra.LOG");
+    // The fixture keeps no sub-picture ripper: the menus lose their buttons (status 5).
+    EXPECT_EQ(WEXITSTATUS(ended), 5) << log;
+    EXPECT_NE(log.find("RE-AUTHORING COMPLETE - WITH LOSSES"), std::string::npos) << log;
+    for (const fs::path& disc : {output / "FULLDVD" / "VIDEO_TS", output / "VIDEO_TS"}) {
+        if (fs::exists(disc / "VIDEO_TS.IFO")) {
+            ExpectVobuChainsWhole(disc);
+        }
+    }
+    EXPECT_FALSE(fs::exists(output / "Velundra_Lock.txt"));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(home).empty(); }, 2s))
+        << "an outside program is still running";
 }
 
 TEST_F(ProgramJobEnds, EachBadInputIsRefusedBeforeAnyWorkWithItsMessageAndExitStatus) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bytes.h"
@@ -86,6 +87,23 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         std::string title;
         // The whole message, "{VIDEO_TS}" standing for the copy's folder; empty: unchecked.
         std::string whole = "";
+    };
+    // Copy mode 2 with title set 1's menus rebuilt, and a file of the user's of that name in
+    // the source folder.
+    const auto usersFileOnCopyMode2 = [](const char* name) {
+        return [name](F& f) {
+            std::ofstream(f.videoTs / name) << "the user's";
+            f.input.writtenBack = WrittenBackFiles({"VTS_01_0.VOB"});
+        };
+    };
+    // The disc's folder renamed so, the source loaded from there.
+    const auto discMovedTo = [](const char* name) {
+        return [name](F& f) {
+            const fs::path moved = f.dir / name;
+            fs::rename(f.disc, moved);
+            f.input.sourceFolder = (moved / "VIDEO_TS").string();
+            f.input.discFolder = moved.string();
+        };
     };
     const Case cases[] = {
         {"a whole disc", [](F&) {}, "", ""},
@@ -235,12 +253,7 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
          "holds \"\xe6\x97\xa5\" (U+65E5), which the Windows programs cannot take",
          "Output Folder Error"},
         {"an emoji in the source folder",
-         [](F& f) {
-             const fs::path moved = f.dir / "film \xf0\x9f\x8e\xac";
-             fs::rename(f.disc, moved);
-             f.input.sourceFolder = (moved / "VIDEO_TS").string();
-             f.input.discFolder = moved.string();
-         },
+         discMovedTo("film \xf0\x9f\x8e\xac"),
          "(U+1F3AC)", "Source Disc Error"},
         {"a program folder Windows-1252 cannot name",
          [](F& f) { f.input.programFolder = (f.dir / "\xc5\x81\xc3\xb3" "d\xc5\xba").string(); },
@@ -271,6 +284,55 @@ TEST(JobInputChecks, EachProblemIsNamedBeforeAnyWork) {
         {"more than the disk holds",
          [](F& f) { f.input.titleCopies = 1 << 30; },
          "There is not enough free space for the job on the disk of", "Output Folder Error"},
+        // Copy mode 2, title set 1's menus rebuilt: what the write-back replaces and where it
+        // keeps the source's own files, each once found only at the job's end.
+        {"the video manager's BUP a folder, though only a title set's menus go back",
+         [](F& f) {
+             fs::remove(f.videoTs / "VIDEO_TS.BUP");
+             fs::create_directory(f.videoTs / "VIDEO_TS.BUP");
+             f.input.writtenBack = WrittenBackFiles({(f.videoTs / "VTS_01_0.VOB").string()});
+         },
+         "VIDEO_TS.BUP cannot be replaced", "Source Disc Error",
+         "The source disc's {VIDEO_TS}/VIDEO_TS.BUP cannot be replaced: it is a folder (Is a "
+         "directory). The copy mode \"Copy new menus into source folder\" replaces it with the "
+         "rebuilt one. Copy the disc into a folder that can be written and load it from there, "
+         "or choose another copy mode."},
+        {"a file of the user's named as the copy's temporary file of a menu VOB",
+         usersFileOnCopyMode2("VTS_01_0.VOB.partial"),
+         "VTS_01_0.VOB.partial.", "Source Disc Error",
+         "The source folder holds {VIDEO_TS}/VTS_01_0.VOB.partial. The copy mode \"Copy new "
+         "menus into source folder\" copies VTS_01_0.VOB into it through a file of that name. "
+         "Move it out of the folder, or choose another copy mode."},
+        {"a file of the user's named as the copy's temporary file of the video manager's IFO",
+         usersFileOnCopyMode2("VIDEO_TS.IFO.partial"),
+         "VIDEO_TS.IFO.partial.", "Source Disc Error"},
+        {"a file of the user's beside a menu VOB that stays",
+         usersFileOnCopyMode2("VTS_02_0.VOB.partial"),
+         "", ""},
+        {"a file named BACKUP in the working folder",
+         [](F& f) {
+             fs::create_directories(f.input.outputFolder);
+             std::ofstream(fs::path(f.input.outputFolder) / "backup") << "the user's";
+             f.input.writtenBack = WrittenBackFiles({"VTS_01_0.VOB"});
+         },
+         "/output/backup is a file, not a folder. The copy mode \"Copy new menus into source "
+         "folder\" keeps the source's own files there before it replaces them",
+         "Output Folder Error"},
+        {"a file named BACKUP in the working folder, on another copy mode",
+         [](F& f) {
+             fs::create_directories(f.input.outputFolder);
+             std::ofstream(fs::path(f.input.outputFolder) / "BACKUP") << "the user's";
+         },
+         "", ""},
+        // A name another system or an archive wrote in its own code page: the folder is
+        // there, but its name is no text ("disc" and a Latin-1 e acute).
+        {"a source folder whose name is no valid text",
+         discMovedTo("disc\xe9"),
+         "/disc\xe9/VIDEO_TS is no valid text: its byte 0xE9 is no UTF-8 character",
+         "Source Disc Error"},
+        {"an output folder whose name is no valid text",
+         [](F& f) { f.input.outputFolder = (f.dir / "R\xe9sum\xe9").string(); },
+         "The name of the output folder ", "Output Folder Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,8 +401,19 @@ TEST(JobInputChecks, ASourceThatCannotTakeTheRebuiltMenusBackIsRefusedNamed) {
         std::function<void(const fs::path& videoTs)> change;
         bool readOnlyMount;
         std::vector<std::string> writtenBack;
-        // The whole message, "{VIDEO_TS}" standing for the copy's folder; empty: none.
+        // The whole message, "{VIDEO_TS}" standing for the copy's folder and "{BACKUP}" for
+        // its working folder's BACKUP; empty: none.
         std::string problem;
+        std::string title = "Source Disc Error";
+    };
+    // Each copy's working folder lies beside its disc's folder, on the same disk.
+    const auto backupOf = [](const fs::path& videoTs) {
+        return fs::path(videoTs.parent_path().string() + " output") / "BACKUP";
+    };
+    std::optional<testing::ReadOnlyBind> backupReadOnly;
+    const auto immutableBackup = [&](const fs::path& videoTs) {
+        fs::create_directories(backupOf(videoTs));
+        mark("+i", backupOf(videoTs));
     };
     const std::string refused = " The copy mode \"Copy new menus into source folder\" ";
     const std::string instead = " Copy the disc into a folder that can be written and load it "
@@ -352,6 +425,11 @@ TEST(JobInputChecks, ASourceThatCannotTakeTheRebuiltMenusBackIsRefusedNamed) {
     const auto fileRefused = [&](const std::string& file, const std::string& why) {
         return "The source disc's {VIDEO_TS}/" + file + " cannot be replaced: " + why + "." +
                refused + "replaces it with the rebuilt one." + instead;
+    };
+    const auto backupRefused = [&](const std::string& why) {
+        return "The working folder's {BACKUP} cannot take new files: " + why + "." + refused +
+               "keeps the source's own files there before it replaces them with the rebuilt "
+               "ones. Make it writable, or choose another working folder.";
     };
     const std::vector<Case> cases = {
         {"a source that can be written", [](const fs::path&) {}, false, firstSet, ""},
@@ -383,6 +461,21 @@ TEST(JobInputChecks, ASourceThatCannotTakeTheRebuiltMenusBackIsRefusedNamed) {
          fileRefused("vts_01_0.bup", "it is marked immutable (Operation not permitted)")},
         {"an immutable IFO of a title set whose menus stay",
          [&](const fs::path& v) { mark("+i", v / "VTS_02_0.IFO"); }, false, firstSet, ""},
+        // The source's own files go into the working folder's BACKUP first.
+        {"a BACKUP that takes files", [&](const fs::path& v) {
+             fs::create_directories(backupOf(v));
+         },
+         false, firstSet, ""},
+        {"an immutable BACKUP", immutableBackup, false, firstSet,
+         backupRefused("it is marked immutable (Operation not permitted)"), "Output Folder Error"},
+        {"a BACKUP on a read-only mount",
+         [&](const fs::path& v) {
+             fs::create_directories(backupOf(v));
+             backupReadOnly.emplace(backupOf(v), dir / "mount.log");
+             ASSERT_EQ(backupReadOnly->Problem(), "");
+         },
+         false, firstSet, backupRefused("Read-only file system"), "Output Folder Error"},
+        {"an immutable BACKUP, on another copy mode", immutableBackup, false, {}, ""},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -400,23 +493,36 @@ TEST(JobInputChecks, ASourceThatCannotTakeTheRebuiltMenusBackIsRefusedNamed) {
         JobInput input;
         input.sourceFolder = videoTs.string();
         input.discFolder = videoTs.parent_path().string();
-        input.outputFolder = (dir / "output").string();
+        input.outputFolder = backupOf(videoTs).parent_path().string();
         input.programFolder = dir.path().string();
         input.writtenBack = c.writtenBack;
         const std::optional<InputProblem> problem = FindInputProblem(input);
         EXPECT_EQ(Names(videoTs), before) << "the check left a file in the source";
+        if (fs::exists(backupOf(videoTs))) {
+            EXPECT_TRUE(fs::is_empty(backupOf(videoTs))) << "the check left a file in BACKUP";
+        }
         // Marks undone, so that the disk can be emptied.
         readOnly.reset();
+        backupReadOnly.reset();
         mark("-ia", videoTs);
         for (const auto& entry : fs::directory_iterator(videoTs)) {
             mark("-ia", entry.path());
         }
+        if (fs::exists(backupOf(videoTs))) {
+            mark("-ia", backupOf(videoTs));
+        }
         if (!RefusedAsExpected(problem, !c.problem.empty())) {
             continue;
         }
-        EXPECT_EQ(problem->title, "Source Disc Error");
+        EXPECT_EQ(problem->title, c.title);
         std::string whole = c.problem;
-        whole.replace(whole.find("{VIDEO_TS}"), 10, videoTs.string());
+        for (const auto& [placeholder, path] :
+             {std::pair{std::string("{VIDEO_TS}"), videoTs},
+              std::pair{std::string("{BACKUP}"), backupOf(videoTs)}}) {
+            if (const std::size_t at = whole.find(placeholder); at != std::string::npos) {
+                whole.replace(at, placeholder.size(), path.string());
+            }
+        }
         EXPECT_EQ(problem->text, whole);
     }
 }

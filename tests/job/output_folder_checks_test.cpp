@@ -1,7 +1,13 @@
 #include "job/output_folder_checks.h"
 
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
 #include "core/drive_helpers.h"
 #include "core/progress.h"
+#include "job/working_folder_lock.h"
 #include "job/write_back_journal.h"
 #include "pipeline/pipeline_fixture.h"
 #include "platform/drives.h"
@@ -228,6 +234,34 @@ TEST_F(CheckLocationTest, AnInterruptedWriteBackIsUndoneBeforeItsFolderIsEmptied
         left.push_back(fs::relative(e.path(), out).string());
     }
     EXPECT_EQ(left, (std::vector<std::string>{"BACKUP", "BACKUP/VTS_01_0.IFO"}));
+    EXPECT_EQ(ChosenOutputPath, out.string());
+}
+
+// Another job works in the folder: emptying it would delete that job's files as it makes
+// them. It is neither asked about nor emptied, and the job that holds it is named; once that
+// job has ended the folder is emptied as any other, the lock file with it.
+TEST_F(CheckLocationTest, AFolderAnotherJobWorksInIsNotEmptied) {
+    const fs::path out = JobFolder("old");
+    auto other = std::make_unique<WorkingFolderHold>();
+    ASSERT_EQ(other->Take(out.string(), true), "");
+    ChosenOutputPath = "before";
+    view.answers = {MessageAnswer::Yes};
+    EXPECT_TRUE(CheckLocation(out.string()));
+    EXPECT_TRUE(fs::exists(out / "inner" / "a.m2v"));
+    EXPECT_EQ(ChosenOutputPath, "");
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].request.text.rfind(
+                  "The working folder " + out.string() + " is in use by another job (process " +
+                      std::to_string(::getpid()) + ", started ",
+                  0),
+              0u)
+        << view.messages[0].request.text;
+
+    other.reset();
+    view.messages.clear();
+    view.answers = {MessageAnswer::Yes};
+    EXPECT_FALSE(CheckLocation(out.string()));
+    EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(ChosenOutputPath, out.string());
 }
 

@@ -52,6 +52,34 @@ TEST(FirstCharacterOutsideAnsi, NamesTheFirstCharacterWindows1252CannotHold) {
     }
 }
 
+// A path another system or an archive named in its own code page is no text: the byte where
+// it stops being UTF-8 is found, and every form of a character the standard allows passes.
+TEST(FirstByteOutsideUtf8, FindsWhereAPathStopsBeingText) {
+    struct Case {
+        std::string text;
+        std::optional<std::size_t> at;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"/x/caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac", std::nullopt},
+        {"/x/\xef\xbf\xbd", std::nullopt},      // U+FFFD is a character like any other
+        {"/x/\xf4\x8f\xbf\xbf", std::nullopt},  // U+10FFFF, the last one
+        {"/x/disc\xe9", 7},                       // "disc" with a Latin-1 e acute
+        {"/x/disc\xe9/VIDEO_TS", 7},              // the lead byte of three, followed by "/"
+        {"/x/\xe9t\xc3\xa9", 3},
+        {"/x/\xc3", 3},                           // cut short at the end
+        {"/x/\x80", 3},                           // a continuation byte alone
+        {"/x/\xc0\xaf", 3},                      // "/" in a form too long
+        {"/x/\xe0\x80\xaf", 3},                 // the same in three bytes
+        {"/x/\xed\xa0\x80", 3},                 // a surrogate
+        {"/x/\xf4\x90\x80\x80", 3},            // beyond U+10FFFF
+        {"/x/\xf8\x88\x80\x80\x80", 3},       // a five-byte form
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::FirstByteOutsideUtf8(c.text), c.at) << c.text;
+    }
+}
+
 // Only A to Z change: UTF-8 bytes of other letters must pass whole, or a name would be
 // broken rather than folded.
 TEST(LowerAscii, FoldsTheAsciiLettersAndLeavesEveryOtherByte) {

@@ -56,6 +56,13 @@ constexpr std::int16_t kAlwaysLogged = 9;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// The path a line shows: the bytes it was set to, unless the line was changed since. Qt's
+// text would name another folder, or none, where the path's bytes are no valid text.
+std::string PathShown(const QLineEdit& line, const std::string& path) {
+    const QString shown = line.text();
+    return shown == Q(path) ? path : shown.toStdString();
+}
+
 template <typename T>
 T* Named(QWidget* parent, const char* name) {
     auto* widget = new T(parent);
@@ -379,9 +386,11 @@ void MainWindow::SetText(ViewText which, const std::string& text) {
             discName_->setText(Q(text));
             return;
         case ViewText::SourceFolder:
+            sourceFolderPath_ = text;
             sourceFolder_->setText(Q(text));
             return;
         case ViewText::OutputFolder:
+            outputFolderPath_ = text;
             outputFolder_->setText(Q(text));
             return;
         case ViewText::TitleSet:
@@ -430,9 +439,9 @@ std::string MainWindow::Text(ViewText which) const {
         case ViewText::DiscName:
             return discName_->text().toStdString();
         case ViewText::SourceFolder:
-            return sourceFolder_->text().toStdString();
+            return PathShown(*sourceFolder_, sourceFolderPath_);
         case ViewText::OutputFolder:
-            return outputFolder_->text().toStdString();
+            return PathShown(*outputFolder_, outputFolderPath_);
         case ViewText::TitleSet:
             return titleSet_->text().toStdString();
         case ViewText::Vob:

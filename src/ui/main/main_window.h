@@ -121,6 +121,10 @@ private:
     QLabel* discName_;
     QLineEdit* sourceFolder_;
     QLineEdit* outputFolder_;
+    // The two folders' paths as they were set: a name whose bytes are no valid text shows
+    // with a replacement character, and reads back as its own bytes.
+    std::string sourceFolderPath_;
+    std::string outputFolderPath_;
     QLabel* titleSet_;
     QLabel* vob_;
     QLabel* cell_;

@@ -1,0 +1,51 @@
+#include "job/working_folder_lock.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "job/working_folders.h"
+
+namespace velundra {
+
+std::string WorkingFolderHold::Take(const std::string& folder, bool make) {
+    if (Holds()) {
+        return {};
+    }
+    if (!std::filesystem::path(folder).is_absolute()) {
+        return {};
+    }
+    std::error_code ec;
+    if (make) {
+        // The folder itself, as the job's first step makes it; the folders above it are the
+        // starters' to make.
+        std::filesystem::create_directory(folder, ec);
+    }
+    if (!std::filesystem::is_directory(folder, ec)) {
+        return {};
+    }
+    platform::LockAttempt attempt =
+        platform::TryLockFile(workdir::InWorkingDirectory(folder, workdir::kJobLock), make);
+    if (attempt.lock.Held()) {
+        lock_ = std::move(attempt.lock);
+        return {};
+    }
+    if (attempt.holder) {
+        const platform::LockHolder& holder = *attempt.holder;
+        const std::string which =
+            holder.processId > 0 ? " (process " + std::to_string(holder.processId) +
+                                       ", started " + holder.since + ")"
+                                 : "";
+        return "The working folder " + folder + " is in use by another job" + which +
+               ": one job at a time works in a working folder. Wait until that job has ended, "
+               "or choose another working folder.";
+    }
+    if (!attempt.error.empty()) {
+        return "The working folder " + folder + " cannot be held for the job: its lock file " +
+               workdir::InWorkingDirectory(folder, workdir::kJobLock) +
+               " cannot be made or locked (" + attempt.error +
+               "). It keeps the folder to one job at a time.";
+    }
+    return {};
+}
+
+}  // namespace velundra
