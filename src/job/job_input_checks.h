@@ -56,9 +56,9 @@ struct InputProblem {
 // none yet with no file in its place, outside the source disc's folder and not holding it: a
 // job writes into its output folder and empties folders there) and, when rebuilt menus go
 // back into the source, its BACKUP (where the source's own files are kept) a folder that
-// takes new files, if it is there; every path the Windows programs are handed expressible in Windows-1252;
-// the image tool on PATH when an image is asked for; free space for what the job certainly
-// writes. None when the job may start. An empty output folder is left to the job's
+// takes new files, if it is there; every path the Windows programs are handed expressible in
+// Windows-1252; the image tool on PATH when an image is asked for; free space for what the job
+// certainly writes. None when the job may start. An empty output folder is left to the job's
 // starters, which refuse it themselves.
 std::optional<InputProblem> FindInputProblem(const JobInput& input);
 

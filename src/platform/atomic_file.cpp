@@ -26,7 +26,8 @@ int MakeTemporary(const FilePlace& file, std::string& temp) {
         for (int k = 0; k < 6; ++k) {
             temp += kLetters[pick(random)];
         }
-        const int fd = ::openat(file.dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            ::openat(file.dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }

@@ -101,7 +101,8 @@ LockAttempt TryLockFile(const std::filesystem::path& file, bool make) {
         const std::string note = HolderNote();
         if (::ftruncate(fd.Get(), 0) == 0) {
             // Only a message's detail: a note cut short is read as none.
-            [[maybe_unused]] const ssize_t written = ::pwrite(fd.Get(), note.data(), note.size(), 0);
+            [[maybe_unused]] const ssize_t written =
+                ::pwrite(fd.Get(), note.data(), note.size(), 0);
         }
         attempt.lock = {file, std::move(fd)};
         return attempt;

@@ -64,14 +64,16 @@ std::optional<HeldFolder> HeldFolder::Walk(const fs::path& relative, bool make) 
         } else if (make && errno != EEXIST) {
             Fail(errno, path, "cannot be made");
         }
-        UniqueFd next(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd next(
+            ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.Valid()) {
             const int error = errno;
             if (error == ENOENT) {
                 return std::nullopt;
             }
             struct stat st {};
-            if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode)) {
                 Fail(ELOOP, path, "is a link, not a folder: nothing is done through it");
             }
             Fail(error, path, error == ENOTDIR ? "is no folder" : "cannot be opened");

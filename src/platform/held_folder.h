@@ -53,7 +53,8 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
 private:
-    HeldFolder(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    HeldFolder(UniqueFd fd, std::filesystem::path path)
+        : fd_(std::move(fd)), path_(std::move(path)) {}
     std::optional<HeldFolder> Walk(const std::filesystem::path& relative, bool make) const;
 
     UniqueFd fd_;

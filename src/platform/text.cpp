@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -22,13 +21,20 @@ bool SameLetter(char a, char b) {
     return FoldAscii(a) == FoldAscii(b);
 }
 
-std::string Convert(std::string_view in, const char* to, const char* from, char replacement,
-                    std::size_t* replaced = nullptr) {
+using Converter = std::unique_ptr<void, int (*)(iconv_t)>;
+
+Converter OpenConverter(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         throw std::system_error(errno, std::generic_category(), "iconv_open");
     }
-    std::unique_ptr<void, int (*)(iconv_t)> guard(cd, iconv_close);
+    return Converter(cd, iconv_close);
+}
+
+std::string Convert(std::string_view in, const char* to, const char* from, char replacement,
+                    std::size_t* replaced = nullptr) {
+    const Converter converter = OpenConverter(to, from);
+    iconv_t cd = converter.get();
     std::string out;
     out.reserve(in.size());
     char* src = const_cast<char*>(in.data());
@@ -93,47 +99,34 @@ std::string FirstCharacterOutsideAnsi(std::string_view utf8) {
 }
 
 std::optional<std::size_t> FirstByteOutsideUtf8(std::string_view text) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const unsigned char lead = byte(at);
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        std::uint32_t least = 0;  // below it, the form is too long for its code point
-        if (lead < 0x80) {
-            ++at;
-            continue;
+    // iconv's UTF-8 decoder stops at the first byte that starts no character of the standard
+    // (a stray byte, a form too long, a surrogate, beyond U+10FFFF, a character cut short).
+    const Converter converter = OpenConverter("UTF-32LE", "UTF-8");
+    iconv_t cd = converter.get();
+    char* src = const_cast<char*>(text.data());
+    std::size_t srcLeft = text.size();
+    char buffer[256];
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) &&
+            errno != E2BIG) {
+            return text.size() - srcLeft;
         }
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1Fu;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0Fu;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07u;
-            least = 0x10000;
-        } else {
-            return at;
-        }
-        if (at + length > text.size()) {
-            return at;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((byte(at + k) & 0xC0) != 0x80) {
-                return at;
-            }
-            code = (code << 6) | (byte(at + k) & 0x3Fu);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return at;
-        }
-        at += length;
     }
     return std::nullopt;
+}
+
+std::string CutToBytes(std::string_view text, std::size_t max) {
+    if (text.size() <= max) {
+        return std::string(text);
+    }
+    std::size_t end = max;
+    // The byte after the cut continues a character (10xxxxxx): that character goes whole.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end));
 }
 
 std::string LowerAscii(std::string_view text) {

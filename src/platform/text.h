@@ -26,6 +26,9 @@ std::string FirstCharacterOutsideAnsi(std::string_view utf8);
 // UTF-8.
 std::optional<std::size_t> FirstByteOutsideUtf8(std::string_view text);
 
+// At most `max` bytes of the text, never ending inside a UTF-8 character.
+std::string CutToBytes(std::string_view text, std::size_t max);
+
 // UTF-16 text (as Windows files and resources hold it) in UTF-8; a lone surrogate becomes
 // U+FFFD, so the result is always valid UTF-8.
 std::string FromUtf16(std::u16string_view utf16);

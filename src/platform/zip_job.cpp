@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/text.h"
+
 namespace velundra::platform {
 namespace {
 
@@ -32,18 +34,6 @@ bool TextOf(const char* bytes, std::int32_t length, std::string& text) {
     text.assign(bytes, static_cast<std::size_t>(length));
     text.resize(std::strlen(text.c_str()));
     return true;
-}
-
-// At most max bytes of text, not cutting a character in two.
-std::string CutToBytes(const std::string& text, std::size_t max) {
-    if (text.size() <= max) {
-        return text;
-    }
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
 }
 
 // The state of one run: a cancel holds for the rest of it, and the first password is asked

@@ -29,6 +29,7 @@
 #include "platform/main_view.h"
 #include "platform/process_runner.h"
 #include "platform/temp_file.h"
+#include "platform/text.h"
 #include "platform/tracer.h"
 
 namespace velundra {
@@ -258,13 +259,7 @@ std::string ImageFileName(const std::string& label) {
     }
     std::size_t first = name.find_first_not_of(".- ");
     name = first == std::string::npos ? std::string() : name.substr(first);
-    if (name.size() > kMaxFileName) {
-        std::size_t cut = kMaxFileName;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-            --cut;  // not inside a character
-        }
-        name.resize(cut);
-    }
+    name = platform::CutToBytes(name, kMaxFileName);
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) {
         name.pop_back();
     }

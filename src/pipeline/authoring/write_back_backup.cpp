@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/file_search.h"
+#include "platform/text.h"
 
 namespace velundra {
 namespace {
@@ -65,20 +66,6 @@ std::size_t NameMax(const fs::path& folder) {
     return max > 0 ? static_cast<std::size_t>(max) : 255;
 }
 
-// At most `bytes` of the text, never ending inside a UTF-8 character.
-std::string CutToBytes(const std::string& text, std::size_t bytes) {
-    if (text.size() <= bytes) {
-        return text;
-    }
-    std::size_t end = bytes;
-    // The byte after the cut continues a character (10xxxxxx): that character goes whole.
-    for (int k = 0; k < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
-         ++k) {
-        --end;
-    }
-    return text.substr(0, end);
-}
-
 // "MY_DISC 2026-12-14 23-30-48": the folder above the source's VIDEO_TS (the disc's) and
 // the local time, which every file system takes in a name. A disc folder's name too long for
 // that is shortened; the time stays whole, so two write-backs still get two folders.
@@ -107,7 +94,7 @@ std::string NewFolderName(const fs::path& backup, const std::string& source) {
     for (int n = 1; name.empty() || fs::exists(fs::symlink_status(backup / name, ec)); ++n) {
         const std::string end =
             std::string(" ") + time + (n == 1 ? std::string() : " (" + std::to_string(n) + ")");
-        name = CutToBytes(disc, max > end.size() ? max - end.size() : 0) + end;
+        name = platform::CutToBytes(disc, max > end.size() ? max - end.size() : 0) + end;
     }
     return name;
 }
