@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/keyed_collection.h"
@@ -102,6 +103,11 @@ struct BMP_Properties {
     std::string EndFrame;  // the event's end time text, despite the name
     std::int32_t PTSstamp{0};
     bool AlreadyWritten{false};
+    // When the unit starts to show, as the converter's script gives it before any time rule
+    // moves it: 90 kHz units on its VOB id's time line, the clock of the navigation packs'
+    // VOBU times counted from the VOB id's first. A record carried into a later cell keeps its
+    // unit's start. None for a record that no script event made.
+    std::optional<std::int64_t> SourceStart;
 
     velundra::HIGHLIGHT_STREAM& HIGHLIGHT_STREAM();
 

@@ -91,35 +91,76 @@ std::optional<std::int64_t> PlayStart(const VOB_ID_Properties& vob, const BMP_Pr
     return static_cast<std::int64_t>(*frames) * (rate == 25 ? 3600 : 3003);
 }
 
-// Bitmap `chosen` of the cell, or the nearest one before it with a highlight while `chosen`
-// starts only after the pack's VOBU ends (`packEnd`, on the VOB id's time line): a pack that
-// names a new highlight before a later unit of the cell shows (the highlight a unit carried
-// in from the cell before holds up to the cell's own unit) keeps the buttons shown then.
-int ShownInPack(const VOB_ID_Properties& vob, bmp& bitmaps, int chosen,
-                std::optional<std::int64_t> packEnd) {
-    if (!packEnd) {
-        return chosen;
-    }
-    for (int b = chosen - 1; b >= 1; --b) {
-        const std::optional<std::int64_t> start = PlayStart(vob, bitmaps.Item(chosen));
-        if (!start || *start < *packEnd) {
-            break;
+// The bitmap whose buttons are in force in a pack whose VOBU ends at `packEnd` (on the VOB
+// id's time line): of the cell's bitmaps with a highlight, the last whose play starts before
+// that, or the first when none has started yet (highlight information ahead of its picture).
+// 0 when a bitmap with a highlight has no start that is a time.
+int InForceAt(const VOB_ID_Properties& vob, bmp& bitmaps, std::int64_t packEnd) {
+    int inForce = 0;
+    int first = 0;
+    for (int b = 1; b <= static_cast<int>(bitmaps.Count()); ++b) {
+        if (bitmaps.Item(b).HIGHLIGHT_STREAM().Count() != 1) {
+            continue;
         }
-        if (bitmaps.Item(b).HIGHLIGHT_STREAM().Count() == 1) {
-            WLOG("\t\tBMP# " + std::to_string(chosen) + " shows after this pack: BMP# " +
-                 std::to_string(b) + " is in force");
-            chosen = b;
+        const std::optional<std::int64_t> start = PlayStart(vob, bitmaps.Item(b));
+        if (!start) {
+            return 0;
+        }
+        if (first == 0) {
+            first = b;
+        }
+        if (*start < packEnd) {
+            inForce = b;
         }
     }
-    return chosen;
+    return inForce != 0 ? inForce : first;
 }
 
-// The highlight's bitmap whose buttons apply to the cell's `v.highlights`-th new highlight,
-// per stream in order; 0 when none (the pack keeps Muxman's commands).
+// The cell's `v.highlights`-th new highlight as the packs count them: bitmap number
+// (highlight count), or the next one with a highlight; 0 when none.
+int CountedBitmap(bmp& bitmaps, int cell, VobState& v) {
+    int& count = v.highlights;
+    const auto count_ = static_cast<int>(bitmaps.Count());
+    if (count > count_) {
+        WLOG("\tERROR - TOO MANY SUBS WRITTEN - RESETTING THIS BMP COUNT TO MAXIMUM");
+        if (!v.told && count_ > 0) {
+            // Authoring tools may announce the same highlight again in every pack (a
+            // dvdauthor disc does): the reader gave such packs no bitmap of their own.
+            v.told = true;
+            WLOG("\t(Cell " + std::to_string(cell) +
+                 " announces new highlight information in more packs than it has "
+                 "sub-picture bitmaps: those packs get the buttons of its last bitmap, " +
+                 std::to_string(count_) +
+                 ". Expected where the authoring tool repeats the highlight in every pack, "
+                 "as dvdauthor does.)");
+        }
+        count = count_;
+    }
+    if (count_ == 0 || count == 0) {
+        WLOG("\tERROR - SUBS HAVE BEEN WRITTEN INTO AN INCORRECT CELL - ABORTING THIS PK UPDATE");
+        return 0;
+    }
+    for (int b = count; b <= count_; ++b) {
+        if (bitmaps.Item(b).HIGHLIGHT_STREAM().Count() == 1) {
+            if (b != count) {
+                WLOG("\t\tResetting BMP# -> subs with no highlights exist");
+                count = b;
+            }
+            return b;
+        }
+    }
+    return 0;
+}
+
+// The highlight whose buttons go into the pack, from the first sub-picture stream whose
+// bitmaps of the cell have one: the buttons on screen at the pack's time, as the project's
+// plays give them; for a pack that tells no time, or a still menu (whose plays all start at
+// 0), the cell's `v.highlights`-th new highlight. nullptr when none (the pack keeps Muxman's
+// commands).
 HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, VobState& v,
                                          std::int64_t packIndex,
                                          std::optional<std::int64_t> packEnd) {
-    int& count = v.highlights;
+    const bool timed = packEnd.has_value() && vob.Vob_Type != "StillMenu";
     for (std::int64_t k = 1; k <= vob.SUB_STREAM().Count(); ++k) {
         CELL_DETAILS& details = vob.SUB_STREAM().Item(k).CELL_DETAILS();
         if (cell > details.Count()) {
@@ -128,39 +169,17 @@ HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, VobSt
             continue;
         }
         bmp& bitmaps = details.Item(cell).bmp();
-        const auto count_ = static_cast<int>(bitmaps.Count());
         WLOG("\tUpdating NAV PK with LBA (of original) =" + std::to_string(packIndex) +
-             ", Bitmap Count of this CELL=" + std::to_string(count_) +
-             ", Bitmap being processed=" + std::to_string(count));
-        if (count > count_) {
-            WLOG("\tERROR - TOO MANY SUBS WRITTEN - RESETTING THIS BMP COUNT TO MAXIMUM");
-            if (!v.told && count_ > 0) {
-                // Authoring tools may announce the same highlight again in every pack (a
-                // dvdauthor disc does): the reader gave such packs no bitmap of their own.
-                v.told = true;
-                WLOG("\t(Cell " + std::to_string(cell) +
-                     " announces new highlight information in more packs than it has "
-                     "sub-picture bitmaps: those packs get the buttons of its last bitmap, " +
-                     std::to_string(count_) +
-                     ". Expected where the authoring tool repeats the highlight in every pack, "
-                     "as dvdauthor does.)");
-            }
-            count = count_;
-        }
-        if (count_ > 0 && count > 0) {
-            if (bitmaps.Item(count).HIGHLIGHT_STREAM().Count() == 1) {
-                count = ShownInPack(vob, bitmaps, count, packEnd);
-                return &bitmaps.Item(count).HIGHLIGHT_STREAM().Item(1);
-            }
-            for (int b = count; b <= count_; ++b) {
-                if (bitmaps.Item(b).HIGHLIGHT_STREAM().Count() == 1) {
-                    WLOG("\t\tResetting BMP# -> subs with no highlights exist");
-                    count = ShownInPack(vob, bitmaps, b, packEnd);
-                    return &bitmaps.Item(count).HIGHLIGHT_STREAM().Item(1);
-                }
-            }
+             ", Bitmap Count of this CELL=" + std::to_string(bitmaps.Count()) +
+             ", Bitmap being processed=" + std::to_string(v.highlights));
+        int b = timed ? InForceAt(vob, bitmaps, *packEnd) : 0;
+        if (b != 0) {
+            WLOG("\t\tBMP# " + std::to_string(b) + " is on screen at this pack");
         } else {
-            WLOG("\tERROR - SUBS HAVE BEEN WRITTEN INTO AN INCORRECT CELL - ABORTING THIS PK UPDATE");
+            b = CountedBitmap(bitmaps, cell, v);
+        }
+        if (b != 0) {
+            return &bitmaps.Item(b).HIGHLIGHT_STREAM().Item(1);
         }
     }
     return nullptr;

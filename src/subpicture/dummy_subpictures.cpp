@@ -166,6 +166,7 @@ void CopyBmpProperties(const BMP_Properties& source, BMP_Properties& target) {
     target.ConvertedSubSizeY = source.ConvertedSubSizeY;
     target.EndFrame = source.EndFrame;
     target.PTSstamp = source.PTSstamp;
+    target.SourceStart = source.SourceStart;
     target.AlreadyWritten = source.AlreadyWritten;
 }
 

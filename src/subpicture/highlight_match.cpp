@@ -16,87 +16,131 @@ constexpr const char* kFailure =
 constexpr const char* kSecondPassLine =
     "CHECKING FOR HIGHLIGHT ASSOCIATION - EXPERIMENTAL - NO HIGHLIGHT SUB FOUND FOR BMP#: ";
 
-struct Choice {
-    std::int16_t stream{0};
-    std::int16_t bitmap{0};
-};
+bool Free(BMP_Properties& b) {
+    return b.HIGHLIGHT_STREAM().Count() == 0;
+}
 
-// Walks streams, then the cell's bitmaps, in order; the first that `test` accepts wins.
-template <class Test>
-Choice FirstBitmap(VOB_ID_Properties& vob, std::int16_t cell, Test&& test) {
-    for (std::int64_t s = 1; s <= vob.SUB_STREAM().Count(); ++s) {
-        CELL_DETAILS& cells = vob.SUB_STREAM().Item(s).CELL_DETAILS();
-        if (cell < 1 || cell > cells.Count()) {
+// The cell's bitmaps in stream `s`; none when the stream does not describe the cell.
+bmp* CellBitmaps(VOB_ID_Properties& vob, std::int64_t s, std::int16_t cell) {
+    CELL_DETAILS& cells = vob.SUB_STREAM().Item(s).CELL_DETAILS();
+    if (cell < 1 || cell > cells.Count()) {
+        return nullptr;
+    }
+    return &cells.Item(cell).bmp();
+}
+
+// The marked bitmap of the cell on screen in a VOBU that ends at `shownBy`, when it has no
+// highlight yet; 0 otherwise. Without times, the first marked bitmap that has none.
+std::int16_t MarkedOnScreen(bmp& bitmaps, std::optional<std::int64_t> shownBy) {
+    bool timed = shownBy.has_value();
+    std::int16_t first = 0;
+    std::int16_t started = 0;
+    std::int16_t firstFree = 0;
+    for (std::int64_t b = 1; b <= bitmaps.Count(); ++b) {
+        BMP_Properties& bitmap = bitmaps.Item(b);
+        if (!bitmap.HighLight_Present) {
             continue;
         }
-        bmp& bitmaps = cells.Item(cell).bmp();
-        for (std::int64_t b = 1; b <= bitmaps.Count(); ++b) {
-            if (test(bitmaps.Item(b))) {
-                return Choice{static_cast<std::int16_t>(s), static_cast<std::int16_t>(b)};
+        const auto number = static_cast<std::int16_t>(b);
+        if (first == 0) {
+            first = number;
+        }
+        if (firstFree == 0 && Free(bitmap)) {
+            firstFree = number;
+        }
+        if (!bitmap.SourceStart) {
+            timed = false;
+        } else if (shownBy && *bitmap.SourceStart < *shownBy) {
+            started = number;
+        }
+    }
+    if (!timed) {
+        return firstFree;
+    }
+    // A highlight that comes before its unit's picture belongs to the unit that shows next.
+    const std::int16_t shown = started != 0 ? started : first;
+    return shown != 0 && Free(bitmaps.Item(shown)) ? shown : 0;
+}
+
+// The second pass's one bitmap, walking streams and then the cell's bitmaps in order.
+HighlightBitmap SecondPass(VOB_ID_Properties& vob, std::int16_t cell, std::int32_t vobuStart,
+                           std::int32_t vobuEnd) {
+    const bool firstFree = Options().HighlightsFirst == 1;
+    for (std::int64_t s = 1; s <= vob.SUB_STREAM().Count(); ++s) {
+        bmp* bitmaps = CellBitmaps(vob, s, cell);
+        for (std::int64_t b = 1; bitmaps != nullptr && b <= bitmaps->Count(); ++b) {
+            BMP_Properties& bitmap = bitmaps->Item(b);
+            if (!Free(bitmap) ||
+                !(firstFree || (bitmap.PTSstamp >= vobuStart && bitmap.PTSstamp <= vobuEnd))) {
+                continue;
             }
+            std::string line = kSecondPassLine + std::to_string(b);
+            if (!firstFree) {
+                line += " ,PTS STAMP MATCH FOUND=" + std::to_string(bitmap.PTSstamp);
+            }
+            WLOG(line);
+            return {static_cast<std::int16_t>(s), static_cast<std::int16_t>(b)};
         }
     }
     return {};
 }
 
-std::int16_t Match(std::int16_t vobId, std::int16_t cell, std::int32_t vobuStart,
-                   std::int32_t vobuEnd) {
+std::vector<HighlightBitmap> Match(std::int16_t vobId, std::int16_t cell, std::int32_t vobuStart,
+                                   std::int32_t vobuEnd, std::optional<std::int64_t> shownBy) {
     VOB_ID_Properties* found = CurrentTitleSet().Vob_Id().Find(vobId).get();
     if (found == nullptr) {
         throw VError(kErrSubscript, "no VOB id " + std::to_string(vobId));
     }
     VOB_ID_Properties& vob = *found;
-    const auto free = [](BMP_Properties& b) { return b.HIGHLIGHT_STREAM().Count() == 0; };
 
-    Choice choice = FirstBitmap(vob, cell, [&](BMP_Properties& b) {
-        return b.HighLight_Present && free(b);
-    });
-    const bool firstPass = choice.bitmap != 0;
+    std::vector<HighlightBitmap> chosen;
+    for (std::int64_t s = 1; s <= vob.SUB_STREAM().Count(); ++s) {
+        bmp* bitmaps = CellBitmaps(vob, s, cell);
+        const std::int16_t b = bitmaps == nullptr ? 0 : MarkedOnScreen(*bitmaps, shownBy);
+        if (b != 0) {
+            chosen.push_back({static_cast<std::int16_t>(s), b});
+        }
+    }
+    const bool firstPass = !chosen.empty();
     if (!firstPass) {
         if (Options().ExamineHighlights != 1) {
-            return kNoHighlightBitmap;
+            return {};
         }
-        const bool firstFree = Options().HighlightsFirst == 1;
-        choice = FirstBitmap(vob, cell, [&](BMP_Properties& b) {
-            return free(b) && (firstFree || (b.PTSstamp >= vobuStart && b.PTSstamp <= vobuEnd));
-        });
-        if (choice.bitmap == 0) {
-            return kNoHighlightBitmap;
+        const HighlightBitmap second = SecondPass(vob, cell, vobuStart, vobuEnd);
+        if (second.bitmap == 0) {
+            return {};
         }
-        BMP_Properties& chosen =
-            vob.SUB_STREAM().Item(choice.stream).CELL_DETAILS().Item(cell).bmp().Item(choice.bitmap);
-        std::string line = kSecondPassLine + std::to_string(choice.bitmap);
-        if (!firstFree) {
-            line += " ,PTS STAMP MATCH FOUND=" + std::to_string(chosen.PTSstamp);
-        }
-        WLOG(line);
+        chosen.push_back(second);
     }
-    if (choice.stream > 1) {
-        Run().StreamReduction = static_cast<std::int16_t>(choice.stream - 1);
-    }
-    vob.SubStreamUsed = choice.stream;
-    BMP_Properties& chosen =
-        vob.SUB_STREAM().Item(choice.stream).CELL_DETAILS().Item(cell).bmp().Item(choice.bitmap);
-    chosen.HIGHLIGHT_STREAM().Add();
-    if (!firstPass) {
-        chosen.HighLight_Present = true;
+    for (const HighlightBitmap& c : chosen) {
+        if (c.stream > 1) {
+            Run().StreamReduction = static_cast<std::int16_t>(c.stream - 1);
+        }
+        vob.SubStreamUsed = c.stream;
+        BMP_Properties& bitmap =
+            vob.SUB_STREAM().Item(c.stream).CELL_DETAILS().Item(cell).bmp().Item(c.bitmap);
+        bitmap.HIGHLIGHT_STREAM().Add();
+        if (!firstPass) {
+            bitmap.HighLight_Present = true;
+        }
     }
     vob.IsMenu = true;
-    return choice.bitmap;
+    return chosen;
 }
 
 }  // namespace
 
-std::int16_t MatchHighlightBmp(std::int16_t vob, std::int16_t cell, std::int32_t vobuStart,
-                               std::int32_t vobuEnd) {
+std::vector<HighlightBitmap> MatchHighlightBmp(std::int16_t vob, std::int16_t cell,
+                                               std::int32_t vobuStart, std::int32_t vobuEnd,
+                                               std::optional<std::int64_t> shownBy) {
     // No failure may stop the highlight reader: it passes the pack over instead.
     try {
-        return Match(vob, cell, vobuStart, vobuEnd);
+        return Match(vob, cell, vobuStart, vobuEnd, shownBy);
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception&) {
         WLOG(kFailure);
-        return kNoHighlightBitmap;
+        return {};
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,7 +68,20 @@ struct ParseState {
     std::int64_t totalCells{0};
     int previousVob{0};
     int previousCell{0};
+    // The VOBU start of each VOB id's first navigation pack: where its time line begins.
+    std::map<int, std::uint32_t> firstVobuStart;
 };
+
+// The end of the pack's VOBU on its VOB id's time line; none for a pack without VOBU times.
+std::optional<std::int64_t> ShownBy(navpack::Pack pack, int vobId, ParseState& state) {
+    const std::uint32_t first =
+        state.firstVobuStart.try_emplace(vobId, navpack::VobuStartPtm(pack)).first->second;
+    const std::uint32_t end = navpack::VobuEndPtm(pack);
+    if (end <= first) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(end - first);
+}
 
 // Notes the cell's user-operation mask; the prohibited operations only at a cell's first pack.
 void RecordUops(navpack::Pack pack, CELL_ID_Properties& cell, bool newCell) {
@@ -104,6 +119,7 @@ void ExaminePack(navpack::Pack pack, std::int64_t offset, ParseState& state) {
          " ,VOBUStartPTS=" + std::to_string(start) + " ,VOBUEndPTS =" + std::to_string(end));
 
     const std::string where = state.file + " at byte " + std::to_string(offset);
+    const std::optional<std::int64_t> shownBy = ShownBy(pack, vobId, state);
     VTS_Properties& titleSet = CurrentTitleSet();
     VOB_ID_Properties* vob = titleSet.Vob_Id().Find(vobId).get();
     if (vob == nullptr || cellId < 1 || cellId > vob->CELL_ID().Count()) {
@@ -115,11 +131,18 @@ void ExaminePack(navpack::Pack pack, std::int64_t offset, ParseState& state) {
     if (vob->Dummy) {
         return;
     }
-    const std::int16_t bitmap = MatchHighlightBmp(static_cast<std::int16_t>(vobId),
-                                                  static_cast<std::int16_t>(cellId), start, end);
+    // Authoring tools that write highlight information only where buttons show leave the
+    // other packs without: such a pack has no buttons to give any bitmap.
+    if (navpack::HighlightStatus(pack) == 0) {
+        WLOG("\tNo highlight information in this pack");
+        return;
+    }
+    const std::vector<HighlightBitmap> bitmaps =
+        MatchHighlightBmp(static_cast<std::int16_t>(vobId), static_cast<std::int16_t>(cellId),
+                          start, end, shownBy);
     WLOG("\tNot a dummy VOB so highlight may be written (if not already), thisBMP returns: " +
-         std::to_string(bitmap));
-    if (bitmap >= kNoHighlightBitmap) {
+         std::to_string(bitmaps.empty() ? kNoHighlightBitmap : bitmaps.front().bitmap));
+    if (bitmaps.empty()) {
         return;
     }
 
@@ -128,19 +151,22 @@ void ExaminePack(navpack::Pack pack, std::int64_t offset, ParseState& state) {
     platform::View().ProcessPendingEvents();
 
     RecordUops(pack, vob->CELL_ID().Item(cellId), newCell);
-    HIGHLIGHT_STREAM_Properties& highlight = vob->SUB_STREAM()
-                                                 .Item(vob->SubStreamUsed)
-                                                 .CELL_DETAILS()
-                                                 .Item(cellId)
-                                                 .bmp()
-                                                 .Item(bitmap)
-                                                 .HIGHLIGHT_STREAM()
-                                                 .Item(1);
-    WLOG("\tHighlight found for cellid " + std::to_string(cellId) + ", and for BMP number " +
-         std::to_string(bitmap));
-    WLOG("\t\tNumber of buttons for this highlight=" +
-         std::to_string(navpack::ButtonCount(pack)));
-    ReadHighlight(pack, highlight, static_cast<std::int16_t>(CurrentTitleSetIndex - 1), where);
+    for (const HighlightBitmap& chosen : bitmaps) {
+        HIGHLIGHT_STREAM_Properties& highlight = vob->SUB_STREAM()
+                                                     .Item(chosen.stream)
+                                                     .CELL_DETAILS()
+                                                     .Item(cellId)
+                                                     .bmp()
+                                                     .Item(chosen.bitmap)
+                                                     .HIGHLIGHT_STREAM()
+                                                     .Item(1);
+        WLOG("\tHighlight found for cellid " + std::to_string(cellId) + ", and for BMP number " +
+             std::to_string(chosen.bitmap) + " of stream " + std::to_string(chosen.stream));
+        WLOG("\t\tNumber of buttons for this highlight=" +
+             std::to_string(navpack::ButtonCount(pack)));
+        ReadHighlight(pack, highlight, static_cast<std::int16_t>(CurrentTitleSetIndex - 1),
+                      where);
+    }
     if (state.totalCells > 0) {
         UpdateProgressBars(static_cast<std::int32_t>(state.navPacks * 100 / state.totalCells),
                            100, "Analysing BOV file", false, false);

@@ -49,6 +49,25 @@ std::int16_t Scaled(std::int16_t value) {
     return static_cast<std::int16_t>(x + 0.5);
 }
 
+// When a unit starts to show, from its script start as read: the converter counts frames at
+// the source's nominal rate (25, or 30 for 30000/1001) on the VOB id's time line; a start
+// before the line's own (a minus sign) is its beginning. None for a time that is none.
+std::optional<std::int64_t> SourceStartOf(const std::string& start) {
+    if (start.find('-') != std::string::npos) {
+        return 0;
+    }
+    const auto t = ReadTimeText(start);
+    if (!t) {
+        return std::nullopt;
+    }
+    const bool pal = VideoStandard == "PAL";
+    const std::int64_t rate = pal ? 25 : 30;
+    const std::int64_t frames =
+        ((static_cast<std::int64_t>(t->hours) * 60 + t->minutes) * 60 + t->seconds) * rate +
+        t->frames;
+    return frames * (pal ? 3600 : 3003);
+}
+
 std::string SubtitlesFile(const std::string& name) {
     return (std::filesystem::path(workdir::InTitleFolder(TitleFolder, workdir::TitleSub::Subtitles)) /
             name)
@@ -350,6 +369,7 @@ private:
             details.HighLights = true;
         }
         Fill(record, start, end, duration, cellFile, videoCell, form, base);
+        record.SourceStart = SourceStartOf(event->start);
         const bool lastOfCell = !following.event || !InCell(*following.event, v, c);
         if (lastOfCell) {
             CarryIntoLaterCells(*event, lines, i, s, v, c, cellFile, form, base);
@@ -470,6 +490,8 @@ private:
                 // A name of its own: the authoring script lists each record as an asset.
                 Fill(record, start, end, duration, cellFile + "_C" + std::to_string(later),
                      VideoCellRecord(v, later), form, base);
+                // Its unit started in an earlier cell and shows on from this one's start.
+                record.SourceStart = SourceStartOf(event.start);
             }
             if (own) {
                 return;

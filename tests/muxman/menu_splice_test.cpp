@@ -44,6 +44,19 @@ Bytes Nav(int cell, int status = 0, int groups = 1) {
     pack[navpack::kButtonMode] = static_cast<std::uint8_t>(groups << 4);
     return pack;
 }
+// The pack with its VOBU's start and end, in seconds from the VOB id's start; the VOB id's
+// time stamps start at 0.54 s, as dvdauthor's do.
+Bytes Timed(Bytes pack, double from, double to) {
+    const auto put = [&](std::size_t at, double seconds) {
+        const auto ptm = static_cast<std::uint32_t>(std::lround((0.54 + seconds) * 90000));
+        for (int k = 0; k < 4; ++k) {
+            pack[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(ptm >> (24 - 8 * k));
+        }
+    };
+    put(navpack::kVobuStartPtm, from);
+    put(navpack::kVobuEndPtm, to);
+    return pack;
+}
 Bytes Video(std::uint8_t fill = 0xE0) {
     Bytes pack(kPack, fill);
     pack[0x26] = 0x00;
@@ -259,20 +272,6 @@ TEST_F(MenuSpliceTest, AHighlightGoingOnIntoACellWithoutASubPictureKeepsTheButto
 // copies) makes every pack a new one. Either way a pack whose VOBU ends before the cell's own
 // unit starts keeps the buttons carried in, and the pack in which it starts takes its own.
 TEST_F(MenuSpliceTest, APackBeforeTheCellsOwnUnitShowsKeepsTheButtonsCarriedIn) {
-    // VOBU start and end, in seconds from the VOB id's start; the VOB id's time stamps start
-    // at 0.54 s, as dvdauthor's do.
-    const auto timed = [](Bytes pack, double from, double to) {
-        const auto put = [&](std::size_t at, double seconds) {
-            const auto ptm = static_cast<std::uint32_t>(std::lround((0.54 + seconds) * 90000));
-            for (int k = 0; k < 4; ++k) {
-                pack[at + static_cast<std::size_t>(k)] =
-                    static_cast<std::uint8_t>(ptm >> (24 - 8 * k));
-            }
-        };
-        put(navpack::kVobuStartPtm, from);
-        put(navpack::kVobuEndPtm, to);
-        return pack;
-    };
     struct Case {
         const char* what;
         int repeated;  // the status of a pack that goes on with the highlight in force
@@ -294,9 +293,9 @@ TEST_F(MenuSpliceTest, APackBeforeTheCellsOwnUnitShowsKeepsTheButtonsCarriedIn) 
         cell2.Item(1).Track_Start_Time_To_Video = "00:00:02:00";
         cell2.Item(2).Track_Start_Time_To_Video = "00:00:03:00";
         WriteMuxmanVob(1, 1,
-                       {timed(Nav(1, 1), 0, 1), timed(Nav(1, c.repeated), 1, 2),
-                        timed(Nav(2, 1), 2, 2.48), timed(Nav(2, c.repeated), 2.48, 2.96),
-                        timed(Nav(2, 1), 2.96, 3.44), timed(Nav(2, c.repeated), 3.44, 3.92)});
+                       {Timed(Nav(1, 1), 0, 1), Timed(Nav(1, c.repeated), 1, 2),
+                        Timed(Nav(2, 1), 2, 2.48), Timed(Nav(2, c.repeated), 2.48, 2.96),
+                        Timed(Nav(2, 1), 2.96, 3.44), Timed(Nav(2, c.repeated), 3.44, 3.92)});
         EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
 
         const std::string vob = MenuVob("VIDEO_TS.VOB");
@@ -305,6 +304,36 @@ TEST_F(MenuSpliceTest, APackBeforeTheCellsOwnUnitShowsKeepsTheButtonsCarriedIn) 
         for (std::size_t p = 0; p < 6; ++p) {
             EXPECT_EQ(PackAt(vob, p)[at + 7], expected[p]) << "pack " << p;
         }
+    }
+}
+
+// A cell with a unit carried in, then a unit of its own without buttons (a caption), then a
+// later unit with buttons: the buttons carried in stay in force until the later unit shows,
+// whichever highlight count a pack brings; the bitmap without a highlight takes none.
+TEST_F(MenuSpliceTest, APackBeforeALaterUnitWithButtonsKeepsTheButtonsShownAtItsTime) {
+    AddItem({{"Video", 2}});
+    AddHighlight(1, 1, 1, 1, {"a"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000011";
+    AddHighlight(1, 1, 1, 2, {"b"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000012";
+    bmp& cell2 = DiscVTS().Item(1).Vob_Id().Item(1).SUB_STREAM().Item(1).CELL_DETAILS().Item(2).bmp();
+    BMP_Properties& caption = *cell2.Add();
+    caption.Cell_FileName = "caption.bmp";
+    AddHighlight(1, 1, 1, 2, {"c"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000013";
+    cell2.Item(1).Track_Start_Time_To_Video = "00:00:02:00";
+    caption.Track_Start_Time_To_Video = "00:00:02:12";
+    cell2.Item(3).Track_Start_Time_To_Video = "00:00:03:00";
+    WriteMuxmanVob(1, 1,
+                   {Timed(Nav(1, 1), 0, 1), Timed(Nav(2, 1), 2, 2.48), Timed(Nav(2, 1), 2.48, 2.96),
+                    Timed(Nav(2, 1), 2.96, 3.44), Timed(Nav(2, 1), 3.44, 3.92)});
+    EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
+
+    const std::string vob = MenuVob("VIDEO_TS.VOB");
+    const std::size_t at = navpack::ButtonCommandOffset(1, 1, 0);
+    const int expected[] = {0x11, 0x12, 0x12, 0x13, 0x13};
+    for (std::size_t p = 0; p < 5; ++p) {
+        EXPECT_EQ(PackAt(vob, p)[at + 7], expected[p]) << "pack " << p;
     }
 }
 

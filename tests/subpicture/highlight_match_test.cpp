@@ -1,8 +1,10 @@
-// Tying a navigation pack's highlight to a bitmap of its cell: the marked highlight bitmaps
-// first, then (with the checks on) the first free bitmap or the one whose time stamp lies in
-// the VOBU; the records the match completes; 9999 whenever nothing is chosen.
+// Tying a navigation pack's highlight to the bitmaps of its cell: in each stream the marked
+// highlight bitmap on screen at the pack's time (the first free one where no time is told),
+// then (with the checks on) the first free bitmap or the one whose time stamp lies in the
+// VOBU; the records the match completes; none whenever nothing is chosen.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,17 @@
 namespace velundra {
 namespace {
 
-// One bitmap: whether the script marked it, its time stamp, whether it has a highlight.
+// One bitmap: whether the script marked it, its time stamp, whether it has a highlight, and
+// when its unit starts on the VOB id's time line (90 kHz).
 struct Bitmap {
     bool marked{false};
     std::int32_t pts{0};
     bool taken{false};
+    std::optional<std::int64_t> start{};
 };
 // Bitmaps of cell 1 (and, where given, more cells) per stream.
 using Stream = std::vector<std::vector<Bitmap>>;
+using Chosen = std::vector<HighlightBitmap>;
 
 class HighlightMatchTest : public testing::SubpictureTest {
 protected:
@@ -35,6 +40,7 @@ protected:
                     BMP_Properties& record = *bitmaps.Add();
                     record.HighLight_Present = b.marked;
                     record.PTSstamp = b.pts;
+                    record.SourceStart = b.start;
                     if (b.taken) {
                         record.HIGHLIGHT_STREAM().Add();
                     }
@@ -55,31 +61,60 @@ struct Case {
     int first;
     std::int16_t cell;
     std::int32_t start, end;
-    std::int16_t expected;
-    std::int16_t stream;  // the stream that took it
+    std::optional<std::int64_t> shownBy;  // the VOBU's end on the VOB id's time line
+    Chosen expected;
     const char* logLine;  // expected in the main log, or nullptr for no match line
 };
 
-TEST_F(HighlightMatchTest, ChoosesTheBitmapByTheRulesInOrder) {
+constexpr std::int64_t kSecond = 90000;
+
+TEST_F(HighlightMatchTest, ChoosesTheBitmapsByTheRulesInOrder) {
     const Bitmap plain{};
     const Bitmap marked{true, 0, false};
+    // A cell showing a unit carried in from the cell before (it started at 0.5 s) and, from
+    // 1.96 s, a unit of its own; VOBUs end every 0.48 s.
+    const Bitmap carried{true, 0, false, kSecond / 2};
+    const Bitmap own{true, 0, false, 196 * kSecond / 100};
+    const Bitmap carriedTaken{true, 0, true, kSecond / 2};
     const std::vector<Case> cases = {
-        {"no streams, checks on", {}, 1, 1, 1, 0, 100, 9999, 0, nullptr},
-        {"no streams, checks off", {}, 0, 0, 1, 0, 100, 9999, 0, nullptr},
-        {"marked bitmap wins over an earlier plain one", {{{plain, marked}}}, 1, 1, 1, 0, 0, 2, 1,
+        {"no streams, checks on", {}, 1, 1, 1, 0, 100, {}, {}, nullptr},
+        {"no streams, checks off", {}, 0, 0, 1, 0, 100, {}, {}, nullptr},
+        {"marked bitmap wins over an earlier plain one", {{{plain, marked}}}, 1, 1, 1, 0, 0, {},
+         {{1, 2}}, nullptr},
+        {"marked but taken is passed over, checks off", {{{{true, 0, true}}}}, 0, 1, 1, 0, 0, {},
+         {}, nullptr},
+        {"marked in stream 2 only", {{{plain}}, {{marked}}}, 0, 0, 1, 0, 0, {}, {{2, 1}},
          nullptr},
-        {"marked but taken is passed over, checks off", {{{{true, 0, true}}}}, 0, 1, 1, 0, 0,
-         9999, 0, nullptr},
-        {"marked in stream 2 only", {{{plain}}, {{marked}}}, 0, 0, 1, 0, 0, 1, 2, nullptr},
-        {"cell beyond every stream's cells", {{{marked}}}, 1, 1, 2, 0, 0, 9999, 0, nullptr},
-        {"first free with checks on", {{{{false, 0, true}, plain}}}, 1, 1, 1, 0, 0, 2, 1,
+        {"marked in three streams: each stream's takes it", {{{marked}}, {{marked}}, {{marked}}},
+         0, 0, 1, 0, 0, {}, {{1, 1}, {2, 1}, {3, 1}}, nullptr},
+        {"cell beyond every stream's cells", {{{marked}}}, 1, 1, 2, 0, 0, {}, {}, nullptr},
+        {"first free with checks on", {{{{false, 0, true}, plain}}}, 1, 1, 1, 0, 0, {}, {{1, 2}},
          "NO HIGHLIGHT SUB FOUND FOR BMP#: 2"},
-        {"all taken, first-free rule", {{{{false, 0, true}}}}, 1, 1, 1, 0, 0, 9999, 0, nullptr},
+        {"all taken, first-free rule", {{{{false, 0, true}}}}, 1, 1, 1, 0, 0, {}, {}, nullptr},
         {"time stamp equal to the VOBU end", {{{{false, 50, false}, {false, 100, false}}}}, 1, 0,
-         1, 60, 100, 2, 1, "NO HIGHLIGHT SUB FOUND FOR BMP#: 2 ,PTS STAMP MATCH FOUND=100"},
-        {"time stamp one tick after the end", {{{{false, 101, false}}}}, 1, 0, 1, 0, 100, 9999,
-         0, nullptr},
-        {"plain bitmap, checks off", {{{plain}}}, 0, 1, 1, 0, 0, 9999, 0, nullptr},
+         1, 60, 100, {}, {{1, 2}}, "NO HIGHLIGHT SUB FOUND FOR BMP#: 2 ,PTS STAMP MATCH FOUND=100"},
+        {"time stamp one tick after the end", {{{{false, 101, false}}}}, 1, 0, 1, 0, 100, {}, {},
+         nullptr},
+        {"plain bitmap, checks off", {{{plain}}}, 0, 1, 1, 0, 0, {}, {}, nullptr},
+        // By the pack's time.
+        {"a pack before the cell's own unit takes the unit carried in", {{{carried, own}}}, 0, 0,
+         1, 0, 0, 144 * kSecond / 100, {{1, 1}}, nullptr},
+        {"a pack whose VOBU ends where the own unit starts still shows the carried one",
+         {{{carriedTaken, own}}}, 0, 0, 1, 0, 0, 196 * kSecond / 100, {}, nullptr},
+        {"a pack in which the own unit starts takes it", {{{carriedTaken, own}}}, 0, 0, 1, 0, 0,
+         240 * kSecond / 100, {{1, 2}}, nullptr},
+        {"a pack repeating a highlight whose unit has one takes none",
+         {{{carriedTaken, own}}}, 0, 0, 1, 0, 0, 144 * kSecond / 100, {}, nullptr},
+        {"a highlight before any unit shows belongs to the one that shows next",
+         {{{{true, 0, false, 2 * kSecond}, {true, 0, false, 3 * kSecond}}}}, 0, 0, 1, 0, 0,
+         kSecond, {{1, 1}}, nullptr},
+        {"each stream takes the unit it shows then",
+         {{{carriedTaken, own}}, {{carried, own}}}, 0, 0, 1, 0, 0, 240 * kSecond / 100,
+         {{1, 2}, {2, 2}}, nullptr},
+        {"a bitmap that tells no time: the first free marked one", {{{carriedTaken, marked}}}, 0,
+         0, 1, 0, 0, 144 * kSecond / 100, {{1, 2}}, nullptr},
+        {"a pack that tells no time: the first free marked one", {{{carriedTaken, own}}}, 0, 0, 1,
+         0, 0, {}, {{1, 2}}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,21 +126,24 @@ TEST_F(HighlightMatchTest, ChoosesTheBitmapByTheRulesInOrder) {
         VOB_ID_Properties& vob = Vob(c.streams);
         const std::string logBefore = MainLogText();
 
-        EXPECT_EQ(MatchHighlightBmp(1, c.cell, c.start, c.end), c.expected);
+        EXPECT_EQ(MatchHighlightBmp(1, c.cell, c.start, c.end, c.shownBy), c.expected);
 
         const std::string logged = MainLogText().substr(logBefore.size());
-        if (c.expected == kNoHighlightBitmap) {
+        if (c.expected.empty()) {
             EXPECT_FALSE(vob.IsMenu);
             EXPECT_EQ(vob.SubStreamUsed, 0);
             EXPECT_EQ(logged.find("NO HIGHLIGHT SUB FOUND"), std::string::npos);
             continue;
         }
         EXPECT_TRUE(vob.IsMenu);
-        EXPECT_EQ(vob.SubStreamUsed, c.stream);
-        EXPECT_EQ(velundra::Run().StreamReduction, c.stream - 1);
-        BMP_Properties& chosen = Bmp(vob, c.stream, c.cell, c.expected);
-        EXPECT_EQ(chosen.HIGHLIGHT_STREAM().Count(), 1);
-        EXPECT_TRUE(chosen.HighLight_Present);
+        const std::int16_t last = c.expected.back().stream;
+        EXPECT_EQ(vob.SubStreamUsed, last);
+        EXPECT_EQ(velundra::Run().StreamReduction, last - 1);
+        for (const HighlightBitmap& chosen : c.expected) {
+            BMP_Properties& bitmap = Bmp(vob, chosen.stream, c.cell, chosen.bitmap);
+            EXPECT_EQ(bitmap.HIGHLIGHT_STREAM().Count(), 1);
+            EXPECT_TRUE(bitmap.HighLight_Present);
+        }
         if (c.logLine != nullptr) {
             EXPECT_NE(logged.find(c.logLine), std::string::npos) << logged;
         } else {
@@ -114,12 +152,12 @@ TEST_F(HighlightMatchTest, ChoosesTheBitmapByTheRulesInOrder) {
     }
 }
 
-TEST_F(HighlightMatchTest, SuccessiveCallsTakeSuccessiveMarkedBitmaps) {
+TEST_F(HighlightMatchTest, SuccessiveCallsWithoutTimesTakeSuccessiveMarkedBitmaps) {
     const Bitmap marked{true, 0, false};
     VOB_ID_Properties& vob = Vob({{{marked, marked}}});
-    EXPECT_EQ(MatchHighlightBmp(1, 1, 0, 0), 1);
-    EXPECT_EQ(MatchHighlightBmp(1, 1, 0, 0), 2);
-    EXPECT_EQ(MatchHighlightBmp(1, 1, 0, 0), kNoHighlightBitmap);
+    EXPECT_EQ(MatchHighlightBmp(1, 1, 0, 0), (Chosen{{1, 1}}));
+    EXPECT_EQ(MatchHighlightBmp(1, 1, 0, 0), (Chosen{{1, 2}}));
+    EXPECT_EQ(MatchHighlightBmp(1, 1, 0, 0), Chosen{});
     EXPECT_EQ(Bmp(vob, 1, 1, 1).HIGHLIGHT_STREAM().Count(), 1);
     EXPECT_EQ(Bmp(vob, 1, 1, 2).HIGHLIGHT_STREAM().Count(), 1);
 }
@@ -127,13 +165,13 @@ TEST_F(HighlightMatchTest, SuccessiveCallsTakeSuccessiveMarkedBitmaps) {
 TEST_F(HighlightMatchTest, StreamOneLeavesAnEarlierStreamReduction) {
     velundra::Run().StreamReduction = 3;
     Vob({{{{true, 0, false}}}});
-    EXPECT_EQ(MatchHighlightBmp(1, 1, 0, 0), 1);
+    EXPECT_EQ(MatchHighlightBmp(1, 1, 0, 0), (Chosen{{1, 1}}));
     EXPECT_EQ(velundra::Run().StreamReduction, 3);
 }
 
 TEST_F(HighlightMatchTest, AVobIdTheTitleSetLacksIsLoggedAndGivesNoBitmap) {
     Vob({{{{true, 0, false}}}});
-    EXPECT_EQ(MatchHighlightBmp(7, 1, 0, 0), kNoHighlightBitmap);
+    EXPECT_EQ(MatchHighlightBmp(7, 1, 0, 0), Chosen{});
     EXPECT_TRUE(MainLogHas("ERROR OCCURED DETERMINING ADDCELLS FOR VOBPARSE - SETTING ADDCELLS=9999"));
 }
 

@@ -4,7 +4,9 @@
 // masks and the packs it must pass over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -335,6 +337,83 @@ TEST_F(VobParseTest, RecordsEachCellsHighlightAndMaskAndPassesDummiesOver) {
     EXPECT_EQ(Vob(1).CELL_ID().Item(2).UOPStringForMuxman, "00000000");
     EXPECT_EQ(Vob(1).CELL_ID().Item(2).UOPs().Count(), 0);
     EXPECT_TRUE(MainLogHas("Vobid=1 ,Cellid=2 ,VOBUStartPTS=0 ,VOBUEndPTS =0"));
+}
+
+// A menu cut into two cells whose cell 2 shows the unit carried in from cell 1 (it started at
+// 0.5 s) and from 2.5 s a unit of its own, in a wide and a letterbox stream; VOBUs of 0.48 s.
+// Cell 2's first pack has no highlight information, its next two repeat one highlight, and
+// from the own unit's VOBU on its highlight has other commands. Each pack's highlight goes to the unit on screen in its VOBU,
+// in both streams; a pack without highlight information gives none, and a later pack of a unit
+// that has its highlight gives none either.
+TEST_F(VobParseTest, EachHighlightGoesToTheUnitOnScreenInEveryStreamAndAPackWithoutGivesNone) {
+    constexpr std::int64_t kSecond = 90000;
+    for (std::int64_t s = 1; s <= 2; ++s) {
+        CELL_DETAILS& cells = s == 1 ? Vob(1).SUB_STREAM().Item(1).CELL_DETAILS()
+                                     : Vob(1).SUB_STREAM().Add()->CELL_DETAILS();
+        while (cells.Count() < 2) {
+            cells.Add();
+        }
+        bmp& cell1 = cells.Item(1).bmp();
+        bmp& cell2 = cells.Item(2).bmp();
+        while (cell1.Count() < 1) {
+            cell1.Add();
+        }
+        while (cell2.Count() < 2) {
+            cell2.Add();
+        }
+        const std::int64_t starts[] = {kSecond / 2, kSecond / 2, 5 * kSecond / 2};
+        BMP_Properties* records[] = {&cell1.Item(1), &cell2.Item(1), &cell2.Item(2)};
+        for (int r = 0; r < 3; ++r) {
+            records[r]->HighLight_Present = true;
+            records[r]->SourceStart = starts[r];
+        }
+    }
+    // A pack of cell c over [from, to) seconds with `buttons` buttons whose commands end in
+    // `last`, or none at all.
+    const auto pack = [](int cell, double from, double to, int buttons, std::uint8_t last) {
+        Bytes p = Nav(1, cell, buttons);
+        if (buttons == 0) {
+            std::fill(p.begin() + navpack::kHighlightStatus, p.begin() + 0x400, 0);
+        }
+        for (int b = 0; b < buttons; ++b) {
+            p[navpack::ButtonCommandOffset(1, 1, b) + 7] = last;
+        }
+        const auto put = [&](std::size_t at, double seconds) {
+            const auto ptm = static_cast<std::uint32_t>(std::lround((0.54 + seconds) * 90000));
+            for (int k = 0; k < 4; ++k) {
+                p[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(ptm >> (24 - 8 * k));
+            }
+        };
+        put(navpack::kVobuStartPtm, from);
+        put(navpack::kVobuEndPtm, to);
+        return p;
+    };
+    WriteBov({pack(1, 0, 0.48, 2, 0x11), pack(1, 0.48, 0.96, 2, 0x11), pack(2, 0.96, 1.44, 0, 0),
+              pack(2, 1.44, 1.92, 2, 0x12), pack(2, 1.92, 2.40, 2, 0x12),
+              pack(2, 2.40, 2.88, 3, 0x13), pack(2, 2.88, 3.36, 3, 0x13)});
+    VobParse(Bov().string());
+
+    for (std::int64_t s = 1; s <= 2; ++s) {
+        SCOPED_TRACE("stream " + std::to_string(s));
+        CELL_DETAILS& cells = Vob(1).SUB_STREAM().Item(s).CELL_DETAILS();
+        struct Expected {
+            int cell, bitmap, buttons;
+            std::uint8_t last;
+        } const expected[] = {{1, 1, 2, 0x11}, {2, 1, 2, 0x12}, {2, 2, 3, 0x13}};
+        for (const Expected& e : expected) {
+            BMP_Properties& bitmap = cells.Item(e.cell).bmp().Item(e.bitmap);
+            ASSERT_EQ(bitmap.HIGHLIGHT_STREAM().Count(), 1) << "cell " << e.cell << " bitmap " << e.bitmap;
+            BUTTON_DETAILS& buttons = bitmap.HIGHLIGHT_STREAM().Item(1).BUTTON_DETAILS();
+            ASSERT_EQ(buttons.Count(), e.buttons) << "cell " << e.cell << " bitmap " << e.bitmap;
+            for (std::int64_t b = 1; b <= buttons.Count(); ++b) {
+                EXPECT_EQ(buttons.Item(b).Button_Action_String.substr(14),
+                          e.last == 0x11 ? "11" : e.last == 0x12 ? "12" : "13")
+                    << "cell " << e.cell << " bitmap " << e.bitmap << " button " << b;
+            }
+        }
+    }
+    EXPECT_EQ(Vob(1).SubStreamUsed, 2);
+    EXPECT_TRUE(MainLogHas("No highlight information in this pack"));
 }
 
 TEST_F(VobParseTest, APackNamingAVobIdOrCellTheTitleSetLacksIsPassedOverWithItsOffset) {

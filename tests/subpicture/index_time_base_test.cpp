@@ -165,6 +165,11 @@ TEST(IndexTimeBase, EachUnitStandsUnderTheCellOfItsTime) {
           "timestamp: 00:00:00:801" + at},
          {"# Vob/Cell ID: 1, 1 (PTS: 784)", "timestamp: 00:00:00:784" + at,
           "# Vob/Cell ID: 1, 2 (PTS: 801)", "timestamp: 00:00:00:801" + at}},
+        {"NTSC: a unit at a cell's first frame, its time in whole milliseconds (frame 75 at "
+         "2.502 s), is in that cell",
+         false,
+         {"# Vob/Cell ID: 1, 2 (PTS: 0)", "timestamp: 00:00:02:502" + at},
+         {"# Vob/Cell ID: 1, 3 (PTS: 2502)", "timestamp: 00:00:02:502" + at}},
         {"each stream's section is placed on its own",
          true,
          {"id: --, index: 0", "# Vob/Cell ID: 1, 2 (PTS: 0)", "timestamp: 00:00:00:500" + at,

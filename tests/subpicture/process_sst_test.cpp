@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -40,7 +41,7 @@ std::string Header(const std::string& pixel = "Pixel_Area\t(2 573)",
 
 // A PAL frame count as the scene step writes it.
 std::string Time(int frames) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "00:00:%02d;%02d", frames / 25, frames % 25);
     return text;
 }
@@ -241,6 +242,9 @@ TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
         const char* start;
         const char* end;
         bool stop;
+        // When its unit starts to show, in seconds on the VOB id's time line, before the time
+        // rules; negative: not looked at.
+        double source{-1};
     };
     struct Case {
         const char* name;
@@ -281,7 +285,7 @@ TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
           Event("0002", "00:00:05;00", open, 1, 3, "Highlight")},
          {{{"00:00:00;00", "00:00:02;00", false}},
           {{"00:00:02;00", "00:00:04;00", false}},
-          {{"00:00:04;00", "00:00:04;24", false}, {"00:00:05;00", "00:00:08;00", false}}}},
+          {{"00:00:04;00", "00:00:04;24", false, 0}, {"00:00:05;00", "00:00:08;00", false, 5}}}},
         {"a unit stopping before the cell's own unit starts stops there",
          1,
          {Event("0001", "00:00:00;00", "00:00:04;10", 1, 1, "Highlight"),
@@ -307,9 +311,9 @@ TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
         {"Scenarist: after a short first cell the carried play starts 12 frames late",
          0,
          {Event("0001", "00:00:00;00", open, 1, 1, "Highlight")},
-         {{{"00:00:00;00", "00:00:00;24", false}},
-          {{"00:00:01;11", "00:00:04;00", false}},
-          {{"00:00:04;00", "00:00:08;00", false}}},
+         {{{"00:00:00;00", "00:00:00;24", false, 0}},
+          {{"00:00:01;11", "00:00:04;00", false, 0}},
+          {{"00:00:04;00", "00:00:08;00", false, 0}}},
          {0, 24, 100, 200}},
         {"Scenarist: a carried play the delay puts past its end is left out",
          0,
@@ -364,6 +368,9 @@ TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
                 EXPECT_EQ(r.Track_Start_Time_To_Video, expected[p].start);
                 EXPECT_EQ(r.EndFrame, expected[p].end);
                 EXPECT_EQ(r.EnableStop, expected[p].stop);
+                if (expected[p].source >= 0) {
+                    EXPECT_EQ(r.SourceStart, std::lround(expected[p].source * 90000));
+                }
             }
             EXPECT_EQ(vob.CELL_ID().Item(k).Cell_Sub_Present, !expected.empty());
         }
