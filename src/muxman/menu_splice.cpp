@@ -154,13 +154,13 @@ int CountedBitmap(bmp& bitmaps, int cell, VobState& v) {
 
 // The highlight whose buttons go into the pack, from the first sub-picture stream whose
 // bitmaps of the cell have one: the buttons on screen at the pack's time, as the project's
-// plays give them; for a pack that tells no time, or a still menu (whose plays all start at
-// 0), the cell's `v.highlights`-th new highlight. nullptr when none (the pack keeps Muxman's
+// plays give them; for a pack that tells no time (`packEnd` 0), or a still menu (whose plays
+// all start at 0), the cell's `v.highlights`-th new highlight. nullptr when none (the pack keeps Muxman's
 // commands).
 HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, VobState& v,
                                          std::int64_t packIndex,
-                                         std::optional<std::int64_t> packEnd) {
-    const bool timed = packEnd.has_value() && vob.Vob_Type != "StillMenu";
+                                         std::int64_t packEnd) {
+    const bool timed = packEnd > 0 && vob.Vob_Type != "StillMenu";
     for (std::int64_t k = 1; k <= vob.SUB_STREAM().Count(); ++k) {
         CELL_DETAILS& details = vob.SUB_STREAM().Item(k).CELL_DETAILS();
         if (cell > details.Count()) {
@@ -172,7 +172,7 @@ HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, VobSt
         WLOG("\tUpdating NAV PK with LBA (of original) =" + std::to_string(packIndex) +
              ", Bitmap Count of this CELL=" + std::to_string(bitmaps.Count()) +
              ", Bitmap being processed=" + std::to_string(v.highlights));
-        int b = timed ? InForceAt(vob, bitmaps, *packEnd) : 0;
+        int b = timed ? InForceAt(vob, bitmaps, packEnd) : 0;
         if (b != 0) {
             WLOG("\t\tBMP# " + std::to_string(b) + " is on screen at this pack");
         } else {
@@ -238,11 +238,11 @@ void PatchNavPack(std::span<std::uint8_t> block, std::size_t p, ItemSplice& item
     if (!v.firstVobuStart) {
         v.firstVobuStart = navpack::VobuStartPtm(pack);
     }
-    // A pack without VOBU times tells no time.
+    // Where the pack's VOBU ends on the VOB id's time line; 0 for a pack without VOBU times,
+    // which tells no time.
     const std::uint32_t end = navpack::VobuEndPtm(pack);
-    const std::optional<std::int64_t> packEnd =
-        end > *v.firstVobuStart ? std::optional<std::int64_t>(end - *v.firstVobuStart)
-                                : std::nullopt;
+    const std::int64_t packEnd =
+        end > *v.firstVobuStart ? static_cast<std::int64_t>(end - *v.firstVobuStart) : 0;
 
     const int status = navpack::HighlightStatus(pack);
     if (status == 0) {
