@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <set>
 #include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "oracle/key_values.h"
+#include "support/disc_highlights.h"
 #include "support/disc_subpictures.h"
 
 namespace velundra {
@@ -24,9 +30,10 @@ namespace {
 using testing::KeyValues;
 using testing::TestDisc;
 
-const std::vector<std::string> kDiscs = {"ntsc",    "pal",          "partial",
-                                          "shuffled", "authored",    "buttons",
-                                          "cell_buttons", "cell_button_times"};
+const std::vector<std::string> kDiscs = {"ntsc",         "pal",          "partial",
+                                          "shuffled",     "authored",     "buttons",
+                                          "cell_buttons", "cell_button_times",
+                                          "highlight_changes", "wide_button_groups"};
 
 // "vts[1].menu.lu[2].pgc[1].button[2].src" -> "vts[1]"
 std::string IfoPrefix(const std::string& key) { return key.substr(0, key.find('.')); }
@@ -331,6 +338,184 @@ TEST(TestDiscs, LateButtonSetsStartInTheirCellsWhereverTheirPacketsLie) {
         EXPECT_EQ(packetCells, c.packetCells);
         EXPECT_EQ(timeCells, c.timeCells);
     }
+}
+
+// The navigation packs of a VOB id of the menus of DiscVTS position v, in file order.
+std::vector<testing::DiscMenuPack> VobPacks(const TestDisc& disc, std::int16_t v, int vob) {
+    std::vector<testing::DiscMenuPack> packs;
+    for (testing::DiscMenuPack& pack : testing::ReadMenuPacks(disc.folder, v)) {
+        if (pack.vobId == vob) {
+            packs.push_back(std::move(pack));
+        }
+    }
+    return packs;
+}
+
+// "30 06 00 01 01 83 00 00" as bytes.
+std::array<std::uint8_t, 8> CommandBytes(const std::string& text) {
+    std::array<std::uint8_t, 8> bytes{};
+    std::istringstream in(text);
+    for (std::uint8_t& b : bytes) {
+        unsigned value = 0;
+        in >> std::hex >> value;
+        b = static_cast<std::uint8_t>(value);
+    }
+    return bytes;
+}
+
+// The highlight_changes disc (tests/fixtures/highlight_discs.sh): dvdauthor writes one
+// highlight into every navigation pack of a VOB id, and tests/fixtures/patch_highlights.py
+// changes the stretch the manifest names: there the packs have no highlight, or carry the
+// commands the manifest gives; every other pack keeps the VOB id's first pack's highlight.
+TEST(TestDiscs, PatchedHighlightsStandWhereTheManifestSaysAndNowhereElse) {
+    const TestDisc disc("highlight_changes");
+    const KeyValues manifest = disc.Manifest();
+    struct Case {
+        const char* ifo;
+        std::int16_t domain;  // DiscVTS position: 1 the video manager's menus
+        int vob;
+        const char* patch;       // "no_highlight" or "commands"
+        std::vector<int> cells;  // the cell of each pack changed
+    };
+    const Case cases[] = {
+        {"vmg", 1, 1, "no_highlight", {2, 2}},
+        {"vmg", 1, 2, "commands", {2, 2, 2}},
+        {"vts[1]", 2, 1, "commands", {1, 1, 1, 1, 1}},
+        {"vts[1]", 2, 2, "no_highlight", {3, 3}},
+    };
+    for (const Case& c : cases) {
+        const std::string vob = std::string(c.ifo) + ".menu.vobid[" + std::to_string(c.vob) + "]";
+        SCOPED_TRACE(vob);
+        const std::string patch = vob + ".patch." + c.patch;
+        std::istringstream range(manifest.Get(patch));
+        double from = 0;
+        std::string to;
+        range >> from >> to;
+        const std::int64_t first = std::llround(from * 90000);
+        const std::int64_t last = to == "end" ? std::numeric_limits<std::int64_t>::max()
+                                              : std::llround(std::stod(to) * 90000);
+        const std::vector<testing::DiscMenuPack> packs = VobPacks(disc, c.domain, c.vob);
+        ASSERT_FALSE(packs.empty());
+        ASSERT_TRUE(packs[0].highlight) << "the VOB id's first pack has no highlight";
+        const testing::DiscHighlight& dvdauthors = *packs[0].highlight;
+        std::vector<int> changedCells;
+        for (const testing::DiscMenuPack& pack : packs) {
+            const std::int64_t into = std::int64_t{pack.vobuStart} - packs[0].vobuStart;
+            SCOPED_TRACE("the pack of the VOBU at " + std::to_string(into) + " (90 kHz)");
+            const bool changed = into >= first && into < last;
+            if (changed) {
+                changedCells.push_back(pack.cellId);
+            }
+            if (changed && std::string(c.patch) == "no_highlight") {
+                EXPECT_EQ(pack.status, 0);
+                EXPECT_FALSE(pack.highlight);
+                continue;
+            }
+            EXPECT_EQ(pack.status, 1);
+            ASSERT_TRUE(pack.highlight);
+            testing::DiscHighlight expected = dvdauthors;
+            expected.cellId = pack.cellId;
+            expected.vobuStart = pack.vobuStart;
+            expected.vobuEnd = pack.vobuEnd;
+            for (std::size_t b = 0; changed && b < expected.buttons.size(); ++b) {
+                const std::string key = patch.substr(0, patch.rfind('.')) + ".button[" +
+                                        std::to_string(b + 1) + "].cmd";
+                ASSERT_TRUE(manifest.Has(key)) << key;
+                const std::array<std::uint8_t, 8> command = CommandBytes(manifest.Get(key));
+                EXPECT_NE(command, expected.buttons[b].command) << key << " changes nothing";
+                expected.buttons[b].command = command;
+            }
+            EXPECT_EQ(*pack.highlight, expected);
+        }
+        EXPECT_EQ(changedCells, c.cells);
+    }
+
+    // The sets of each VOB id show from and to when the manifest says.
+    for (const auto& [ifo, domain] : {std::pair<std::string, std::int16_t>{"vmg", 1},
+                                      std::pair<std::string, std::int16_t>{"vts[1]", 2}}) {
+        for (int v = 1; v <= 2; ++v) {
+            const std::string vob = ifo + ".menu.vobid[" + std::to_string(v) + "]";
+            SCOPED_TRACE(vob);
+            const auto text = [](double start, std::optional<double> stop) {
+                char line[48];
+                if (stop) {
+                    std::snprintf(line, sizeof line, "from %.2f s to %.2f s", start, *stop);
+                } else {
+                    std::snprintf(line, sizeof line, "from %.2f s to the end", start);
+                }
+                return std::string(line);
+            };
+            std::vector<double> starts;
+            std::vector<std::optional<double>> stops;
+            std::istringstream startList(manifest.Get(vob + ".set_starts"));
+            std::istringstream stopList(manifest.Get(vob + ".set_stops"));
+            for (std::string start, stop; startList >> start && stopList >> stop;) {
+                starts.push_back(std::stod(start));
+                stops.push_back(stop == "-" ? std::nullopt : std::optional(std::stod(stop)));
+            }
+            // spumux ends a set without a stop where the next set starts.
+            std::vector<std::string> asked, shown;
+            for (std::size_t k = 0; k < starts.size(); ++k) {
+                asked.push_back(text(starts[k], stops[k] || k + 1 == starts.size()
+                                                    ? stops[k]
+                                                    : std::optional(starts[k + 1])));
+            }
+            for (const testing::DiscSubpictureUnit& u :
+                 testing::ReadMenuSubpictureUnits(disc.folder, domain)) {
+                if (u.vobId == v) {
+                    const auto seconds = [&](std::uint32_t delay) {
+                        return static_cast<double>(u.intoVob + delay) / 90000;
+                    };
+                    const std::optional<double> stop =
+                        u.stopDelay ? std::optional(seconds(*u.stopDelay)) : std::nullopt;
+                    shown.push_back(text(seconds(u.startDelay), stop));
+                }
+            }
+            EXPECT_EQ(shown, asked);
+        }
+    }
+}
+
+// The wide_button_groups disc: a 16:9 menu whose sub-picture streams for the widescreen,
+// letterbox and pan-scan displays carry a set of four buttons each, cut into three cells.
+// Every pack of every cell has three button groups, one per display, of four buttons each,
+// each group with its stream's areas.
+TEST(TestDiscs, AWideMenuHasAButtonGroupPerDisplayInEveryPackOfEveryCell) {
+    const TestDisc disc("wide_button_groups");
+    std::set<int> cells;
+    const std::vector<testing::DiscMenuPack> packs = VobPacks(disc, 1, 1);
+    ASSERT_FALSE(packs.empty());
+    for (const testing::DiscMenuPack& pack : packs) {
+        SCOPED_TRACE("cell " + std::to_string(pack.cellId) + " VOBU at " +
+                     std::to_string(pack.vobuStart));
+        cells.insert(pack.cellId);
+        EXPECT_EQ(pack.status, 1);
+        ASSERT_TRUE(pack.highlight);
+        const testing::DiscHighlight& h = *pack.highlight;
+        EXPECT_EQ(h.groups, 3);
+        // Bit 0 wide, 1 letterbox, 2 pan-scan.
+        EXPECT_EQ(h.displayTypes, (std::array<int, 3>{1, 2, 4}));
+        ASSERT_EQ(h.buttonCount, 4);
+        ASSERT_EQ(h.buttons.size(), 4u);
+        for (const testing::DiscButton& b : h.buttons) {
+            ASSERT_EQ(b.areas.size(), 3u);
+            EXPECT_NE(b.areas[0], b.areas[1]);
+            EXPECT_NE(b.areas[0], b.areas[2]);
+            EXPECT_NE(b.areas[1], b.areas[2]);
+        }
+        testing::DiscHighlight first = *packs[0].highlight;
+        first.cellId = h.cellId;
+        first.vobuStart = h.vobuStart;
+        first.vobuEnd = h.vobuEnd;
+        EXPECT_EQ(h, first) << "not the highlight of the VOB id's first pack";
+    }
+    EXPECT_EQ(cells, (std::set<int>{1, 2, 3}));
+    std::vector<int> streams;
+    for (const testing::DiscSubpictureUnit& u : testing::ReadMenuSubpictureUnits(disc.folder, 1)) {
+        streams.push_back(u.stream);
+    }
+    std::sort(streams.begin(), streams.end());
+    EXPECT_EQ(streams, (std::vector<int>{0, 1, 2}));
 }
 
 // Statements given to dvdauthor and the commands it wrote for them, as libdvdread reads them.

@@ -1,6 +1,7 @@
 #include "support/disc_highlights.h"
 
 #include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
 #include <dvdread/nav_read.h>
 #include <dvdread/nav_types.h>
 
@@ -71,18 +72,18 @@ std::int16_t Nibble(std::uint32_t word, int n) {
     return static_cast<std::int16_t>((word >> (28 - 4 * n)) & 0xF);
 }
 
-}  // namespace
-
-std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc, std::int16_t v) {
+// Calls `each` with the PCI and DSI of every navigation pack of the menus of DiscVTS
+// position v, in file order.
+template <typename Each>
+void ForEachMenuPack(const std::filesystem::path& disc, std::int16_t v, Each each) {
     static const dvd_logger_cb logger{QuietDvdLog};
     std::unique_ptr<dvd_reader_t, ReaderClose> dvd(DVDOpen2(nullptr, &logger, disc.c_str()));
     if (!dvd) {
         throw std::runtime_error("libdvdread cannot open " + disc.string());
     }
     std::unique_ptr<dvd_file_t, FileClose> vobs(DVDOpenFile(dvd.get(), v - 1, DVD_READ_MENU_VOBS));
-    std::vector<DiscHighlight> highlights;
     if (!vobs) {
-        return highlights;
+        return;
     }
     const ssize_t sectors = DVDFileSize(vobs.get());
     std::vector<unsigned char> block(kSectorSize);
@@ -98,10 +99,98 @@ std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc,
         dsi_t dsi{};
         navRead_PCI(&pci, block.data() + 0x2D);
         navRead_DSI(&dsi, block.data() + 0x407);
+        each(pci, dsi);
+    }
+}
+
+// The title sets of the disc, by its video manager's IFO.
+int TitleSets(const std::filesystem::path& disc) {
+    static const dvd_logger_cb logger{QuietDvdLog};
+    std::unique_ptr<dvd_reader_t, ReaderClose> dvd(DVDOpen2(nullptr, &logger, disc.c_str()));
+    std::unique_ptr<ifo_handle_t, IfoClose> vmg(dvd ? ifoOpen(dvd.get(), 0) : nullptr);
+    if (!vmg || vmg->vmgi_mat == nullptr) {
+        throw std::runtime_error("libdvdread cannot read the video manager of " + disc.string());
+    }
+    return vmg->vmgi_mat->vmg_nr_of_title_sets;
+}
+
+std::string Hex(const std::array<std::uint8_t, 8>& bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X %02X %02X", bytes[0], bytes[1],
+                  bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
+    return text;
+}
+
+}  // namespace
+
+void PrintTo(const DiscHighlight& h, std::ostream* out) {
+    *out << "VOB " << h.vobId << " cell " << h.cellId << " VOBU " << h.vobuStart << "-" << h.vobuEnd
+         << ", start " << h.start << ", groups " << h.groups << " (" << h.displayTypes[0] << " "
+         << h.displayTypes[1] << " " << h.displayTypes[2] << "), " << h.buttonCount << " buttons:";
+    for (const DiscButton& b : h.buttons) {
+        *out << " [";
+        for (const DiscButton::Area& a : b.areas) {
+            *out << a.x1 << "," << a.y1 << "-" << a.x2 << "," << a.y2 << " ";
+        }
+        *out << Hex(b.command) << "]";
+    }
+}
+
+std::vector<DiscMenuPack> ReadMenuPacks(const std::filesystem::path& disc, std::int16_t v) {
+    std::vector<DiscMenuPack> packs;
+    ForEachMenuPack(disc, v, [&](const pci_t& pci, const dsi_t& dsi) {
+        DiscMenuPack pack;
+        pack.vobId = dsi.dsi_gi.vobu_vob_idn;
+        pack.cellId = dsi.dsi_gi.vobu_c_idn;
+        pack.vobuStart = pci.pci_gi.vobu_s_ptm;
+        pack.vobuEnd = pci.pci_gi.vobu_e_ptm;
+        pack.status = pci.hli.hl_gi.hli_ss & 3;
+        if (pack.status != 0) {
+            pack.highlight = FromPack(pci, dsi);
+        }
+        packs.push_back(std::move(pack));
+    });
+    return packs;
+}
+
+std::vector<std::string> MenuPackLines(const std::filesystem::path& disc) {
+    std::vector<std::string> lines;
+    const int titleSets = TitleSets(disc);
+    for (std::int16_t v = 1; v <= titleSets + 1; ++v) {
+        const std::string domain = v == 1 ? std::string("VMG") : "VTS " + std::to_string(v - 1);
+        int vob = 0;
+        int cell = 0;
+        int n = 0;
+        for (const DiscMenuPack& pack : ReadMenuPacks(disc, v)) {
+            n = pack.vobId == vob && pack.cellId == cell ? n + 1 : 1;
+            vob = pack.vobId;
+            cell = pack.cellId;
+            std::string line = domain + " menu VOB " + std::to_string(vob) + " cell " +
+                               std::to_string(cell) + " pack " + std::to_string(n) + ": status " +
+                               std::to_string(pack.status);
+            if (pack.highlight) {
+                const DiscHighlight& h = *pack.highlight;
+                line += ", " + std::to_string(h.buttonCount) + " buttons in " +
+                        std::to_string(h.groups) + (h.groups == 1 ? " group" : " groups");
+                std::string separator = ": ";
+                for (const DiscButton& b : h.buttons) {
+                    line += separator + Hex(b.command);
+                    separator = ", ";
+                }
+            }
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc, std::int16_t v) {
+    std::vector<DiscHighlight> highlights;
+    ForEachMenuPack(disc, v, [&](const pci_t& pci, const dsi_t& dsi) {
         // dvdauthor marks every VOBU of a menu cell as bringing new highlight information,
         // repeating the one highlight: a highlight is new when its start time or its cell is.
         if (pci.hli.hl_gi.hli_ss != 1) {
-            continue;
+            return;
         }
         DiscHighlight highlight = FromPack(pci, dsi);
         const bool repeated = !highlights.empty() && highlights.back().vobId == highlight.vobId &&
@@ -110,7 +199,7 @@ std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc,
         if (!repeated) {
             highlights.push_back(std::move(highlight));
         }
-    }
+    });
     return highlights;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,34 @@ struct DiscHighlight {
 // v title set v - 1's), in file order. Throws when libdvdread cannot open the disc; a domain
 // without a menu VOB has none.
 std::vector<DiscHighlight> ReadMenuHighlights(const std::filesystem::path& disc, std::int16_t v);
+
+// What GoogleTest shows of a highlight: where it stands, its groups and its buttons' areas
+// and commands.
+void PrintTo(const DiscHighlight& highlight, std::ostream* out);
+
+// One navigation pack of a menu VOB as it stands, whatever highlight it carries: where it
+// lies, its highlight status (HLI_SS: 0 none, 1 new, 2 and 3 an earlier one carried on), and
+// with a status other than 0 its highlight, read as ReadMenuHighlights reads one.
+struct DiscMenuPack {
+    int vobId{0};
+    int cellId{0};
+    std::uint32_t vobuStart{0};
+    std::uint32_t vobuEnd{0};
+    int status{0};
+    std::optional<DiscHighlight> highlight;
+    bool operator==(const DiscMenuPack&) const = default;
+};
+
+// Every navigation pack of the menus of DiscVTS position v, in file order. Throws as
+// ReadMenuHighlights does.
+std::vector<DiscMenuPack> ReadMenuPacks(const std::filesystem::path& disc, std::int16_t v);
+
+// One line per navigation pack of every menu of the disc (the folder holding VIDEO_TS, or
+// VIDEO_TS itself), packs counted within their cell: "VMG menu VOB 2 cell 2 pack 3: status 1,
+// 3 buttons in 1 group: 30 02 00 00 00 01 00 00, ..." (each button's command, its first
+// group's entry), "VTS 1 menu VOB 1 cell 1 pack 1: status 0". A rebuilt disc whose every
+// menu pack carries its source pack's buttons and commands gives its source's lines.
+std::vector<std::string> MenuPackLines(const std::filesystem::path& disc);
 
 // The text the highlight stage gives a display type: "Normal", "Wide", "Letter",
 // "Wide, Letter", "Pan", "Wide, Pan", "Letter, Pan", "Wide, Letter, Pan".

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdarg>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -24,17 +26,31 @@ constexpr int kBlocksPerRun = 50000;
 // Presses on the way to a cell; the menus of the test discs are a few presses deep.
 constexpr std::size_t kDeepestWay = 6;
 
-// A press on the way to a cell: in that cell, that button.
+// A press on the way to a cell: in that cell's highlight (1 its first), that button.
 struct Press {
     std::string cell;
+    int highlight{0};
     int button{0};
 };
 
-// A cell that shows buttons, and how many.
+// A highlight of a cell that shows buttons, and how many.
 struct ButtonCell {
     std::string cell;
+    int highlight{0};
     int buttons{0};
+    std::string Key() const { return cell + " highlight " + std::to_string(highlight); }
 };
+
+// What tells a cell's highlights apart: the button count and every button's command.
+std::vector<std::uint8_t> Signature(const pci_t& pci) {
+    const int count = pci.hli.hl_gi.btn_ns;
+    std::vector<std::uint8_t> signature{static_cast<std::uint8_t>(count)};
+    for (int b = 0; b < count && b < 36; ++b) {
+        const vm_cmd_t& cmd = pci.hli.btnit[b].cmd;
+        signature.insert(signature.end(), cmd.bytes, cmd.bytes + 8);
+    }
+    return signature;
+}
 
 // What one run saw: where its last press led, and the cells with buttons it reached after
 // that (after the first play, for a run without presses), in order.
@@ -81,9 +97,10 @@ RunSeen Play(const std::filesystem::path& disc, const std::vector<Press>& way) {
     std::array<std::uint8_t, 2048> block{};
     RunSeen seen;
     std::size_t pressed = 0;
-    bool landing = false;     // the last press was made: the next cell is where it led
-    bool newCell = false;     // no navigation pack of the cell has been looked at yet
-    bool cellPressed = false;  // the cell's buttons have been looked at
+    bool landing = false;             // the last press was made: the next cell is where it led
+    bool newCell = false;             // no navigation pack of the cell has been looked at yet
+    int highlight = 0;                // the cell's highlights so far
+    std::vector<std::uint8_t> shown;  // the last of them
     int vts = 0;
     int cellN = 0;
     std::set<std::string> passed;
@@ -102,7 +119,8 @@ RunSeen Play(const std::filesystem::path& disc, const std::vector<Press>& way) {
             case DVDNAV_CELL_CHANGE:
                 cellN = reinterpret_cast<const dvdnav_cell_change_event_t*>(block.data())->cellN;
                 newCell = true;
-                cellPressed = false;
+                highlight = 0;
+                shown.clear();
                 break;
             case DVDNAV_BLOCK_OK:
                 if (landing) {
@@ -122,21 +140,23 @@ RunSeen Play(const std::filesystem::path& disc, const std::vector<Press>& way) {
                     }
                 }
                 const bool buttons = pci->hli.hl_gi.hli_ss != 0 && pci->hli.hl_gi.btn_ns > 0;
-                if (!buttons || cellPressed) {
-                    break;
+                if (!buttons || Signature(*pci) == shown) {
+                    break;  // no buttons, or the highlight of the pack before
                 }
-                cellPressed = true;
+                shown = Signature(*pci);
+                ++highlight;
                 if (pressed < way.size()) {
-                    if (way[pressed].cell == cell) {
+                    if (way[pressed].cell == cell && way[pressed].highlight == highlight) {
                         dvdnav_button_select_and_activate(nav, pci, way[pressed].button);
                         landing = ++pressed == way.size();
                     }
                     break;
                 }
-                if (!passed.insert(cell).second) {
+                const ButtonCell reached{cell, highlight, pci->hli.hl_gi.btn_ns};
+                if (!passed.insert(reached.Key()).second) {
                     return seen;  // the menus play round in a loop
                 }
-                seen.reached.push_back({cell, pci->hli.hl_gi.btn_ns});
+                seen.reached.push_back(reached);
                 break;
             }
             case DVDNAV_STILL_FRAME:
@@ -166,26 +186,38 @@ std::vector<std::string> NavigationLines(const std::filesystem::path& disc) {
     };
     std::deque<Visit> visits;
     std::set<std::string> known;
+    std::map<std::string, int> highlights;  // the most of any run, by cell
     const auto note = [&](const RunSeen& seen, const std::vector<Press>& way) {
         for (const ButtonCell& reached : seen.reached) {
-            if (known.insert(reached.cell).second && way.size() < kDeepestWay) {
+            highlights[reached.cell] = std::max(highlights[reached.cell], reached.highlight);
+            if (known.insert(reached.Key()).second && way.size() < kDeepestWay) {
                 visits.push_back({reached, way});
             }
         }
     };
     note(Play(disc, {}), {});
-    std::vector<std::string> lines;
+    struct Pressed {
+        ButtonCell at;
+        int button{0};
+        std::string led;
+    };
+    std::vector<Pressed> presses;
     while (!visits.empty()) {
         const Visit visit = visits.front();
         visits.pop_front();
         for (int b = 1; b <= visit.at.buttons; ++b) {
             std::vector<Press> way = visit.way;
-            way.push_back({visit.at.cell, b});
+            way.push_back({visit.at.cell, visit.at.highlight, b});
             const RunSeen seen = Play(disc, way);
-            lines.push_back(visit.at.cell + ": button " + std::to_string(b) + " -> " +
-                            (seen.led.empty() ? "not reached" : seen.led));
+            presses.push_back({visit.at, b, seen.led.empty() ? "not reached" : seen.led});
             note(seen, way);
         }
+    }
+    // A cell of one highlight is named by itself alone.
+    std::vector<std::string> lines;
+    for (const Pressed& p : presses) {
+        const std::string where = highlights[p.at.cell] > 1 ? p.at.Key() : p.at.cell;
+        lines.push_back(where + ": button " + std::to_string(p.button) + " -> " + p.led);
     }
     std::sort(lines.begin(), lines.end());
     return lines;

@@ -15,18 +15,15 @@
 // buttons live in every cell, whatever cell their packets lie in.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "job/working_folders.h"
 #include "pipeline/driver/kept_menus.h"
+#include "pipeline/driver/menu_cells.h"
 #include "pipeline/driver/whole_job_support.h"
-#include "scenarist/contrast.h"
-#include "scenarist/palette_section.h"
 #include "support/disc_navigation.h"
 #include "support/disc_highlights.h"
 #include "support/disc_subpictures.h"
@@ -39,58 +36,8 @@ namespace fs = std::filesystem;
 using testing::ReadLines;
 using testing::TestDisc;
 
-// The disc's button commands, by their bytes, as each road's script writes them.
-struct Command {
-    const char* bytes;
-    const char* muxman;
-    const char* scenarist;
-};
-const Command kCommands[] = {
-    {"30 06 00 01 01 83 00 00", "JumpSS vts_1, vts_ttn_1 : RootMenu",
-     "JumpSS vts_1, vts_ttn_1 : RootMenu"},
-    // "g3 = 5; jump vmgm menu 3;": dvdauthor sets a register and links to the chain's tail,
-    // whose commands do the rest.
-    {"71 01 00 0F 00 02 00 0D", "{ Mov GPRM15, 2 ; LinkTailPGC, button=0 }",
-     "{ Mov GPRM15, 2 ; LinkTailPGC, button=0 }"},
-    {"30 02 00 00 00 01 00 00", "JumpTT VTS1T1", "JumpTT 1"},
-    {"30 06 00 02 00 C0 00 00", "JumpSS VMGEnglishPGC2", "JumpSS pgc_2"},
-    {"30 03 00 00 00 01 00 00", "JumpVTS_TT VTS1T1", "JumpVTS_TT 1"},
-    {"30 06 00 01 00 C0 00 00", "JumpSS EnglishTitleMenu", "JumpSS pgc_1"},
-};
-
-std::string RgbText(int y, int cr, int cb) {
-    const Rgb rgb = PaletteRgb(static_cast<std::int16_t>(y), static_cast<std::int16_t>(cr),
-                               static_cast<std::int16_t>(cb));
-    return std::to_string(rgb.red) + ", " + std::to_string(rgb.green) + ", " +
-           std::to_string(rgb.blue);
-}
-
-testing::ScriptForm MuxmanForm() {
-    testing::ScriptForm form;
-    for (const Command& c : kCommands) {
-        form.commands[c.bytes] = c.muxman;
-    }
-    form.contrast = [](int contrast) { return std::to_string(contrast); };
-    form.colour = RgbText;
-    // Muxman's time rules end a stopped unit one frame before its stop.
-    form.endsEarly = 1;
-    return form;
-}
-
-testing::ScriptForm ScenaristForm() {
-    testing::ScriptForm form;
-    for (const Command& c : kCommands) {
-        form.commands[c.bytes] = c.scenarist;
-    }
-    form.contrast = [](int contrast) {
-        std::int16_t value = static_cast<std::int16_t>(contrast);
-        return std::to_string(ConvertContrast(value, 1)) + " %";
-    };
-    form.colour = RgbText;
-    form.threeAreas = true;
-    form.openEndsTimed = true;
-    return form;
-}
+using testing::MuxmanForm;
+using testing::ScenaristForm;
 
 // The frames of "HH:MM:SS:FF" at 30 a second.
 int Frames(const std::string& t) {
@@ -247,38 +194,6 @@ TEST_F(ButtonsKept, WithoutTheRipperEveryMenuLosesItsButtonsAndTheJobSaysWhich) 
 // and the stop of the set that stops.
 class CellButtonsKept : public testing::WholeJobTest {
 protected:
-    // The leaves of each item of this kind in a project, in file order.
-    static std::vector<std::map<std::string, std::string>> Items(const fs::path& project,
-                                                                 const std::string& kind) {
-        struct Line {
-            std::size_t depth;
-            std::string text;
-        };
-        std::vector<Line> lines;
-        for (std::string line : ReadLines(project)) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            const std::size_t depth = std::min(line.find_first_not_of('\t'), line.size());
-            lines.push_back({depth, line.substr(depth)});
-        }
-        std::vector<std::map<std::string, std::string>> found;
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            if (lines[k].text != "Item=" + kind) {
-                continue;
-            }
-            std::map<std::string, std::string>& leaves = found.emplace_back();
-            // The item's "{" follows its line; its leaves stand one deeper, up to its "}".
-            for (std::size_t l = k + 2; l < lines.size() && lines[l].depth > lines[k].depth; ++l) {
-                const std::size_t equals = lines[l].text.find('=');
-                if (lines[l].depth == lines[k].depth + 1 && equals != std::string::npos) {
-                    leaves[lines[l].text.substr(0, equals)] = lines[l].text.substr(equals + 1);
-                }
-            }
-        }
-        return found;
-    }
-
     fs::path work{dir / "work folder"};
 };
 
@@ -319,17 +234,17 @@ TEST_F(CellButtonsKept, EveryCellOfAMenuCutIntoCellsKeepsTheButtonsItShowsAndIts
          {std::pair{work / "D_VIDEO_TS" / "MUXMAN" / "Muxman001.MXP", 2u},
           std::pair{work / "D_VTS_01_0" / "MUXMAN" / "Muxman001.MXP", 3u}}) {
         SCOPED_TRACE(project.string());
-        EXPECT_EQ(Items(project, "Highlight Play").size(), cells);
-        EXPECT_EQ(Items(project, "Menu").size(), cells);
+        EXPECT_EQ(testing::ProjectItems(project, "Highlight Play").size(), cells);
+        EXPECT_EQ(testing::ProjectItems(project, "Menu").size(), cells);
     }
     // The set that stops at the first cell's end, 24 frames in, keeps that stop and shows in
     // the first cell only.
     const fs::path stopped = work / "D_VIDEO_TS" / "MUXMAN" / "Muxman002.MXP";
-    const auto plays = Items(stopped, "Sub-Picture Play");
+    const auto plays = testing::ProjectItems(stopped, "Sub-Picture Play");
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].at("Start"), "00:00:00:00");
     EXPECT_EQ(plays[0].at("Duration"), "00:00:00:24");
-    EXPECT_EQ(Items(stopped, "Highlight Play").size(), 1u);
+    EXPECT_EQ(testing::ProjectItems(stopped, "Highlight Play").size(), 1u);
 }
 
 // The cell_button_times disc (tests/fixtures/cell_button_discs.sh): a set starting 0.50 s into
@@ -355,112 +270,9 @@ protected:
         EXPECT_EQ(JobLosses, std::vector<std::string>{});
     }
 
-    // One menu cell of the source: its VOB id ("vmg VOB 2"), where it lies on that VOB id's
-    // time line in frames, where its units start showing, and its buttons' commands in a
-    // script's form.
-    struct SourceCell {
-        std::string vob;
-        int cell{0};
-        int from{0}, to{0};
-        std::vector<int> unitStarts;
-        std::vector<std::string> commands;
-    };
-    std::vector<SourceCell> SourceCells(const testing::ScriptForm& form) const {
-        const testing::KeyValues manifest = TestDisc("cell_button_times").Manifest();
-        const fs::path disc = source.parent_path();
-        std::vector<SourceCell> cells;
-        for (const auto& [domain, ifo] : {std::pair<std::int16_t, std::string>{1, "vmg"},
-                                          std::pair<std::int16_t, std::string>{2, "vts[1]"}}) {
-            const std::string name = domain == 1 ? "vmg" : "vts 1";
-            const auto vobKey = [&](int v) {
-                return ifo + ".menu.vobid[" + std::to_string(v) + "]";
-            };
-            for (int v = 1; manifest.Has(vobKey(v) + ".cells"); ++v) {
-                const std::string vob = vobKey(v);
-                int from = 0;
-                for (int c = 1; c <= manifest.Number(vob + ".cells"); ++c) {
-                    const int frames = static_cast<int>(
-                        manifest.Number(vob + ".cell[" + std::to_string(c) + "].frames"));
-                    cells.push_back({name + " VOB " + std::to_string(v), c, from, from + frames,
-                                     {}, {}});
-                    from += frames;
-                }
-            }
-            for (const testing::DiscSubpictureUnit& u :
-                 testing::ReadMenuSubpictureUnits(disc, domain)) {
-                const int at =
-                    static_cast<int>(std::lround((u.intoVob + u.startDelay) * 25 / 90000.0));
-                for (SourceCell& c : cells) {
-                    if (c.vob == name + " VOB " + std::to_string(u.vobId) && at >= c.from &&
-                        at < c.to) {
-                        c.unitStarts.push_back(at);
-                    }
-                }
-            }
-            for (const testing::DiscHighlight& h : testing::ReadMenuHighlights(disc, domain)) {
-                for (SourceCell& c : cells) {
-                    if (c.vob == name + " VOB " + std::to_string(h.vobId) && c.cell == h.cellId) {
-                        c.commands.clear();
-                        for (const testing::DiscButton& b : h.buttons) {
-                            std::string bytes;
-                            for (const std::uint8_t byte : b.command) {
-                                char hex[4];
-                                std::snprintf(hex, sizeof hex, " %02X", byte);
-                                bytes += hex;
-                            }
-                            const auto known = form.commands.find(bytes.substr(1));
-                            c.commands.push_back(known == form.commands.end()
-                                                     ? "(" + bytes.substr(1) + ")"
-                                                     : known->second);
-                        }
-                    }
-                }
-            }
-        }
-        return cells;
-    }
-
-    // A play on its VOB id's time line: from its start for its duration, in frames.
-    struct Play {
-        std::string vob;
-        int from{0}, to{0};
-    };
-    // The stretches of each cell that no play covers, one line each. A road's time rules may
-    // end a play `endsEarly` frames before the next begins, and start one `lateStart` frames
-    // after the cell or a unit of it does.
-    static std::vector<std::string> Uncovered(const std::vector<SourceCell>& cells,
-                                              const std::vector<Play>& plays, int endsEarly,
-                                              int lateStart) {
-        std::vector<std::string> lines;
-        for (const SourceCell& c : cells) {
-            int gap = -1;
-            for (int f = c.from; f <= c.to; ++f) {
-                bool shown = f == c.to;
-                for (const Play& p : plays) {
-                    shown = shown || (p.vob == c.vob && f >= p.from && f < p.to + endsEarly);
-                }
-                std::vector<int> starts = c.unitStarts;
-                starts.push_back(c.from);
-                for (int s : starts) {
-                    shown = shown || (f >= s && f < s + lateStart);
-                }
-                if (!shown && gap < 0) {
-                    gap = f;
-                } else if (shown && gap >= 0) {
-                    lines.push_back(c.vob + " cell " + std::to_string(c.cell) + ": frames " +
-                                    std::to_string(gap) + " to " + std::to_string(f - 1) +
-                                    " have no highlight play");
-                    gap = -1;
-                }
-            }
-        }
-        return lines;
-    }
-
-    // Frames of "HH:MM:SS?FF" at 25 a second.
-    static int PalFrames(const std::string& t) {
-        return ((std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2))) * 60 +
-                std::stoi(t.substr(6, 2))) * 25 + std::stoi(t.substr(9, 2));
+    // The source's menu cells, their commands in a script's form.
+    std::vector<testing::SourceCell> SourceCells(const testing::ScriptForm& form) const {
+        return testing::SourceCells("cell_button_times", source.parent_path(), form);
     }
 
     fs::path source;
@@ -478,20 +290,21 @@ TEST_F(LateButtonsKept, OnTheVobByVobMuxmanRoadEveryMenuCellKeepsTheButtonsItSho
 
     // Muxman makes buttons only where the projects give highlight plays: they cover every
     // frame of every cell, the frame Muxman's time rules take off a play's end apart.
-    std::vector<Play> plays;
+    std::vector<testing::Play> plays;
     for (const auto& [folder, name] :
          {std::pair{"D_VIDEO_TS", "vmg"}, std::pair{"D_VTS_01_0", "vts 1"}}) {
         for (int v = 1; v <= 2; ++v) {
             const fs::path project =
                 work / folder / "MUXMAN" / ("Muxman00" + std::to_string(v) + ".MXP");
-            for (const auto& play : Items(project, "Highlight Play")) {
-                const int from = PalFrames(play.at("Start"));
+            for (const auto& play : testing::ProjectItems(project, "Highlight Play")) {
+                const int from = testing::PalFrames(play.at("Start"));
                 plays.push_back({std::string(name) + " VOB " + std::to_string(v), from,
-                                 from + PalFrames(play.at("Duration"))});
+                                 from + testing::PalFrames(play.at("Duration")), 0});
             }
         }
     }
-    EXPECT_EQ(Uncovered(SourceCells(MuxmanForm()), plays, 1, 0), std::vector<std::string>{});
+    EXPECT_EQ(testing::Uncovered(SourceCells(MuxmanForm()), plays, 1, 0),
+              std::vector<std::string>{});
 }
 
 // The Scenarist stand-in hands back a disc of its own, so the script is held to the source
@@ -505,91 +318,37 @@ TEST_F(LateButtonsKept, TheScenaristScriptGivesEveryMenuCellItsPicturesButtonsAn
     const testing::ScriptCheck check = testing::CheckScriptFile(script);
     ASSERT_TRUE(check.Ok()) << check.Report();
 
-    // Every node under `n` with this key and value.
-    std::function<void(const testing::ScriptNode&, const std::string&, const std::string&,
-                       std::vector<const testing::ScriptNode*>&)>
-        all = [&](const testing::ScriptNode& n, const std::string& key, const std::string& value,
-                  std::vector<const testing::ScriptNode*>& out) {
-            for (const auto& child : n.children) {
-                if (child->key == key && child->value == value) {
-                    out.push_back(child.get());
-                }
-                all(*child, key, value, out);
-            }
-        };
-    const auto under = [&](const testing::ScriptNode* n, const std::string& key,
-                           const std::string& value) {
-        std::vector<const testing::ScriptNode*> out;
-        if (n != nullptr) {
-            all(*n, key, value, out);
-        }
-        return out;
-    };
-    // "VID_002_t" is the video manager's VOB 2, "VTS_1_002_t" title set 1's.
-    const auto vobOf = [](const std::string& track) {
-        const std::size_t digits = track.rfind('_', track.size() - 3);
-        const std::string vob = "VOB " + std::to_string(std::stoi(track.substr(digits + 1, 3)));
-        return (track.starts_with("VID_") ? "vmg " : "vts 1 ") + vob;
-    };
+    const testing::ScenaristMenus menus = testing::ReadScenaristMenus(check);
 
-    std::vector<Play> subpictures, highlights;
-    std::map<std::string, std::vector<int>> buttons;  // highlight plays' buttons by VOB
-    for (const testing::ScriptNode* track :
-         under(check.Section("Track Folder"), "Item", "Video Track")) {
-        const std::string vob = vobOf(track->Get("Name"));
-        for (const testing::ScriptNode* play : under(track, "Item", "Sub-Picture Play")) {
-            const int from = PalFrames(play->Get("Start Time To Video"));
-            subpictures.push_back({vob, from, from + PalFrames(play->Get("Duration"))});
-        }
-        for (const testing::ScriptNode* play : under(track, "Item", "Highlight Play")) {
-            const int from = PalFrames(play->Get("Start Time To Video"));
-            highlights.push_back({vob, from, from + PalFrames(play->Get("Duration"))});
-            buttons[vob].push_back(static_cast<int>(under(play, "Item", "Button").size()));
-        }
-    }
-    // The scenario's menus by the scene their cell links: "VID_002_t_scn_2".
-    std::map<std::string, std::vector<std::vector<std::string>>> menus;
-    for (const testing::ScriptNode* cell : under(check.Section("Scenario"), "Item", "Cell")) {
-        for (const testing::ScriptNode* menu : under(cell, "Item", "Menu")) {
-            std::vector<std::string>& commands = menus[cell->Get("Linked Scene")].emplace_back();
-            for (const testing::ScriptNode* command : under(menu, "Item", "Command")) {
-                commands.push_back(command->Get("Command"));
-            }
-        }
-    }
-
-    const std::vector<SourceCell> cells = SourceCells(ScenaristForm());
+    const std::vector<testing::SourceCell> cells = SourceCells(ScenaristForm());
     std::vector<std::string> faults;
-    for (const SourceCell& c : cells) {
+    for (const testing::SourceCell& c : cells) {
         const std::string where = c.vob + " cell " + std::to_string(c.cell);
-        const auto startsIn = [&](const std::vector<Play>& plays) {
-            return std::count_if(plays.begin(), plays.end(), [&](const Play& p) {
+        const auto startsIn = [&](const std::vector<testing::Play>& plays) {
+            return std::count_if(plays.begin(), plays.end(), [&](const testing::Play& p) {
                 return p.vob == c.vob && p.from >= c.from && p.from < c.to;
             });
         };
-        if (startsIn(subpictures) == 0) {
+        if (startsIn(menus.subpictures) == 0) {
             faults.push_back(where + ": no sub-picture play");
         }
-        if (startsIn(highlights) == 0) {
+        if (startsIn(menus.highlights) == 0) {
             faults.push_back(where + ": no highlight play");
         }
-        std::map<std::string, std::size_t> seen;  // highlight plays so far by VOB
-        for (const Play& p : highlights) {
-            const int count = buttons[p.vob][seen[p.vob]++];
+        for (const testing::Play& p : menus.highlights) {
             if (p.vob == c.vob && p.from >= c.from && p.from < c.to &&
-                count != static_cast<int>(c.commands.size())) {
-                faults.push_back(where + ": a highlight play of " + std::to_string(count) +
+                p.buttons != static_cast<int>(c.commands.size())) {
+                faults.push_back(where + ": a highlight play of " + std::to_string(p.buttons) +
                                  " buttons, not " + std::to_string(c.commands.size()));
             }
         }
-        const std::string track = c.vob.starts_with("vmg")
-                                      ? "VID_00" + c.vob.substr(c.vob.size() - 1)
-                                      : "VTS_1_00" + c.vob.substr(c.vob.size() - 1);
-        const auto& cellMenus = menus[track + "_t_scn_" + std::to_string(c.cell)];
-        if (cellMenus.empty()) {
+        const auto found = menus.menus.find(testing::ScenaristTrackOfVob(c.vob) + "_t_scn_" +
+                                             std::to_string(c.cell));
+        if (found == menus.menus.end() || found->second.empty()) {
             faults.push_back(where + ": no menu");
+            continue;
         }
-        for (const std::vector<std::string>& commands : cellMenus) {
+        for (const std::vector<std::string>& commands : found->second) {
             if (commands != c.commands) {
                 std::string text;
                 for (const std::string& command : commands) {
@@ -601,7 +360,7 @@ TEST_F(LateButtonsKept, TheScenaristScriptGivesEveryMenuCellItsPicturesButtonsAn
     }
     EXPECT_EQ(faults, std::vector<std::string>{});
     // Scenarist's time rules start a picture after a short cell with pictures 12 frames late.
-    EXPECT_EQ(Uncovered(cells, highlights, 0, 12), std::vector<std::string>{});
+    EXPECT_EQ(testing::Uncovered(cells, menus.highlights, 0, 12), std::vector<std::string>{});
 }
 
 }  // namespace
