@@ -34,7 +34,7 @@ std::string WorkingFolderHold::Take(const std::string& folder, bool make) {
         const std::string which =
             holder.processId > 0 ? " (process " + std::to_string(holder.processId) +
                                        ", started " + holder.since + ")"
-                                 : "";
+                                 : " (which one cannot be told)";
         return "The working folder " + folder + " is in use by another job" + which +
                ": one job at a time works in a working folder. Wait until that job has ended, "
                "or choose another working folder.";

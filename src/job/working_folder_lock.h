@@ -21,7 +21,8 @@ public:
     // above it) are made when missing. Empty when this hold has it now, or when there is
     // nothing to take: no full path, no folder there, or no lock file there and `make` false
     // (no job holds a folder without one). Otherwise the refusal, naming the folder and the job
-    // that holds it (its process and since when), or why its lock file cannot be made or locked.
+    // that holds it (its process and since when, or that it cannot be told which), or why its
+    // lock file cannot be made or locked.
     std::string Take(const std::string& folder, bool make);
 
     bool Holds() const { return lock_.Held(); }
