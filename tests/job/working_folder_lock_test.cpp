@@ -1,4 +1,4 @@
-// The hold of a working folder for one job: what its refusals say.
+// The hold of a working folder for one job: what its refusals say, and what it makes.
 #include "job/working_folder_lock.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,27 @@ TEST(WorkingFolderHold, AHolderThatCannotBeToldIsSaidSo) {
                   "in a working folder. Wait until that job has ended, or choose another working "
                   "folder.");
     EXPECT_FALSE(second.Holds());
+}
+
+// The job's first step makes its working folder with the folders above it that are missing,
+// as the checks before it expect; one that cannot be made is refused, named, where the job
+// once went on without it and ended at its first step with no word of why.
+TEST(WorkingFolderHold, TheFolderIsMadeWithTheFoldersAboveItOrRefusedNamed) {
+    testing::TempDir dir;
+    const std::string deep = (dir / "new" / "deeper" / "work").string();
+    WorkingFolderHold made;
+    EXPECT_EQ(made.Take(deep, true), "");
+    EXPECT_TRUE(made.Holds());
+    EXPECT_TRUE(fs::is_directory(deep));
+
+    std::ofstream(dir / "notes") << "the user's";
+    const std::string belowFile = (dir / "notes" / "work").string();
+    WorkingFolderHold refused;
+    const std::string problem = refused.Take(belowFile, true);
+    EXPECT_EQ(problem.rfind("The working folder " + belowFile + " cannot be made: ", 0), 0u)
+        << problem;
+    EXPECT_FALSE(refused.Holds());
+    EXPECT_EQ(testing::ReadFile(dir / "notes"), "the user's");
 }
 
 }  // namespace
