@@ -344,6 +344,35 @@ Problem FileInPlaceOfFolder(const std::string& output) {
     return std::nullopt;
 }
 
+// The job writes its files and its logs into the output folder, and makes it and the folders
+// above it that are missing: a folder that cannot take them would end the job at its first
+// step, with no log of its own to say why. The folder itself is tried (a lock file left in it
+// says nothing of whether it takes new files), else the nearest folder above it that is there,
+// where the first of them would be made.
+Problem OutputFolderTakesFiles(const std::string& output) {
+    fs::path folder = fs::path(output).lexically_normal();
+    if (!folder.has_filename()) {
+        folder = folder.parent_path();
+    }
+    fs::path there = folder;
+    std::error_code ec;
+    while (there.has_relative_path() && !fs::is_directory(there, ec)) {
+        there = there.parent_path();
+    }
+    const std::string why = platform::WhyFolderTakesNoFile(there);
+    if (why.empty()) {
+        return std::nullopt;
+    }
+    if (there == folder) {
+        return Output("The output folder " + output + " cannot take new files: " + why +
+                      ". The job writes its files there. Make it writable, or choose another "
+                      "output folder.");
+    }
+    return Output("The output folder " + output + " cannot be made: " + there.string() +
+                  " cannot take new files: " + why +
+                  ". Make it writable, or choose another output folder.");
+}
+
 Problem OutputFolder(const std::string& output, const std::string& disc) {
     if (!fs::path(output).is_absolute()) {
         return Output("The output folder " + output + " is not a full path.");
@@ -359,7 +388,7 @@ Problem OutputFolder(const std::string& output, const std::string& disc) {
                       " lie one in the other: the job would write into the source disc. Choose "
                       "an output folder outside it.");
     }
-    return std::nullopt;
+    return OutputFolderTakesFiles(output);
 }
 
 // The source's own files go into the working folder's BACKUP before the rebuilt ones take

@@ -54,7 +54,8 @@ struct InputProblem {
 // copy's temporary file beside one (a disc, a mounted image or a read-only mount is refused,
 // not found out at the job's end); the output folder (a full path, not the root, a folder or
 // none yet with no file in its place, outside the source disc's folder and not holding it: a
-// job writes into its output folder and empties folders there) and, when rebuilt menus go
+// job writes into its output folder and empties folders there; a folder that takes new files,
+// or none yet in a folder that exists and takes them) and, when rebuilt menus go
 // back into the source, its BACKUP (where the source's own files are kept) a folder that
 // takes new files, if it is there; every path the Windows programs are handed expressible in
 // Windows-1252; the image tool on PATH when an image is asked for; free space for what the job

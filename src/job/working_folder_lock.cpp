@@ -16,9 +16,11 @@ std::string WorkingFolderHold::Take(const std::string& folder, bool make) {
     }
     std::error_code ec;
     if (make) {
-        // The folder itself, as the job's first step makes it; the folders above it are the
-        // starters' to make.
-        std::filesystem::create_directory(folder, ec);
+        // The folder and the folders above it that are missing, as the job's first step: a
+        // job that went on without them would end there, with no log to say why.
+        if (std::filesystem::create_directories(folder, ec); ec) {
+            return "The working folder " + folder + " cannot be made: " + ec.message() + ".";
+        }
     }
     if (!std::filesystem::is_directory(folder, ec)) {
         return {};
@@ -34,7 +36,7 @@ std::string WorkingFolderHold::Take(const std::string& folder, bool make) {
         const std::string which =
             holder.processId > 0 ? " (process " + std::to_string(holder.processId) +
                                        ", started " + holder.since + ")"
-                                 : "";
+                                 : " (which one cannot be told)";
         return "The working folder " + folder + " is in use by another job" + which +
                ": one job at a time works in a working folder. Wait until that job has ended, "
                "or choose another working folder.";

@@ -17,11 +17,12 @@ public:
     WorkingFolderHold(const WorkingFolderHold&) = delete;
     WorkingFolderHold& operator=(const WorkingFolderHold&) = delete;
 
-    // Takes the folder; with `make`, its lock file and the folder itself (not the folders
-    // above it) are made when missing. Empty when this hold has it now, or when there is
-    // nothing to take: no full path, no folder there, or no lock file there and `make` false
-    // (no job holds a folder without one). Otherwise the refusal, naming the folder and the job
-    // that holds it (its process and since when), or why its lock file cannot be made or locked.
+    // Takes the folder; with `make`, its lock file, the folder and the folders above it are
+    // made when missing. Empty when this hold has it now, or when there is
+    // nothing to take: no full path, no folder there and `make` false, or no lock file there
+    // and `make` false (no job holds a folder without one). Otherwise the refusal, naming the
+    // folder and the job that holds it (its process and since when, or that it cannot be told
+    // which), or why the folder cannot be made or its lock file cannot be made or locked.
     std::string Take(const std::string& folder, bool make);
 
     bool Holds() const { return lock_.Held(); }

@@ -16,8 +16,11 @@ namespace velundra::platform {
 
 // Who holds a lock, as the holder wrote it into the file when it took it.
 struct LockHolder {
-    long processId{0};  // 0: the file does not say (nothing written yet, or something else)
-    std::string since;  // local time, "2026-01-05 14:03:11"; empty when the file does not say
+    // 0: cannot be told. The file names no living process that holds the lock: nothing
+    // written yet, an earlier holder's note (the new holder has not written its own yet), or
+    // something else.
+    long processId{0};
+    std::string since;  // local time, "2026-01-05 14:03:11"; empty when it cannot be told
 };
 
 struct FileLock {
@@ -34,8 +37,10 @@ struct LockAttempt {
 };
 
 // Tries once, without waiting: opens the file (makes it, when `make` and it is missing; never
-// through a link), takes the lock and writes this process's id and the time into it. A
-// missing file that is not to be made gives an attempt that holds nothing and names nothing.
+// through a link), takes the lock and writes this process's id and the time into it. A file
+// that is no regular file, or that shares its bytes with another (a hard link), is neither
+// locked nor written: an attempt with its error. A missing file that is not to be made gives
+// an attempt that holds nothing and names nothing.
 LockAttempt TryLockFile(const std::filesystem::path& file, bool make);
 
 // Removes the file, then lets the lock go; nothing when it is not held.

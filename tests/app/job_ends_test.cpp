@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -203,8 +204,11 @@ public:
         std::string told;  // the boxes shown and both main logs
     };
 
-    Ended Run(const std::vector<std::string>& args, Ending ending) {
-        std::vector<std::string> line{VELUNDRA_PROGRAM};
+    // `as`: a program that starts the program as another user would (setpriv), or nothing.
+    Ended Run(const std::vector<std::string>& args, Ending ending,
+              const std::vector<std::string>& as = {}) {
+        std::vector<std::string> line = as;
+        line.push_back(VELUNDRA_PROGRAM);
         line.insert(line.end(), args.begin(), args.end());
         OutsideProcess program(line);
         EXPECT_GT(program.pid(), 0);
@@ -790,6 +794,108 @@ TEST_F(ProgramJobEnds, OneJobAtATimeWorksInAWorkingFolder) {
     EXPECT_FALSE(fs::exists(output / "Velundra_Lock.txt"));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(home).empty(); }, 2s))
         << "an outside program is still running";
+}
+
+// A working folder the user cannot write is refused before any work, named, whatever it
+// holds: with a writable lock file an earlier job left there, such a start once took the lock,
+// passed its checks and ended with status 1 and no word anywhere (its log could not be made).
+// Run without the overrides root has over file permissions: as root, the program runs with
+// those capabilities dropped.
+TEST_F(ProgramJobEnds, AWorkingFolderThatTakesNoFilesIsRefusedWhateverItsLockFile) {
+    std::vector<std::string> as;
+    if (geteuid() == 0) {
+        as = {"/usr/bin/setpriv", "--inh-caps=-all",
+              "--bounding-set=-dac_override,-dac_read_search,-fowner"};
+        if (RunTool([&] {
+                std::vector<std::string> tried = as;
+                tried.push_back("true");
+                return tried;
+            }(),
+                    dir / "setpriv.log", true) != 0) {
+            GTEST_SKIP() << "root cannot give up its overrides of file permissions here: "
+                         << ReadFile(dir / "setpriv.log");
+        }
+    }
+    struct Writable {
+        fs::path folder;
+        ~Writable() {
+            std::error_code ec;
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+    } writable{output};
+    const fs::path lock = output / "Velundra_Lock.txt";
+    const auto readOnly = [&](bool oldLock) {
+        fs::create_directories(output);
+        fs::permissions(output, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove(lock);
+        if (oldLock) {
+            std::ofstream(lock) << "31390 2026-01-05 14:03:11\n";
+        }
+        fs::permissions(output, static_cast<fs::perms>(0555), fs::perm_options::replace);
+    };
+    readOnly(false);
+    std::vector<std::string> probe = as;
+    probe.insert(probe.end(), {"touch", (output / "probe").string()});
+    if (RunTool(probe, dir / "probe.log", true) == 0) {
+        GTEST_SKIP() << "this user writes into a folder of mode 555";
+    }
+    FlushSettings();
+    const std::string cannot = " cannot take new files: " + std::string(strerror(EACCES)) + ".";
+    struct Case {
+        const char* name;
+        bool oldLock;
+        fs::path folder;  // the job's working folder
+        std::string message;
+    };
+    const Case cases[] = {
+        {"with an earlier job's lock file", true, output,
+         "The output folder " + output.string() + cannot},
+        {"without a lock file", false, output, "The output folder " + output.string() + cannot},
+        {"a folder to be made in it", true, output / "new",
+         "The output folder " + (output / "new").string() + " cannot be made: " +
+             output.string() + cannot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(home / "Velundra.LOG");
+        readOnly(c.oldLock);
+        const Ended ended = Run({"/DRIV=" + Path(source), "/PATH=" + Path(c.folder), "/STAR"},
+                                Ending::ByItself, as);
+        ASSERT_TRUE(WIFEXITED(ended.status)) << ended.status;
+        EXPECT_EQ(WEXITSTATUS(ended.status), 2) << ended.told;
+        EXPECT_NE(ended.told.find(c.message), std::string::npos) << ended.told;
+        EXPECT_EQ(ended.told.find("ShellandWait commandline"), std::string::npos)
+            << "a refused job started a program: " << ended.told;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(output)) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, c.oldLock ? std::vector<std::string>{"Velundra_Lock.txt"}
+                                  : std::vector<std::string>{});
+    }
+}
+
+// A working folder whose folders above it do not exist is made with them, as the checks
+// before the job take it: such a job once ended with status 1 and no word anywhere (the hold
+// made only the last level, and the log pointed into a folder that could not be made).
+TEST_F(ProgramJobEnds, AWorkingFolderIsMadeWithTheFoldersAboveIt) {
+    output = dir / "new" / "deeper" / "output";
+    FlushSettings();
+    const Ended ended = Run(JobArgs(), Ending::ByItself);
+    ASSERT_TRUE(WIFEXITED(ended.status)) << ended.status << ended.told;
+    // The fixture keeps no sub-picture ripper: the menus lose their buttons (status 5).
+    EXPECT_EQ(WEXITSTATUS(ended.status), 5) << ended.told;
+    EXPECT_NE(ended.told.find("RE-AUTHORING COMPLETE - WITH LOSSES"), std::string::npos)
+        << ended.told;
+    bool disc = false;
+    for (const fs::path& folder : {output / "FULLDVD" / "VIDEO_TS", output / "VIDEO_TS"}) {
+        if (fs::exists(folder / "VIDEO_TS.IFO")) {
+            disc = true;
+            ExpectVobuChainsWhole(folder);
+        }
+    }
+    EXPECT_TRUE(disc) << "no rebuilt disc in " << output;
+    EXPECT_FALSE(fs::exists(output / "Velundra_Lock.txt"));
 }
 
 TEST_F(ProgramJobEnds, EachBadInputIsRefusedBeforeAnyWorkWithItsMessageAndExitStatus) {

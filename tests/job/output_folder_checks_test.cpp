@@ -265,6 +265,37 @@ TEST_F(CheckLocationTest, AFolderAnotherJobWorksInIsNotEmptied) {
     EXPECT_EQ(ChosenOutputPath, out.string());
 }
 
+// The window holds the folder while it empties it: its lock file is kept to the end of the
+// emptying, so that a start there meanwhile is refused and makes no lock file of its own.
+TEST_F(CheckLocationTest, TheFolderIsHeldUntilItIsEmptied) {
+    const fs::path out = JobFolder("old");
+    fs::create_directories(out / "BACKUP");
+    std::ofstream(out / "BACKUP" / "VTS_01_0.IFO") << "own";
+    bool emptied = false;
+    view.onEvents = [&] {
+        // BACKUP is told kept once everything else has gone.
+        if (emptied || view.logLines.empty() ||
+            view.logLines.back().find(" is kept: it holds the source files") == std::string::npos) {
+            return;
+        }
+        emptied = true;
+        EXPECT_TRUE(fs::exists(out / "Velundra_Lock.txt")) << "the lock file went in the emptying";
+        EXPECT_FALSE(fs::exists(out / "inner"));
+        WorkingFolderHold start;
+        EXPECT_NE(start.Take(out.string(), true).find("is in use by another job (process " +
+                                                      std::to_string(::getpid())),
+                  std::string::npos);
+        EXPECT_FALSE(start.Holds());
+    };
+    view.answers = {MessageAnswer::Yes};
+    EXPECT_FALSE(CheckLocation(out.string()));
+    view.onEvents = nullptr;
+    EXPECT_TRUE(emptied) << "the emptying never told BACKUP kept";
+    EXPECT_FALSE(fs::exists(out / "Velundra_Lock.txt"));
+    EXPECT_TRUE(fs::exists(out / "BACKUP" / "VTS_01_0.IFO"));
+    EXPECT_EQ(ChosenOutputPath, out.string());
+}
+
 TEST_F(CheckLocationTest, TheQuestionComesFromTheLanguageFileWithThePathFilledIn) {
     const std::string path = JobFolder("old").string();
     velundra::Run().AlternateGUI = true;

@@ -3,10 +3,14 @@
 #include "platform/file_lock.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -96,16 +100,104 @@ TEST(FileLock, ANoteOfAnotherKindNamesNoHolder) {
     }
 }
 
-// A link in the lock file's place is not followed: the lock never makes or changes a file
-// elsewhere.
-TEST(FileLock, ALinkInTheFilesPlaceIsNotFollowed) {
+// The note is written into the lock file: a file in its place that is not the folder's own
+// (a link, which is not followed, or a hard link, which shares its bytes with a file
+// elsewhere) is neither locked nor written, and what it leads to keeps its bytes. A hard link
+// once was written through: the file elsewhere held the note afterwards.
+TEST(FileLock, AFileInTheLocksPlaceThatIsNotItsOwnIsNeitherLockedNorWritten) {
+    const std::string theirs(5000, 'u');
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& elsewhere, const fs::path& lock)> place;
+    };
+    const Case cases[] = {
+        {"a symbolic link",
+         [](const fs::path& elsewhere, const fs::path& lock) {
+             fs::create_symlink(elsewhere, lock);
+         }},
+        {"a hard link",
+         [](const fs::path& elsewhere, const fs::path& lock) {
+             fs::create_hard_link(elsewhere, lock);
+         }},
+        {"a FIFO",
+         [](const fs::path&, const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool make : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (make ? ", made when missing" : ""));
+            testing::TempDir dir;
+            std::ofstream(dir / "elsewhere", std::ios::binary) << theirs;
+            c.place(dir / "elsewhere", dir / "lock");
+            const LockAttempt attempt = TryLockFile(dir / "lock", make);
+            EXPECT_FALSE(attempt.lock.Held());
+            EXPECT_NE(attempt.error, "");
+            const std::string after = testing::ReadFile(dir / "elsewhere");
+            EXPECT_TRUE(after == theirs) << "the file elsewhere holds " << after.size()
+                                         << " bytes: " << after.substr(0, 64);
+        }
+    }
+}
+
+// The holder writes its note only once it holds the lock: until then the file shows what an
+// earlier holder wrote. A note is believed only when its process lives and holds the lock;
+// else the holder cannot be told. Such a note once named a job long gone, or one that had let
+// the lock go and ran on, while another held the lock.
+TEST(FileLock, ANoteOfAProcessThatHoldsNoLockNamesNoHolder) {
     testing::TempDir dir;
-    std::ofstream(dir / "elsewhere") << "the user's";
-    fs::create_symlink(dir / "elsewhere", dir / "lock");
-    const LockAttempt attempt = TryLockFile(dir / "lock", true);
-    EXPECT_FALSE(attempt.lock.Held());
-    EXPECT_NE(attempt.error, "");
-    EXPECT_EQ(testing::ReadFile(dir / "elsewhere"), "the user's");
+    const fs::path file = dir / "lock";
+    // An earlier holder: it took the lock, wrote its note and let the lock go, the file left
+    // behind; it runs on until it is killed.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t earlier = ::fork();
+    ASSERT_GE(earlier, 0);
+    if (earlier == 0) {
+        ::close(ready[0]);
+        LockAttempt taken = TryLockFile(file, true);
+        const bool held = taken.lock.Held();
+        taken.lock.fd.Reset();
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], held ? "1" : "0", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    struct Reaped {
+        pid_t pid;
+        ~Reaped() {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaped{earlier};
+    ::close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(held, '1');
+    const std::string itsNote = testing::ReadFile(file);
+
+    LockAttempt holder = TryLockFile(file, false);
+    ASSERT_TRUE(holder.lock.Held()) << holder.error;
+    const std::string ownNote = testing::ReadFile(file);
+    const auto shows = [&](const std::string& note) {
+        ASSERT_EQ(::pwrite(holder.lock.fd.Get(), note.data(), note.size(), 0),
+                  static_cast<ssize_t>(note.size()));
+        ASSERT_EQ(::ftruncate(holder.lock.fd.Get(), static_cast<off_t>(note.size())), 0);
+    };
+    const auto named = [&] {
+        const LockAttempt other = TryLockFile(file, false);
+        EXPECT_FALSE(other.lock.Held());
+        return other.holder ? other.holder->processId : -1;
+    };
+
+    shows(itsNote);
+    EXPECT_EQ(named(), 0) << "named the earlier holder, which runs on without the lock";
+    ::kill(earlier, SIGKILL);
+    ASSERT_EQ(::waitpid(earlier, nullptr, 0), earlier);
+    reaped.pid = 0;
+    EXPECT_EQ(named(), 0) << "named the earlier holder, which has ended";
+    shows(ownNote);
+    EXPECT_EQ(named(), ::getpid());
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 
 #include "core/log.h"
 #include "job/recovery_log.h"
+#include "job/working_folder_lock.h"
 #include "job/write_back_journal.h"
 #include "job/write_back_undo.h"
 #include "pipeline/driver/whole_job_support.h"
+#include "pipeline/job_protocol.h"
 #include "pipeline/pipeline_fixture.h"
 #include "platform/clock.h"
 #include "platform/tracer.h"
@@ -652,6 +654,52 @@ public:
         EXPECT_TRUE(FilesOf(source) == own);
     }
 
+    // A second start in the working folder while a job writes back (the job holds the
+    // folder from its start to its end; a hold here stands in for it) is refused before it
+    // touches anything there. Held only after the checks, it once settled the write-back
+    // under way first: the source put back, the journal removed, then the refusal.
+    void ASecondStartWhileAJobWritesBack() {
+        WorkingFolderHold job;
+        ASSERT_EQ(job.Take(root.string(), true), "");
+        ChosenOutputPath = root.string();
+        JobOutcome second;
+        Once([&] { return Replaced() && fs::exists(root / "Velundra_WriteBack.txt"); },
+             [&] {
+                 const Files during = FilesOf(source);
+                 const std::string journal = ReadFile(root / "Velundra_WriteBack.txt");
+                 second = RunJob(JobStarter::Wizard);
+                 EXPECT_EQ(ReadFile(root / "Velundra_WriteBack.txt"), journal)
+                     << "the second start changed the journal";
+                 EXPECT_TRUE(FilesOf(source) == during) << "the second start changed the source";
+             });
+        const WriteBackResult result = WriteBackRebuiltMenus(source.string());
+        view.onEvents = nullptr;
+        ASSERT_TRUE(acted) << "nothing was replaced";
+        EXPECT_FALSE(second.started);
+        EXPECT_TRUE(second.inputRefused);
+        EXPECT_TRUE(Contains(MainLogText(), "The working folder " + root.string() +
+                                                " is in use by another job (process " +
+                                                std::to_string(::getpid())))
+            << MainLogText();
+        EXPECT_EQ(result.failure, "");
+        EXPECT_TRUE(ReadFile(source / "VTS_02_0.VOB") == ReadFile(out / "VTS_02_0.VOB"));
+        testing::ExpectSectorsMatchSizes(source);
+        ExpectNothingLeft();
+    }
+
+    // The write-back's own files in WRITEBACK go at its start and its end; a file of another
+    // name there stays. The end once removed everything there.
+    void AFileOfAnotherNameInWriteback() {
+        fs::create_directories(root / "WRITEBACK");
+        std::ofstream(root / "WRITEBACK" / "kept.txt") << "the user's";
+        ASSERT_EQ(WriteBackRebuiltMenus(source.string()).failure, "");
+        ASSERT_TRUE(fs::exists(root / "WRITEBACK" / "kept.txt")) << "kept.txt was removed";
+        EXPECT_EQ(ReadFile(root / "WRITEBACK" / "kept.txt"), "the user's");
+        EXPECT_EQ(testing::FolderContents(root / "WRITEBACK").size(), 1u)
+            << "the write-back's staged files stay";
+        EXPECT_TRUE(ReadFile(source / "VTS_02_0.VOB") == ReadFile(out / "VTS_02_0.VOB"));
+    }
+
 private:
     // The first file of the source the write-back replaced.
     std::string FirstReplaced() const {
@@ -726,6 +774,8 @@ const NextStep kNextSteps[] = {
     {"an added file changed after a kill", &WriteBackNextSteps::AnAddedFileChangedAfterAKill},
     {"killed once the journal says whole", &WriteBackNextSteps::KilledOnceTheJournalSaysWhole},
     {"a put-back that made room, killed", &WriteBackNextSteps::APutBackThatMadeRoomKilled},
+    {"a second start while a job writes back", &WriteBackNextSteps::ASecondStartWhileAJobWritesBack},
+    {"a file of another name in WRITEBACK", &WriteBackNextSteps::AFileOfAnotherNameInWriteback},
 };
 
 INSTANTIATE_TEST_SUITE_P(AfterAWriteBack, WriteBackNextSteps, ::testing::ValuesIn(kNextSteps),
