@@ -249,10 +249,12 @@ public:
         return ended;
     }
 
-    // The rows of the table below: three tests, so that each keeps within a test's time.
+    // The rows of the table below: four tests, so that each keeps within a test's time on a
+    // busy machine.
     enum class Rows {
         Refused,          // refused or ended before any work
-        JobRuns,          // the job runs, nobody at the window
+        JobRuns,          // the job runs, nobody at the window: every other such row
+        MoreJobRuns,      // the rest of them
         PersonAtTheWindow,
     };
     // Runs the cases of the table below of those rows.
@@ -622,11 +624,13 @@ void ProgramJobEnds::RunTable(Rows rows) {
     };
     // Each case's own switches go again with it.
     const std::string path = std::getenv("PATH");
+    int jobRuns = 0;
     for (const Case& c : cases) {
         const PersonActs person = ActsOf(c.ending, dir / "job runs");
         const Rows row = !person.script.empty() ? Rows::PersonAtTheWindow
-                         : c.outputMade         ? Rows::JobRuns
-                                                : Rows::Refused;
+                         : !c.outputMade        ? Rows::Refused
+                         : jobRuns++ % 2 == 0   ? Rows::JobRuns
+                                                : Rows::MoreJobRuns;
         if (row != rows) {
             continue;
         }
@@ -904,6 +908,10 @@ TEST_F(ProgramJobEnds, EachBadInputIsRefusedBeforeAnyWorkWithItsMessageAndExitSt
 
 TEST_F(ProgramJobEnds, EachFailureOrEndDuringTheJobIsToldWithItsExitStatus) {
     RunTable(Rows::JobRuns);
+}
+
+TEST_F(ProgramJobEnds, EachOtherFailureOrEndDuringTheJobIsToldWithItsExitStatus) {
+    RunTable(Rows::MoreJobRuns);
 }
 
 // The person at the window of an automated start is asked what their close or Stop asks,

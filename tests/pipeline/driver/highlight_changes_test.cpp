@@ -63,16 +63,7 @@ protected:
         disc = source.parent_path();
     }
 
-    void RunRoad(bool muxman) {
-        testing::JobFile job = Job(source, work);
-        job.discName = "Highlight Changes";
-        job.options["No_ReEncode"] = 1;
-        job.options["Muxman"] = muxman;
-        job.options["SingleMXP"] = 0;
-        const JobOutcome outcome = Run(job);
-        ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
-        EXPECT_EQ(JobLosses, std::vector<std::string>{});
-    }
+    void RunRoad(bool muxman) { RunMenuRoad(source, work, "Highlight Changes", muxman); }
 
     // The video manager's menu packs and title set 1's.
     std::vector<SourcePack> SourcePacks(const testing::ScriptForm& form) const {
@@ -193,6 +184,7 @@ protected:
 
 TEST_P(MenuHighlightsKept, OnTheVobByVobMuxmanRoadEveryMenuPackKeepsItsSourcesButtons) {
     RunRoad(true);
+    ASSERT_FALSE(HasFatalFailure());
     const fs::path rebuilt = work / "FULLDVD";
     // Every pack: its highlight status, buttons and commands.
     EXPECT_EQ(testing::MenuPackLines(rebuilt), testing::MenuPackLines(disc));
@@ -243,6 +235,7 @@ TEST_P(MenuHighlightsKept, OnTheVobByVobMuxmanRoadEveryMenuPackKeepsItsSourcesBu
 // late).
 TEST_P(MenuHighlightsKept, TheScenaristScriptGivesEachCellItsSourcesCommandsAndButtons) {
     RunRoad(false);
+    ASSERT_FALSE(HasFatalFailure());
     const fs::path script = workdir::ScenaristScript(work.string(), 1, "3.0");
     const testing::ScriptCheck check = testing::CheckScriptFile(script);
     ASSERT_TRUE(check.Ok()) << check.Report();

@@ -211,14 +211,8 @@ TEST_F(CellButtonsKept, EveryCellOfAMenuCutIntoCellsKeepsTheButtonsItShowsAndIts
     ASSERT_TRUE(units[1].stopDelay);
     EXPECT_EQ(std::lround(*units[1].stopDelay * 25 / 90000.0), 24);
 
-    testing::JobFile job = Job(source, work);
-    job.discName = "Cell Buttons";
-    job.options["No_ReEncode"] = 1;
-    job.options["Muxman"] = 1;
-    job.options["SingleMXP"] = 0;
-    const JobOutcome outcome = Run(job);
-    ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
-    EXPECT_EQ(JobLosses, std::vector<std::string>{});
+    RunMenuRoad(source, work, "Cell Buttons", true);
+    ASSERT_FALSE(HasFatalFailure());
 
     const fs::path rebuilt = work / "FULLDVD";
     EXPECT_EQ(testing::DiscHighlightLines(rebuilt), testing::DiscHighlightLines(disc));
@@ -259,16 +253,7 @@ protected:
         source = CopyDisc("cell_button_times", dir / "source disc");
     }
 
-    void RunRoad(bool muxman) {
-        testing::JobFile job = Job(source, work);
-        job.discName = "Cell Button Times";
-        job.options["No_ReEncode"] = 1;
-        job.options["Muxman"] = muxman;
-        job.options["SingleMXP"] = 0;
-        const JobOutcome outcome = Run(job);
-        ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
-        EXPECT_EQ(JobLosses, std::vector<std::string>{});
-    }
+    void RunRoad(bool muxman) { RunMenuRoad(source, work, "Cell Button Times", muxman); }
 
     // The source's menu cells, their commands in a script's form.
     std::vector<testing::SourceCell> SourceCells(const testing::ScriptForm& form) const {
@@ -280,6 +265,7 @@ protected:
 
 TEST_F(LateButtonsKept, OnTheVobByVobMuxmanRoadEveryMenuCellKeepsTheButtonsItShows) {
     RunRoad(true);
+    ASSERT_FALSE(HasFatalFailure());
     const fs::path disc = source.parent_path();
     const fs::path rebuilt = work / "FULLDVD";
     EXPECT_EQ(testing::DiscHighlightLines(rebuilt), testing::DiscHighlightLines(disc));
@@ -314,6 +300,7 @@ TEST_F(LateButtonsKept, OnTheVobByVobMuxmanRoadEveryMenuCellKeepsTheButtonsItSho
 // first cell's set carried into cell 2 and of cell 2's own set alike).
 TEST_F(LateButtonsKept, TheScenaristScriptGivesEveryMenuCellItsPicturesButtonsAndCommands) {
     RunRoad(false);
+    ASSERT_FALSE(HasFatalFailure());
     const fs::path script = workdir::ScenaristScript(work.string(), 1, "3.0");
     const testing::ScriptCheck check = testing::CheckScriptFile(script);
     ASSERT_TRUE(check.Ok()) << check.Report();

@@ -183,6 +183,20 @@ protected:
         return outcome;
     }
 
+    // A job of a disc's menus as they are (the assets kept, not re-encoded) on the VOB-by-VOB
+    // Muxman road or the Scenarist road, which must end complete and lose nothing.
+    void RunMenuRoad(const std::filesystem::path& source, const std::filesystem::path& work,
+                     const std::string& discName, bool muxman) {
+        JobFile job = Job(source, work);
+        job.discName = discName;
+        job.options["No_ReEncode"] = 1;
+        job.options["Muxman"] = muxman;
+        job.options["SingleMXP"] = 0;
+        const JobOutcome outcome = Run(job);
+        ASSERT_EQ(outcome.end, JobEnd::Completed) << Story(work);
+        EXPECT_EQ(JobLosses, std::vector<std::string>{});
+    }
+
     // What a failed job told: its message boxes and the end of its main log.
     std::string Story(const std::filesystem::path& work) const {
         std::string story = "\nmessages:";
