@@ -155,8 +155,8 @@ int CountedBitmap(bmp& bitmaps, int cell, VobState& v) {
 // The highlight whose buttons go into the pack, from the first sub-picture stream whose
 // bitmaps of the cell have one: the buttons on screen at the pack's time, as the project's
 // plays give them; for a pack that tells no time (`packEnd` 0), or a still menu (whose plays
-// all start at 0), the cell's `v.highlights`-th new highlight. nullptr when none (the pack keeps Muxman's
-// commands).
+// all start at 0), the cell's `v.highlights`-th new highlight. nullptr when none (the pack
+// keeps Muxman's commands).
 HIGHLIGHT_STREAM_Properties* BitmapInUse(VOB_ID_Properties& vob, int cell, VobState& v,
                                          std::int64_t packIndex,
                                          std::int64_t packEnd) {

@@ -33,10 +33,11 @@ void ReadHighlight(navpack::Pack pack, HIGHLIGHT_STREAM_Properties& highlight,
 // VobParse: reads the navigation packs of the current title set's menu (the file `bovPath`,
 // PGC_1.bov) in chunks; every pack with highlight information gives its highlight record to
 // the bitmaps MatchHighlightBmp ties it to (by the pack's time on its VOB id's time line), and
-// its cell the user-operation mask. A pack without highlight information gives none. Makes the title folder's MUXMAN
-// folder. A pack that names a VOB id or cell the title set lacks is passed over with a log
-// line naming the file and byte offset; a missing file reads as empty. Returns at once on
-// the abort flag (before each chunk) or the stop flag (at each navigation pack).
+// its cell the user-operation mask. A pack without highlight information gives none. Makes
+// the title folder's MUXMAN folder. A pack that names a VOB id or cell the title set lacks is
+// passed over with a log line naming the file and byte offset; a missing file reads as empty.
+// Returns at once on the abort flag (before each chunk) or the stop flag (at each navigation
+// pack).
 void VobParse(const std::string& bovPath);
 
 }  // namespace velundra

@@ -56,16 +56,11 @@ std::optional<std::int64_t> SourceStartOf(const std::string& start) {
     if (start.find('-') != std::string::npos) {
         return 0;
     }
-    const auto t = ReadTimeText(start);
-    if (!t) {
+    if (!ReadTimeText(start)) {
         return std::nullopt;
     }
-    const bool pal = VideoStandard == "PAL";
-    const std::int64_t rate = pal ? 25 : 30;
-    const std::int64_t frames =
-        ((static_cast<std::int64_t>(t->hours) * 60 + t->minutes) * 60 + t->seconds) * rate +
-        t->frames;
-    return frames * (pal ? 3600 : 3003);
+    const std::int64_t frames = SST2Frames(start, 0, 0, 0);
+    return frames * (VideoStandard == "PAL" ? 3600 : 3003);
 }
 
 std::string SubtitlesFile(const std::string& name) {

@@ -16,6 +16,7 @@
 #include "formats/nav_pack.h"
 #include "muxman/menu_splice.h"
 #include "muxman_test_support.h"
+#include "support/nav_pack_times.h"
 
 namespace velundra {
 namespace {
@@ -29,6 +30,7 @@ constexpr std::size_t kPack = navpack::kPackSize;
 using testing::ReadFile;
 using testing::VobSpec;
 using testing::FreshSettingsWithMainLog;
+using testing::WithVobuTimes;
 
 // A navigation pack as Muxman writes it: VOB id 1, LBN 0, every command Nop (zeros).
 Bytes Nav(int cell, int status = 0, int groups = 1) {
@@ -42,19 +44,6 @@ Bytes Nav(int cell, int status = 0, int groups = 1) {
     pack[navpack::kCellId] = static_cast<std::uint8_t>(cell);
     pack[navpack::kHighlightStatus] = static_cast<std::uint8_t>(status);
     pack[navpack::kButtonMode] = static_cast<std::uint8_t>(groups << 4);
-    return pack;
-}
-// The pack with its VOBU's start and end, in seconds from the VOB id's start; the VOB id's
-// time stamps start at 0.54 s, as dvdauthor's do.
-Bytes Timed(Bytes pack, double from, double to) {
-    const auto put = [&](std::size_t at, double seconds) {
-        const auto ptm = static_cast<std::uint32_t>(std::lround((0.54 + seconds) * 90000));
-        for (int k = 0; k < 4; ++k) {
-            pack[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(ptm >> (24 - 8 * k));
-        }
-    };
-    put(navpack::kVobuStartPtm, from);
-    put(navpack::kVobuEndPtm, to);
     return pack;
 }
 Bytes Video(std::uint8_t fill = 0xE0) {
@@ -293,9 +282,11 @@ TEST_F(MenuSpliceTest, APackBeforeTheCellsOwnUnitShowsKeepsTheButtonsCarriedIn) 
         cell2.Item(1).Track_Start_Time_To_Video = "00:00:02:00";
         cell2.Item(2).Track_Start_Time_To_Video = "00:00:03:00";
         WriteMuxmanVob(1, 1,
-                       {Timed(Nav(1, 1), 0, 1), Timed(Nav(1, c.repeated), 1, 2),
-                        Timed(Nav(2, 1), 2, 2.48), Timed(Nav(2, c.repeated), 2.48, 2.96),
-                        Timed(Nav(2, 1), 2.96, 3.44), Timed(Nav(2, c.repeated), 3.44, 3.92)});
+                       {WithVobuTimes(Nav(1, 1), 0, 1), WithVobuTimes(Nav(1, c.repeated), 1, 2),
+                        WithVobuTimes(Nav(2, 1), 2, 2.48),
+                        WithVobuTimes(Nav(2, c.repeated), 2.48, 2.96),
+                        WithVobuTimes(Nav(2, 1), 2.96, 3.44),
+                        WithVobuTimes(Nav(2, c.repeated), 3.44, 3.92)});
         EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
 
         const std::string vob = MenuVob("VIDEO_TS.VOB");
@@ -316,7 +307,8 @@ TEST_F(MenuSpliceTest, APackBeforeALaterUnitWithButtonsKeepsTheButtonsShownAtIts
         "2004000000000011";
     AddHighlight(1, 1, 1, 2, {"b"}).BUTTON_DETAILS().Item(1).Button_Action_String =
         "2004000000000012";
-    bmp& cell2 = DiscVTS().Item(1).Vob_Id().Item(1).SUB_STREAM().Item(1).CELL_DETAILS().Item(2).bmp();
+    bmp& cell2 =
+        DiscVTS().Item(1).Vob_Id().Item(1).SUB_STREAM().Item(1).CELL_DETAILS().Item(2).bmp();
     BMP_Properties& caption = *cell2.Add();
     caption.Cell_FileName = "caption.bmp";
     AddHighlight(1, 1, 1, 2, {"c"}).BUTTON_DETAILS().Item(1).Button_Action_String =
@@ -325,8 +317,9 @@ TEST_F(MenuSpliceTest, APackBeforeALaterUnitWithButtonsKeepsTheButtonsShownAtIts
     caption.Track_Start_Time_To_Video = "00:00:02:12";
     cell2.Item(3).Track_Start_Time_To_Video = "00:00:03:00";
     WriteMuxmanVob(1, 1,
-                   {Timed(Nav(1, 1), 0, 1), Timed(Nav(2, 1), 2, 2.48), Timed(Nav(2, 1), 2.48, 2.96),
-                    Timed(Nav(2, 1), 2.96, 3.44), Timed(Nav(2, 1), 3.44, 3.92)});
+                   {WithVobuTimes(Nav(1, 1), 0, 1), WithVobuTimes(Nav(2, 1), 2, 2.48),
+                    WithVobuTimes(Nav(2, 1), 2.48, 2.96), WithVobuTimes(Nav(2, 1), 2.96, 3.44),
+                    WithVobuTimes(Nav(2, 1), 3.44, 3.92)});
     EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
 
     const std::string vob = MenuVob("VIDEO_TS.VOB");

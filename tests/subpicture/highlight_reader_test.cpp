@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/settings.h"
@@ -23,6 +24,7 @@
 #include "subpicture/subpicture_test_support.h"
 #include "oracle/key_values.h"
 #include "support/disc_highlights.h"
+#include "support/nav_pack_times.h"
 
 namespace velundra {
 namespace {
@@ -342,9 +344,9 @@ TEST_F(VobParseTest, RecordsEachCellsHighlightAndMaskAndPassesDummiesOver) {
 // A menu cut into two cells whose cell 2 shows the unit carried in from cell 1 (it started at
 // 0.5 s) and from 2.5 s a unit of its own, in a wide and a letterbox stream; VOBUs of 0.48 s.
 // Cell 2's first pack has no highlight information, its next two repeat one highlight, and
-// from the own unit's VOBU on its highlight has other commands. Each pack's highlight goes to the unit on screen in its VOBU,
-// in both streams; a pack without highlight information gives none, and a later pack of a unit
-// that has its highlight gives none either.
+// from the own unit's VOBU on its highlight has other commands. Each pack's highlight goes to
+// the unit on screen in its VOBU, in both streams; a pack without highlight information gives
+// none, and a later pack of a unit that has its highlight gives none either.
 TEST_F(VobParseTest, EachHighlightGoesToTheUnitOnScreenInEveryStreamAndAPackWithoutGivesNone) {
     constexpr std::int64_t kSecond = 90000;
     for (std::int64_t s = 1; s <= 2; ++s) {
@@ -378,15 +380,7 @@ TEST_F(VobParseTest, EachHighlightGoesToTheUnitOnScreenInEveryStreamAndAPackWith
         for (int b = 0; b < buttons; ++b) {
             p[navpack::ButtonCommandOffset(1, 1, b) + 7] = last;
         }
-        const auto put = [&](std::size_t at, double seconds) {
-            const auto ptm = static_cast<std::uint32_t>(std::lround((0.54 + seconds) * 90000));
-            for (int k = 0; k < 4; ++k) {
-                p[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(ptm >> (24 - 8 * k));
-            }
-        };
-        put(navpack::kVobuStartPtm, from);
-        put(navpack::kVobuEndPtm, to);
-        return p;
+        return testing::WithVobuTimes(std::move(p), from, to);
     };
     WriteBov({pack(1, 0, 0.48, 2, 0x11), pack(1, 0.48, 0.96, 2, 0x11), pack(2, 0.96, 1.44, 0, 0),
               pack(2, 1.44, 1.92, 2, 0x12), pack(2, 1.92, 2.40, 2, 0x12),
@@ -402,7 +396,8 @@ TEST_F(VobParseTest, EachHighlightGoesToTheUnitOnScreenInEveryStreamAndAPackWith
         } const expected[] = {{1, 1, 2, 0x11}, {2, 1, 2, 0x12}, {2, 2, 3, 0x13}};
         for (const Expected& e : expected) {
             BMP_Properties& bitmap = cells.Item(e.cell).bmp().Item(e.bitmap);
-            ASSERT_EQ(bitmap.HIGHLIGHT_STREAM().Count(), 1) << "cell " << e.cell << " bitmap " << e.bitmap;
+            ASSERT_EQ(bitmap.HIGHLIGHT_STREAM().Count(), 1)
+                << "cell " << e.cell << " bitmap " << e.bitmap;
             BUTTON_DETAILS& buttons = bitmap.HIGHLIGHT_STREAM().Item(1).BUTTON_DETAILS();
             ASSERT_EQ(buttons.Count(), e.buttons) << "cell " << e.cell << " bitmap " << e.bitmap;
             for (std::int64_t b = 1; b <= buttons.Count(); ++b) {

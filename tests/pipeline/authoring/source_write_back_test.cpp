@@ -774,7 +774,8 @@ const NextStep kNextSteps[] = {
     {"an added file changed after a kill", &WriteBackNextSteps::AnAddedFileChangedAfterAKill},
     {"killed once the journal says whole", &WriteBackNextSteps::KilledOnceTheJournalSaysWhole},
     {"a put-back that made room, killed", &WriteBackNextSteps::APutBackThatMadeRoomKilled},
-    {"a second start while a job writes back", &WriteBackNextSteps::ASecondStartWhileAJobWritesBack},
+    {"a second start while a job writes back",
+     &WriteBackNextSteps::ASecondStartWhileAJobWritesBack},
     {"a file of another name in WRITEBACK", &WriteBackNextSteps::AFileOfAnotherNameInWriteback},
 };
 
