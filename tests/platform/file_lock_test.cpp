@@ -2,6 +2,7 @@
 // goes with its holder however the holder ends, and never with a program the holder started.
 #include "platform/file_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 
+#include "platform/process_table.h"
 #include "support/processes.h"
 #include "support/test_env.h"
 
@@ -198,6 +201,74 @@ TEST(FileLock, ANoteOfAProcessThatHoldsNoLockNamesNoHolder) {
     EXPECT_EQ(named(), 0) << "named the earlier holder, which has ended";
     shows(ownNote);
     EXPECT_EQ(named(), ::getpid());
+}
+
+// A note names its holder only when the process it names is the one that wrote it and holds
+// a lock on the file; a note that passes every other test but one names nobody. Each test
+// was once left out with every other row still passing.
+TEST(FileLock, ANoteThatFailsOneTestOfItsHolderNamesNoHolder) {
+    testing::TempDir dir;
+    const fs::path file = dir / "lock";
+    LockAttempt holder = TryLockFile(file, true);
+    ASSERT_TRUE(holder.lock.Held()) << holder.error;
+
+    // Another process with the file open, without a lock on it, until it is killed.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t opener = ::fork();
+    ASSERT_GE(opener, 0);
+    if (opener == 0) {
+        // The holder's descriptor came with the fork, and its lock with it.
+        ::close(holder.lock.fd.Get());
+        ::close(ready[0]);
+        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], fd >= 0 ? "1" : "0", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    struct Reaped {
+        pid_t pid;
+        ~Reaped() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaped{opener};
+    ::close(ready[1]);
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(opened, '1');
+
+    const auto noteOf = [](pid_t pid, unsigned long long start) {
+        return std::to_string(pid) + " 2026-01-05 14:03:11 " + std::to_string(start) + "\n";
+    };
+    const std::optional<ProcInfo> self = ReadStat(::getpid());
+    const std::optional<ProcInfo> other = ReadStat(opener);
+    ASSERT_TRUE(self && other);
+    struct Case {
+        const char* name;
+        std::string note;
+        long named;
+    };
+    const Case cases[] = {
+        {"the holder itself", noteOf(::getpid(), self->startTime), ::getpid()},
+        // Its process id, reused by a later process: the note's start is not this one's.
+        {"a live process, the lock's holder, with another start",
+         noteOf(::getpid(), self->startTime + 1), 0},
+        {"a process that has the file open and holds no lock on it",
+         noteOf(opener, other->startTime), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::ftruncate(holder.lock.fd.Get(), 0), 0);
+        ASSERT_EQ(::pwrite(holder.lock.fd.Get(), c.note.data(), c.note.size(), 0),
+                  static_cast<ssize_t>(c.note.size()));
+        const LockAttempt attempt = TryLockFile(file, false);
+        EXPECT_FALSE(attempt.lock.Held());
+        ASSERT_TRUE(attempt.holder);
+        EXPECT_EQ(attempt.holder->processId, c.named);
+        EXPECT_EQ(attempt.holder->since, c.named != 0 ? "2026-01-05 14:03:11" : "");
+    }
 }
 
 }  // namespace
