@@ -141,6 +141,46 @@ TEST(FileLock, AFileInTheLocksPlaceThatIsNotItsOwnIsNeitherLockedNorWritten) {
     }
 }
 
+// A process forked from the test that acts, tells the test whether that worked, and waits
+// until it is ended (with the object at the latest).
+class Child {
+public:
+    explicit Child(const std::function<bool()>& act) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], act() ? "1" : "0", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        done_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == '1';
+        ::close(ready[0]);
+    }
+    ~Child() { End(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool Done() const { return done_; }
+    void End() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_{-1};
+    bool done_{false};
+};
+
 // The holder writes its note only once it holds the lock: until then the file shows what an
 // earlier holder wrote. A note is believed only when its process lives and holds the lock;
 // else the holder cannot be told. Such a note once named a job long gone, or one that had let
@@ -150,33 +190,13 @@ TEST(FileLock, ANoteOfAProcessThatHoldsNoLockNamesNoHolder) {
     const fs::path file = dir / "lock";
     // An earlier holder: it took the lock, wrote its note and let the lock go, the file left
     // behind; it runs on until it is killed.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t earlier = ::fork();
-    ASSERT_GE(earlier, 0);
-    if (earlier == 0) {
-        ::close(ready[0]);
+    Child earlier([&] {
         LockAttempt taken = TryLockFile(file, true);
         const bool held = taken.lock.Held();
         taken.lock.fd.Reset();
-        [[maybe_unused]] const ssize_t told = ::write(ready[1], held ? "1" : "0", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    struct Reaped {
-        pid_t pid;
-        ~Reaped() {
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaped{earlier};
-    ::close(ready[1]);
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(held, '1');
+        return held;
+    });
+    ASSERT_TRUE(earlier.Done());
     const std::string itsNote = testing::ReadFile(file);
 
     LockAttempt holder = TryLockFile(file, false);
@@ -195,9 +215,7 @@ TEST(FileLock, ANoteOfAProcessThatHoldsNoLockNamesNoHolder) {
 
     shows(itsNote);
     EXPECT_EQ(named(), 0) << "named the earlier holder, which runs on without the lock";
-    ::kill(earlier, SIGKILL);
-    ASSERT_EQ(::waitpid(earlier, nullptr, 0), earlier);
-    reaped.pid = 0;
+    earlier.End();
     EXPECT_EQ(named(), 0) << "named the earlier holder, which has ended";
     shows(ownNote);
     EXPECT_EQ(named(), ::getpid());
@@ -213,37 +231,18 @@ TEST(FileLock, ANoteThatFailsOneTestOfItsHolderNamesNoHolder) {
     ASSERT_TRUE(holder.lock.Held()) << holder.error;
 
     // Another process with the file open, without a lock on it, until it is killed.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t opener = ::fork();
-    ASSERT_GE(opener, 0);
-    if (opener == 0) {
+    Child opener([&] {
         // The holder's descriptor came with the fork, and its lock with it.
         ::close(holder.lock.fd.Get());
-        ::close(ready[0]);
-        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-        [[maybe_unused]] const ssize_t told = ::write(ready[1], fd >= 0 ? "1" : "0", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    struct Reaped {
-        pid_t pid;
-        ~Reaped() {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } reaped{opener};
-    ::close(ready[1]);
-    char opened = 0;
-    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(opened, '1');
+        return ::open(file.c_str(), O_RDWR | O_CLOEXEC) >= 0;
+    });
+    ASSERT_TRUE(opener.Done());
 
     const auto noteOf = [](pid_t pid, unsigned long long start) {
         return std::to_string(pid) + " 2026-01-05 14:03:11 " + std::to_string(start) + "\n";
     };
     const std::optional<ProcInfo> self = ReadStat(::getpid());
-    const std::optional<ProcInfo> other = ReadStat(opener);
+    const std::optional<ProcInfo> other = ReadStat(opener.pid());
     ASSERT_TRUE(self && other);
     struct Case {
         const char* name;
@@ -256,7 +255,7 @@ TEST(FileLock, ANoteThatFailsOneTestOfItsHolderNamesNoHolder) {
         {"a live process, the lock's holder, with another start",
          noteOf(::getpid(), self->startTime + 1), 0},
         {"a process that has the file open and holds no lock on it",
-         noteOf(opener, other->startTime), 0},
+         noteOf(opener.pid(), other->startTime), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
