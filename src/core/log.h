@@ -23,7 +23,9 @@ public:
     static constexpr std::int32_t kSeverity = 2;   // Options bit: severity, TAB
 
     // Appends one line when the log is active and the severity reaches the threshold. On a
-    // failure the log switches itself off and raises kErrLogOutput ("Log::Output").
+    // failure the log switches itself off and raises kErrLogOutput ("Log::Output"), once it
+    // has said so, naming its file and the error, on the standard error and, for a log other
+    // than the main log, in the main log.
     void output(std::string_view text, std::int16_t severity);
 
     const std::string& File() const { return file_; }
@@ -43,6 +45,8 @@ public:
     void Reset();
 
 private:
+    void TellNotWritten(const std::string& why) const noexcept;
+
     std::string file_;
     bool active_{false};
     std::int32_t options_{kTimeStamp | kSeverity};
@@ -52,5 +56,9 @@ private:
 // The main log (what a job does) and the recovery log (the job's header and stage tags).
 extern Log MainLog;
 extern Log RecoveryLog;
+
+// How many appends to any log have failed since the program started: a job that lost lines
+// of its logs did not make all it was asked for.
+std::uint64_t FailedLogWrites();
 
 }  // namespace velundra

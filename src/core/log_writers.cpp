@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/main_view.h"
 #include "platform/text.h"
+#include "platform/tracer.h"
 
 namespace velundra {
 
@@ -43,10 +44,15 @@ void WLOG(std::string_view text) {
 
 void WLOGAlways(std::string_view text) {
     // A log that cannot be written is no reason to stop: nobody could answer a report of it.
+    // What only this log would tell still reaches the person, on the standard error.
     try {
         MainLog.output(text, kSeverityAll);
+        if (MainLog.Active()) {
+            return;
+        }
     } catch (const VError&) {
     }
+    TellOnStandardError(text);
 }
 
 void WLF(std::string_view text) {

@@ -14,7 +14,8 @@ bool MainLogOn();
 // One line into the main log, when the user's logging switch is on.
 void WLOG(std::string_view text);
 // One line into the main log whatever the switch: what nobody sees otherwise (a box of a run
-// that nobody attends, a command line that cannot be used) must still be found there.
+// that nobody attends, a command line that cannot be used) must still be found there, or,
+// where the main log takes no lines (a failure switched it off), on the standard error.
 void WLOGAlways(std::string_view text);
 // A framed heading (rule, centred upper-case text, rule) into the main log, likewise.
 void WLF(std::string_view text);

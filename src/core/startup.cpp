@@ -18,8 +18,12 @@ void Main() {
         CreateTracer();
     } catch (...) {
     }
-    // Unexpected errors are written to the main log directly, whatever the logging switch.
-    SetErrorLogWriter([](const std::string& line) { MainLog.output(line, 9); });
+    // Unexpected errors are written to the main log directly, whatever the logging switch. A
+    // main log switched off by a failure takes nothing: the report goes to the standard error.
+    SetErrorLogWriter([](const std::string& line) {
+        MainLog.output(line, 9);
+        return MainLog.Active();
+    });
 
     WindowsFolder = GetWinDir();
     SystemFolder = GetSystemDir();

@@ -324,10 +324,7 @@ Problem WriteBack(const JobInput& input) {
 // The job makes the output folder and the folders above it that are missing: a file in the
 // place of one of them would stop it at its first step.
 Problem FileInPlaceOfFolder(const std::string& output) {
-    fs::path start = fs::path(output).lexically_normal();
-    if (!start.has_filename()) {
-        start = start.parent_path();
-    }
+    const fs::path start = platform::NormalFolder(output);
     for (fs::path at = start; at.has_relative_path(); at = at.parent_path()) {
         std::error_code ec;
         const fs::file_status status = fs::status(at, ec);
@@ -350,10 +347,7 @@ Problem FileInPlaceOfFolder(const std::string& output) {
 // says nothing of whether it takes new files), else the nearest folder above it that is there,
 // where the first of them would be made.
 Problem OutputFolderTakesFiles(const std::string& output) {
-    fs::path folder = fs::path(output).lexically_normal();
-    if (!folder.has_filename()) {
-        folder = folder.parent_path();
-    }
+    const fs::path folder = platform::NormalFolder(output);
     fs::path there = folder;
     std::error_code ec;
     while (there.has_relative_path() && !fs::is_directory(there, ec)) {

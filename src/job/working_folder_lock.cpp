@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "job/working_folders.h"
+#include "platform/folders.h"
 
 namespace velundra {
 
@@ -14,19 +15,21 @@ std::string WorkingFolderHold::Take(const std::string& folder, bool make) {
     if (!std::filesystem::path(folder).is_absolute()) {
         return {};
     }
+    // The folder the checks before the job looked at: "a/x/../b" is "a/b", and makes no "x".
+    const std::filesystem::path normal = platform::NormalFolder(folder);
     std::error_code ec;
     if (make) {
         // The folder and the folders above it that are missing, as the job's first step: a
         // job that went on without them would end there, with no log to say why.
-        if (std::filesystem::create_directories(folder, ec); ec) {
+        if (std::filesystem::create_directories(normal, ec); ec) {
             return "The working folder " + folder + " cannot be made: " + ec.message() + ".";
         }
     }
-    if (!std::filesystem::is_directory(folder, ec)) {
+    if (!std::filesystem::is_directory(normal, ec)) {
         return {};
     }
-    platform::LockAttempt attempt =
-        platform::TryLockFile(workdir::InWorkingDirectory(folder, workdir::kJobLock), make);
+    const std::string lockFile = workdir::InWorkingDirectory(normal.string(), workdir::kJobLock);
+    platform::LockAttempt attempt = platform::TryLockFile(lockFile, make);
     if (attempt.lock.Held()) {
         lock_ = std::move(attempt.lock);
         return {};
@@ -43,8 +46,7 @@ std::string WorkingFolderHold::Take(const std::string& folder, bool make) {
     }
     if (!attempt.error.empty()) {
         return "The working folder " + folder + " cannot be held for the job: its lock file " +
-               workdir::InWorkingDirectory(folder, workdir::kJobLock) +
-               " cannot be made or locked (" + attempt.error +
+               lockFile + " cannot be made or locked (" + attempt.error +
                "). It keeps the folder to one job at a time.";
     }
     return {};

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/job_state.h"
+#include "core/log.h"
 #include "core/progress.h"
 #include "core/registry.h"
 #include "core/responsive_io.h"
@@ -22,6 +23,7 @@
 #include "job/write_back_undo.h"
 #include "model/model.h"
 #include "reader/source_tree_inputs.h"
+#include "platform/folders.h"
 #include "platform/program_record.h"
 #include "platform/tracer.h"
 
@@ -88,6 +90,10 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
     JobOutcome outcome;
     const bool demuxerPrepared = starter != JobStarter::Wizard;
     ClearJobOutcome();
+    // The job works in the folder its checks look at and its hold makes: the output path's
+    // normal form, where "a/x/../b" is "a/b" whether or not an "x" is there.
+    ChosenOutputPath = platform::NormalFolder(ChosenOutputPath).string();
+    const std::uint64_t failedLogWritesBefore = FailedLogWrites();
     // The working folder is this job's alone from before the first thing done in it to the
     // job's end: another start there would delete or write over this job's files.
     WorkingFolderHold hold;
@@ -135,6 +141,11 @@ JobOutcome RunJob(JobStarter starter, const DriverStages& stages) {
         // window's events run below) finds nothing left to stop, and neither records a
         // finished disc as stopped nor takes its model.
         const bool stopped = StopFlag;
+        // A log that lost lines (each failure told on the standard error as it came) leaves
+        // the job without its whole record: it did not make all it was asked for.
+        if (FailedLogWrites() != failedLogWritesBefore) {
+            RecordJobOutcome(JobStatus::Failed);
+        }
         CloseProgramRecord();
         // The settings stored since the last flush (SetSave's, the job's own) outlive a
         // power cut from here on.

@@ -28,17 +28,9 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallbackUnderH
     return HomeFolder() / fallbackUnderHome / "velundra";
 }
 
-std::filesystem::path Normal(std::filesystem::path folder) {
-    folder = folder.lexically_normal();
-    if (!folder.has_filename()) {
-        folder = folder.parent_path();  // no trailing separator: callers append "/name"
-    }
-    return folder;
-}
-
 std::filesystem::path Ensure(std::filesystem::path folder) {
     std::error_code ec;
-    folder = Normal(std::move(folder));
+    folder = NormalFolder(std::move(folder));
     std::filesystem::create_directories(folder, ec);
     return folder;
 }
@@ -50,6 +42,14 @@ std::filesystem::path FromOverride(const char* variable) {
 
 }  // namespace
 
+std::filesystem::path NormalFolder(std::filesystem::path folder) {
+    folder = folder.lexically_normal();
+    if (!folder.has_filename()) {
+        folder = folder.parent_path();  // no trailing separator: callers append "/name"
+    }
+    return folder;
+}
+
 std::filesystem::path ProgramFolder() {
     auto p = FromOverride("VELUNDRA_HOME");
     return Ensure(p.empty() ? XdgFolder("XDG_DATA_HOME", ".local/share") : p);
@@ -57,7 +57,7 @@ std::filesystem::path ProgramFolder() {
 
 std::filesystem::path ConfigFolder() {
     auto p = FromOverride("VELUNDRA_CONFIG_DIR");
-    return Normal(p.empty() ? XdgFolder("XDG_CONFIG_HOME", ".config") : p);
+    return NormalFolder(p.empty() ? XdgFolder("XDG_CONFIG_HOME", ".config") : p);
 }
 
 std::filesystem::path ExecutableFolder() {

@@ -4,6 +4,11 @@
 
 namespace velundra::platform {
 
+// A folder's path in its normal form, as far as its text tells: no "." or ".." parts, no
+// doubled or trailing separator ("/a/x/../b/" is "/a/b"; the root stays "/"). Links are not
+// looked at.
+std::filesystem::path NormalFolder(std::filesystem::path folder);
+
 // The program's own folder: where its logs start, where the outside programs and the files
 // they expect are looked for, and what the registry records as the install folder. A folder
 // the user can write: $VELUNDRA_HOME, else $XDG_DATA_HOME/velundra, else

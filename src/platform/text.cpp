@@ -234,11 +234,14 @@ void AppendAnsiText(const std::filesystem::path& file, std::string_view utf8Text
     if (f == nullptr) {
         throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        throw std::system_error(err, std::generic_category(), "cannot write " + file.string());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int writeError = errno;
+    // A line mostly reaches the file only as it closes: a full or refusing disk says so there.
+    const bool closed = std::fclose(f) == 0;
+    const int closeError = errno;
+    if (!written || !closed) {
+        throw std::system_error(written ? closeError : writeError, std::generic_category(),
+                                "cannot write " + file.string());
     }
 }
 

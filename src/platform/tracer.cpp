@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -42,8 +43,8 @@ std::unique_ptr<ProcedureTracer>& TheTracer() {
     return *tracer;
 }
 
-std::function<void(const std::string&)>& ErrorLogWriter() {
-    static auto* writer = new std::function<void(const std::string&)>();
+std::function<bool(const std::string&)>& ErrorLogWriter() {
+    static auto* writer = new std::function<bool(const std::string&)>();
     return *writer;
 }
 
@@ -109,12 +110,16 @@ std::int16_t ProcedureTracer::ReportError(const ErrorInfo& error, std::int32_t l
     if (!error.source.empty()) {
         text += ", source " + error.source;
     }
-    // Reporting must never fail in turn: the main log may be the very thing that failed.
+    // Reporting must never fail in turn: the main log may be the very thing that failed. A
+    // report it did not take still reaches the person, on the standard error: in an automated
+    // start no box shows it either.
+    bool logged = false;
     try {
-        if (ErrorLogWriter()) {
-            ErrorLogWriter()(text);
-        }
+        logged = ErrorLogWriter() && ErrorLogWriter()(text);
     } catch (...) {
+    }
+    if (!logged) {
+        TellOnStandardError(text);
     }
     if (trace_.is_open()) {
         Write("! " + text);
@@ -133,8 +138,29 @@ void CreateTracer() {
     TheTracer() = std::make_unique<ProcedureTracer>(file != nullptr ? file : "");
 }
 
-void SetErrorLogWriter(std::function<void(const std::string&)> writer) {
+void SetErrorLogWriter(std::function<bool(const std::string&)> writer) {
     ErrorLogWriter() = std::move(writer);
+}
+
+void TellOnStandardError(std::string_view text) noexcept {
+    try {
+        std::string line = "Velundra: ";
+        line.append(text).append("\n");
+        const char* at = line.data();
+        std::size_t left = line.size();
+        while (left > 0) {
+            const ssize_t written = ::write(STDERR_FILENO, at, left);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return;
+            }
+            at += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    } catch (...) {
+    }
 }
 
 void EndProgram() {

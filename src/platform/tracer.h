@@ -61,7 +61,8 @@ public:
         }
     }
 
-    // Records the error in the main log and the trace file and shows it to the user.
+    // Records the error in the main log (else on the standard error) and the trace file and
+    // shows it to the user.
     // A non-zero answer asks the caller to run the failing statement again.
     std::int16_t ReportError(const ErrorInfo& error, std::int32_t line, std::string_view module,
                              std::string_view procedure, std::int32_t option);
@@ -78,8 +79,14 @@ ProcedureTracer& Tracer();
 // Makes the program's tracer; VELUNDRA_TRACE names the trace file (unset: tracing off).
 void CreateTracer();
 
-// Where ReportError writes its line for the main log; the core installs the main log.
-void SetErrorLogWriter(std::function<void(const std::string&)> writer);
+// Where ReportError writes its line for the main log; the core installs the main log. The
+// writer answers whether the log took the line: a report that no log took (none installed,
+// the log switched off by an earlier failure, or failing now) goes to the standard error.
+void SetErrorLogWriter(std::function<bool(const std::string&)> writer);
+
+// A line "Velundra: <text>" on the standard error, for what no log or window can tell any
+// more. It never fails in turn, and writes nowhere else.
+void TellOnStandardError(std::string_view text) noexcept;
 
 // How long the error end waits for the settings writes already accepted: a disk that does
 // not answer never holds the end longer.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,14 +168,16 @@ public:
             << "\n";
         // Wine's place: the launcher stand-in; in place of the demuxer, with SLEEP_AS_DEMUXER,
         // (or of Muxman, with SLEEP_AS_MUXMAN) a sleeper that starts another, neither watching
-        // its parent, as an encoder does not. With HOLD_DEMUXER (a fifo) the job's first
-        // demuxer waits, its folder "<fifo>.held" made, until the test opens the fifo to
-        // write (at most two minutes).
+        // its parent, as an encoder does not. With BREAK_LOG (a file) the demuxer first puts a
+        // link to /dev/full in its place: a disk that takes no more of it. With HOLD_DEMUXER
+        // (a fifo) the job's first demuxer waits, its folder "<fifo>.held" made, until the
+        // test opens the fifo to write (at most two minutes).
         std::ofstream(dir / "launcher")
             << "#!/bin/sh\ncase \"${1##*/}\" in\n"
             << "    DVDDecrypter.exe) shift\n"
             << "        [ -n \"$SLEEP_AS_DEMUXER\" ] && exec \"" << (standins / "sleeper.exe").string()
             << "\" deaf tree\n"
+            << "        [ -n \"$BREAK_LOG\" ] && ln -sfn /dev/full \"$BREAK_LOG\"\n"
             << "        if [ -n \"$HOLD_DEMUXER\" ] && mkdir \"$HOLD_DEMUXER.held\" 2>/dev/null; then\n"
             << "            timeout 120 cat \"$HOLD_DEMUXER\" >/dev/null\n"
             << "        fi\n"
@@ -780,6 +783,23 @@ TEST_F(ProgramJobEnds, OneJobAtATimeWorksInAWorkingFolder) {
         << told;
     EXPECT_TRUE(Running(first.pid()));
 
+    // The same folder spelled through a folder that does not exist: refused alike, and it
+    // makes no folder. Such a start once left "missing" behind, as it made the folder as
+    // spelled where its checks had looked at the path's normal form.
+    std::vector<std::string> spelled = line;
+    std::replace(spelled.begin(), spelled.end(), "/PATH=" + Path(output),
+                 "/PATH=" + Path(dir / "missing" / ".." / "output" / ""));
+    OutsideProcess third(spelled);
+    ASSERT_TRUE(WaitUntil([&] { return !Running(third.pid()); }, 120s));
+    const int alsoRefused = third.Wait();
+    ASSERT_TRUE(WIFEXITED(alsoRefused)) << alsoRefused;
+    EXPECT_EQ(WEXITSTATUS(alsoRefused), 2) << ReadFile(home / "Velundra.LOG");
+    EXPECT_NE(ReadFile(home / "Velundra.LOG")
+                  .find(" is in use by another job (process " + std::to_string(first.pid())),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "missing")) << "a refused start made a folder";
+    EXPECT_TRUE(Running(first.pid()));
+
     const int writer = open(hold.c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0) << "the held demuxer does not wait";
     close(writer);
@@ -882,10 +902,16 @@ TEST_F(ProgramJobEnds, AWorkingFolderThatTakesNoFilesIsRefusedWhateverItsLockFil
 // A working folder whose folders above it do not exist is made with them, as the checks
 // before the job take it: such a job once ended with status 1 and no word anywhere (the hold
 // made only the last level, and the log pointed into a folder that could not be made).
+// Spelled with ".." parts, it makes only the folders of the path's normal form: such a job once
+// made the folder "missing" too.
 TEST_F(ProgramJobEnds, AWorkingFolderIsMadeWithTheFoldersAboveIt) {
     output = dir / "new" / "deeper" / "output";
     FlushSettings();
-    const Ended ended = Run(JobArgs(), Ending::ByItself);
+    std::vector<std::string> args = JobArgs();
+    std::replace(args.begin(), args.end(), "/PATH=" + Path(output),
+                 "/PATH=" + Path(dir / "new" / "missing" / ".." / "deeper" / "output"));
+    const Ended ended = Run(args, Ending::ByItself);
+    EXPECT_FALSE(fs::exists(dir / "new" / "missing")) << "the job made a folder outside its own";
     ASSERT_TRUE(WIFEXITED(ended.status)) << ended.status << ended.told;
     // The fixture keeps no sub-picture ripper: the menus lose their buttons (status 5).
     EXPECT_EQ(WEXITSTATUS(ended.status), 5) << ended.told;
@@ -900,6 +926,52 @@ TEST_F(ProgramJobEnds, AWorkingFolderIsMadeWithTheFoldersAboveIt) {
     }
     EXPECT_TRUE(disc) << "no rebuilt disc in " << output;
     EXPECT_FALSE(fs::exists(output / "Velundra_Lock.txt"));
+}
+
+// A log of the job that refuses its lines once the job runs (a full disk, a file system that
+// turned read-only or refuses appends) ends the job as a failure, said on the standard error
+// with the file and the error, and in the main log where that is another file. Such a job once
+// ended with status 1 and no word anywhere: the report went only into the log that failed.
+TEST_F(ProgramJobEnds, ALogThatRefusesItsLinesDuringTheJobIsToldOnTheStandardError) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "this machine has no /dev/full to stand for a full disk";
+    }
+    std::vector<std::string> line{VELUNDRA_PROGRAM};
+    for (const std::string& arg : JobArgs()) {
+        line.push_back(arg);
+    }
+    FlushSettings();
+    const std::string full = std::strerror(ENOSPC);
+    struct Case {
+        const char* name;
+        fs::path log;
+        bool toldInMainLog;  // the main log is another file, and takes lines
+    };
+    const Case cases[] = {
+        {"the working folder's main log", output / "Velundra.LOG", false},
+        {"the recovery log", output / "Velundra_Recovery.LOG", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv breakLog("BREAK_LOG", c.log.string());
+        OutsideProcess program(line, dir / "stderr");
+        ASSERT_TRUE(WaitUntil([&] { return !Running(program.pid()); }, 240s));
+        const int ended = program.Wait();
+        const std::string errors = ReadFile(dir / "stderr");
+        ASSERT_TRUE(fs::is_symlink(c.log)) << "the demuxer's stand-in did not break the log";
+        fs::remove(c.log);
+        const std::string mainLog = ReadFile(output / "Velundra.LOG");
+        ASSERT_TRUE(WIFEXITED(ended)) << ended << errors;
+        EXPECT_EQ(WEXITSTATUS(ended), 1) << errors << mainLog;
+        const std::string told =
+            "The log " + c.log.string() + " cannot be written: " + full + ".";
+        EXPECT_NE(errors.find("Velundra: " + told + "\n"), std::string::npos) << errors;
+        EXPECT_EQ(mainLog.find(told) != std::string::npos, c.toldInMainLog) << mainLog;
+        EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(home).empty(); }, 2s))
+            << "an outside program is still running";
+        fs::remove_all(output);
+        fs::remove(dir / "pids.txt");
+    }
 }
 
 TEST_F(ProgramJobEnds, EachBadInputIsRefusedBeforeAnyWorkWithItsMessageAndExitStatus) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 
 #include "core/log_writers.h"
 #include "core/settings.h"
@@ -165,6 +169,68 @@ TEST_F(LogWritersTest, WlogRetriesAFailedWriteWhileTheUserAsks) {
     EXPECT_EQ(view.errors.size(), 1u);
     EXPECT_NE(view.errors[0].find("Log::Output"), std::string::npos);
     EXPECT_FALSE(MainLog.Active());
+}
+
+// A log that cannot be written (a folder in its place, a full disk) says so where the person
+// still hears it, naming its file and the error: on the standard error, and in the main log
+// when that is another file. Such a failure once went only into the failed log itself, and an
+// automated job ended without a word anywhere.
+TEST_F(LogWritersTest, ALogThatCannotBeWrittenSaysSoNamingItsFileAndTheError) {
+    std::filesystem::create_directory(dir / "blocked");
+    struct Case {
+        const char* name;
+        Log& log;
+        std::string file;
+        std::string error;
+        bool inMainLog;
+    };
+    const Case cases[] = {
+        {"the recovery log, a folder in its place", RecoveryLog, (dir / "blocked").string(),
+         std::strerror(EISDIR), true},
+        // The disk takes the line only as the file closes, and refuses it there.
+        {"the recovery log on a full disk", RecoveryLog, "/dev/full", std::strerror(ENOSPC),
+         true},
+        {"the main log, a folder in its place", MainLog, (dir / "blocked").string(),
+         std::strerror(EISDIR), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file == "/dev/full" && !std::filesystem::exists(c.file)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": this machine has no /dev/full\n";
+            continue;
+        }
+        std::filesystem::remove(dir / "main.LOG");
+        MainLog.File((dir / "main.LOG").string());
+        c.log.File(c.file);
+        const std::uint64_t failedBefore = FailedLogWrites();
+        ::testing::internal::CaptureStderr();
+        EXPECT_THROW(c.log.output("a line", 9), VError);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        const std::string message = "The log " + c.file + " cannot be written: " + c.error + ".";
+        EXPECT_EQ(told, "Velundra: " + message + "\n");
+        EXPECT_EQ(Main(), c.inMainLog ? message + "\r\n" : "");
+        EXPECT_EQ(FailedLogWrites(), failedBefore + 1);
+    }
+    RecoveryLog.File((dir / "recovery.LOG").string());
+}
+
+// Without a box, the main log is the only place that tells what a box would have said: where
+// it takes no lines any more, the standard error says it.
+TEST_F(LogWritersTest, WhatOnlyTheMainLogWouldTellGoesToTheStandardErrorWhereItTakesNone) {
+    std::filesystem::create_directory(dir / "blocked");
+    MainLog.File((dir / "blocked").string());
+    ::testing::internal::CaptureStderr();
+    WLOGAlways("Box \"Velundra\": the first");
+    WLOGAlways("Box \"Velundra\": the second");
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Velundra: Box \"Velundra\": the first\n"), std::string::npos) << told;
+    EXPECT_NE(told.find("Velundra: Box \"Velundra\": the second\n"), std::string::npos) << told;
+
+    MainLog.File((dir / "main.LOG").string());
+    ::testing::internal::CaptureStderr();
+    WLOGAlways("Box \"Velundra\": logged");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Main(), "Box \"Velundra\": logged\r\n");
 }
 
 TEST_F(LogWritersTest, LogWindowShowsTasksAndCompletion) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/folders.h"
 #include "support/test_env.h"
 
 namespace velundra {
@@ -52,6 +53,43 @@ TEST(WorkingFolderHold, TheFolderIsMadeWithTheFoldersAboveItOrRefusedNamed) {
         << problem;
     EXPECT_FALSE(refused.Holds());
     EXPECT_EQ(testing::ReadFile(dir / "notes"), "the user's");
+}
+
+// The hold makes the folders of the path's normal form, the folder the checks before the job
+// looked at, and only those: "missing/../work" is "work". A start refused there, the folder
+// held by another job, once left the folder "missing" behind.
+TEST(WorkingFolderHold, APathWithDotDotPartsMakesOnlyTheFoldersOfItsNormalForm) {
+    struct Case {
+        const char* name;
+        bool held;  // another job holds the folder
+        const char* spelled;
+    };
+    const Case cases[] = {
+        {"held by another job", true, "missing/../work"},
+        {"held by another job, a trailing separator", true, "missing/./../work/"},
+        {"free", false, "missing/../work"},
+        {"free, below folders still to be made", false, "missing/../new/other/../work"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const fs::path normal = dir / fs::path(c.spelled).lexically_normal();
+        WorkingFolderHold other;
+        if (c.held) {
+            ASSERT_EQ(other.Take(platform::NormalFolder(normal).string(), true), "");
+        }
+        const std::string spelled = (dir / c.spelled).string();
+        WorkingFolderHold job;
+        const std::string problem = job.Take(spelled, true);
+        EXPECT_EQ(problem.rfind("The working folder " + spelled + " is in use by another job", 0) ==
+                      0,
+                  c.held)
+            << problem;
+        EXPECT_EQ(job.Holds(), !c.held);
+        EXPECT_TRUE(fs::is_directory(normal));
+        EXPECT_FALSE(fs::exists(dir / "missing")) << "a folder outside the working folder was made";
+        EXPECT_FALSE(fs::exists(dir / "new" / "other"));
+    }
 }
 
 }  // namespace

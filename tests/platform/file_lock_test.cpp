@@ -2,6 +2,7 @@
 // goes with its holder however the holder ends, and never with a program the holder started.
 #include "platform/file_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 
+#include "platform/process_table.h"
 #include "support/processes.h"
 #include "support/test_env.h"
 
@@ -138,6 +141,46 @@ TEST(FileLock, AFileInTheLocksPlaceThatIsNotItsOwnIsNeitherLockedNorWritten) {
     }
 }
 
+// A process forked from the test that acts, tells the test whether that worked, and waits
+// until it is ended (with the object at the latest).
+class Child {
+public:
+    explicit Child(const std::function<bool()>& act) {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], act() ? "1" : "0", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        done_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == '1';
+        ::close(ready[0]);
+    }
+    ~Child() { End(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool Done() const { return done_; }
+    void End() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_{-1};
+    bool done_{false};
+};
+
 // The holder writes its note only once it holds the lock: until then the file shows what an
 // earlier holder wrote. A note is believed only when its process lives and holds the lock;
 // else the holder cannot be told. Such a note once named a job long gone, or one that had let
@@ -147,33 +190,13 @@ TEST(FileLock, ANoteOfAProcessThatHoldsNoLockNamesNoHolder) {
     const fs::path file = dir / "lock";
     // An earlier holder: it took the lock, wrote its note and let the lock go, the file left
     // behind; it runs on until it is killed.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t earlier = ::fork();
-    ASSERT_GE(earlier, 0);
-    if (earlier == 0) {
-        ::close(ready[0]);
+    Child earlier([&] {
         LockAttempt taken = TryLockFile(file, true);
         const bool held = taken.lock.Held();
         taken.lock.fd.Reset();
-        [[maybe_unused]] const ssize_t told = ::write(ready[1], held ? "1" : "0", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    struct Reaped {
-        pid_t pid;
-        ~Reaped() {
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaped{earlier};
-    ::close(ready[1]);
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(held, '1');
+        return held;
+    });
+    ASSERT_TRUE(earlier.Done());
     const std::string itsNote = testing::ReadFile(file);
 
     LockAttempt holder = TryLockFile(file, false);
@@ -192,12 +215,59 @@ TEST(FileLock, ANoteOfAProcessThatHoldsNoLockNamesNoHolder) {
 
     shows(itsNote);
     EXPECT_EQ(named(), 0) << "named the earlier holder, which runs on without the lock";
-    ::kill(earlier, SIGKILL);
-    ASSERT_EQ(::waitpid(earlier, nullptr, 0), earlier);
-    reaped.pid = 0;
+    earlier.End();
     EXPECT_EQ(named(), 0) << "named the earlier holder, which has ended";
     shows(ownNote);
     EXPECT_EQ(named(), ::getpid());
+}
+
+// A note names its holder only when the process it names is the one that wrote it and holds
+// a lock on the file; a note that passes every other test but one names nobody. Each test
+// was once left out with every other row still passing.
+TEST(FileLock, ANoteThatFailsOneTestOfItsHolderNamesNoHolder) {
+    testing::TempDir dir;
+    const fs::path file = dir / "lock";
+    LockAttempt holder = TryLockFile(file, true);
+    ASSERT_TRUE(holder.lock.Held()) << holder.error;
+
+    // Another process with the file open, without a lock on it, until it is killed.
+    Child opener([&] {
+        // The holder's descriptor came with the fork, and its lock with it.
+        ::close(holder.lock.fd.Get());
+        return ::open(file.c_str(), O_RDWR | O_CLOEXEC) >= 0;
+    });
+    ASSERT_TRUE(opener.Done());
+
+    const auto noteOf = [](pid_t pid, unsigned long long start) {
+        return std::to_string(pid) + " 2026-01-05 14:03:11 " + std::to_string(start) + "\n";
+    };
+    const std::optional<ProcInfo> self = ReadStat(::getpid());
+    const std::optional<ProcInfo> other = ReadStat(opener.pid());
+    ASSERT_TRUE(self && other);
+    struct Case {
+        const char* name;
+        std::string note;
+        long named;
+    };
+    const Case cases[] = {
+        {"the holder itself", noteOf(::getpid(), self->startTime), ::getpid()},
+        // Its process id, reused by a later process: the note's start is not this one's.
+        {"a live process, the lock's holder, with another start",
+         noteOf(::getpid(), self->startTime + 1), 0},
+        {"a process that has the file open and holds no lock on it",
+         noteOf(opener.pid(), other->startTime), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::ftruncate(holder.lock.fd.Get(), 0), 0);
+        ASSERT_EQ(::pwrite(holder.lock.fd.Get(), c.note.data(), c.note.size(), 0),
+                  static_cast<ssize_t>(c.note.size()));
+        const LockAttempt attempt = TryLockFile(file, false);
+        EXPECT_FALSE(attempt.lock.Held());
+        ASSERT_TRUE(attempt.holder);
+        EXPECT_EQ(attempt.holder->processId, c.named);
+        EXPECT_EQ(attempt.holder->since, c.named != 0 ? "2026-01-05 14:03:11" : "");
+    }
 }
 
 }  // namespace

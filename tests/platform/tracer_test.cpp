@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -132,6 +134,42 @@ TEST(CurrentError, AFullDiskIsSaidWithItsFolder) {
         throw std::system_error(ENOSPC, std::generic_category(), "cannot write /work/out/x.IFO");
     } catch (...) {
         EXPECT_EQ(CurrentError().description.rfind("No space left on the disk: cannot write", 0), 0u);
+    }
+}
+
+// The report of an error goes to the main log; one that no log takes (none installed, the log
+// switched off by an earlier failure, the log failing now) reaches the person on the standard
+// error, as no box shows it in an automated start. Such a report once went nowhere.
+TEST_F(TracerTest, AReportNoLogTookGoesToTheStandardError) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> writer;
+        bool onStandardError;
+    };
+    const Case cases[] = {
+        {"the log took it", [](const std::string&) { return true; }, false},
+        {"the log was switched off", [](const std::string&) { return false; }, true},
+        {"the log failed", [](const std::string&) -> bool { throw std::runtime_error("full"); },
+         true},
+        {"no log", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetErrorLogWriter(c.writer);
+        ::testing::internal::CaptureStderr();
+        OnErrorResumeNext(kProc, [] { throw VError(53, "File not found"); });
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        SetErrorLogWriter(nullptr);
+        if (c.onStandardError) {
+            EXPECT_EQ(told.rfind("Velundra: Error 53 (File not found) in "
+                                 "TestModule.TestProcedure, line ",
+                                 0),
+                      0u)
+                << told;
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        } else {
+            EXPECT_EQ(told, "");
+        }
     }
 }
 

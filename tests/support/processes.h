@@ -142,15 +142,24 @@ inline int RunTool(std::vector<std::string> args, const std::filesystem::path& o
 // A process the test starts itself, outside the runner; ended and reaped at the end.
 class OutsideProcess {
   public:
-    explicit OutsideProcess(std::vector<std::string> args) {
+    // `errors`: a file that takes the process's standard error, when given.
+    explicit OutsideProcess(std::vector<std::string> args,
+                            const std::filesystem::path& errors = {}) {
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errors.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
         }
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~OutsideProcess() {
         if (pid_ > 0) {

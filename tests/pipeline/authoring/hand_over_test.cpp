@@ -214,7 +214,10 @@ TEST_F(ReBuilderTest, NoReBuilderStartsNothing) {
 
 TEST_F(ReBuilderTest, AProgramThatCannotStartIsSkipped) {
     Options().RebuilderPath = (tools / "Missing.exe").string();
-    SetErrorLogWriter([](const std::string& line) { MainLog.output(line, 9); });
+    SetErrorLogWriter([](const std::string& line) {
+        MainLog.output(line, 9);
+        return true;
+    });
     StartReBuilder(source.string(), root.string());
     SetErrorLogWriter(nullptr);
     EXPECT_NE(MainLogText().find("StartReBuilder skipped"), std::string::npos);
