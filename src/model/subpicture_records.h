@@ -108,6 +108,10 @@ struct BMP_Properties {
     // VOBU times counted from the VOB id's first. A record carried into a later cell keeps its
     // unit's start. None for a record that no script event made.
     std::optional<std::int64_t> SourceStart;
+    // Its highlight came from a pack before SourceStart (highlight information ahead of the
+    // picture, or a unit the time rules moved onto its cell's start): the first pack of the
+    // unit's own time replaces it, since that is what the source shows over this picture.
+    bool HighlightAhead{false};
 
     velundra::HIGHLIGHT_STREAM& HIGHLIGHT_STREAM();
 

@@ -167,6 +167,7 @@ void CopyBmpProperties(const BMP_Properties& source, BMP_Properties& target) {
     target.EndFrame = source.EndFrame;
     target.PTSstamp = source.PTSstamp;
     target.SourceStart = source.SourceStart;
+    target.HighlightAhead = source.HighlightAhead;
     target.AlreadyWritten = source.AlreadyWritten;
 }
 

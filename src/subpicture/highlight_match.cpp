@@ -29,9 +29,18 @@ bmp* CellBitmaps(VOB_ID_Properties& vob, std::int64_t s, std::int16_t cell) {
     return &cells.Item(cell).bmp();
 }
 
-// The marked bitmap of the cell on screen in a VOBU that ends at `shownBy`, when it has no
-// highlight yet; 0 otherwise. Without times, the first marked bitmap that has none.
-std::int16_t MarkedOnScreen(bmp& bitmaps, std::optional<std::int64_t> shownBy) {
+// A stream's choice of bitmap for a pack: its number (0 for none), and whether the pack came
+// before the bitmap's unit starts to show.
+struct OnScreen {
+    std::int16_t bitmap{0};
+    bool ahead{false};
+};
+
+// The marked bitmap of the cell on screen in a VOBU that ends at `shownBy`, when it can take
+// the pack's highlight: one that has none yet, or one whose highlight came ahead of its
+// unit's own start while this pack is at that time. Without times, the first marked bitmap
+// that has no highlight.
+OnScreen MarkedOnScreen(bmp& bitmaps, std::optional<std::int64_t> shownBy) {
     bool timed = shownBy.has_value();
     std::int16_t first = 0;
     std::int16_t started = 0;
@@ -55,11 +64,15 @@ std::int16_t MarkedOnScreen(bmp& bitmaps, std::optional<std::int64_t> shownBy) {
         }
     }
     if (!timed) {
-        return firstFree;
+        return {firstFree, false};
     }
-    // A highlight that comes before its unit's picture belongs to the unit that shows next.
-    const std::int16_t shown = started != 0 ? started : first;
-    return shown != 0 && Free(bitmaps.Item(shown)) ? shown : 0;
+    if (started != 0) {
+        BMP_Properties& shown = bitmaps.Item(started);
+        return {Free(shown) || shown.HighlightAhead ? started : std::int16_t{0}, false};
+    }
+    // A highlight that comes before its unit's picture belongs to the unit that shows next,
+    // until a pack of that unit's own time says otherwise.
+    return {first != 0 && Free(bitmaps.Item(first)) ? first : std::int16_t{0}, true};
 }
 
 // The second pass's one bitmap, walking streams and then the cell's bitmaps in order.
@@ -94,11 +107,13 @@ std::vector<HighlightBitmap> Match(std::int16_t vobId, std::int16_t cell, std::i
     VOB_ID_Properties& vob = *found;
 
     std::vector<HighlightBitmap> chosen;
+    std::vector<bool> ahead;
     for (std::int64_t s = 1; s <= vob.SUB_STREAM().Count(); ++s) {
         bmp* bitmaps = CellBitmaps(vob, s, cell);
-        const std::int16_t b = bitmaps == nullptr ? 0 : MarkedOnScreen(*bitmaps, shownBy);
-        if (b != 0) {
-            chosen.push_back({static_cast<std::int16_t>(s), b});
+        const OnScreen b = bitmaps == nullptr ? OnScreen{} : MarkedOnScreen(*bitmaps, shownBy);
+        if (b.bitmap != 0) {
+            chosen.push_back({static_cast<std::int16_t>(s), b.bitmap});
+            ahead.push_back(b.ahead);
         }
     }
     const bool firstPass = !chosen.empty();
@@ -111,15 +126,24 @@ std::vector<HighlightBitmap> Match(std::int16_t vobId, std::int16_t cell, std::i
             return {};
         }
         chosen.push_back(second);
+        ahead.push_back(false);
     }
-    for (const HighlightBitmap& c : chosen) {
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const HighlightBitmap& c = chosen[i];
         if (c.stream > 1) {
             Run().StreamReduction = static_cast<std::int16_t>(c.stream - 1);
         }
         vob.SubStreamUsed = c.stream;
         BMP_Properties& bitmap =
             vob.SUB_STREAM().Item(c.stream).CELL_DETAILS().Item(cell).bmp().Item(c.bitmap);
+        if (!Free(bitmap)) {
+            // The unit's own time has come: what the packs before it gave goes, whole.
+            WLOG("\tBMP# " + std::to_string(c.bitmap) + " of stream " + std::to_string(c.stream) +
+                 " took its highlight ahead of its picture; this pack at its own time replaces it");
+            bitmap.HIGHLIGHT_STREAM().Clear();
+        }
         bitmap.HIGHLIGHT_STREAM().Add();
+        bitmap.HighlightAhead = ahead[i];
         if (!firstPass) {
             bitmap.HighLight_Present = true;
         }

@@ -298,6 +298,33 @@ TEST_F(MenuSpliceTest, APackBeforeTheCellsOwnUnitShowsKeepsTheButtonsCarriedIn) 
     }
 }
 
+// A play that starts exactly where a pack's VOBU ends is on screen only from the next pack:
+// that pack keeps the buttons before it.
+TEST_F(MenuSpliceTest, APlayStartingWhereAPacksVobuEndsShowsFromTheNextPack) {
+    AddItem({{"Video", 2}});
+    AddHighlight(1, 1, 1, 1, {"a"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000011";
+    AddHighlight(1, 1, 1, 2, {"b"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000012";
+    AddHighlight(1, 1, 1, 2, {"c"}).BUTTON_DETAILS().Item(1).Button_Action_String =
+        "2004000000000013";
+    bmp& cell2 =
+        DiscVTS().Item(1).Vob_Id().Item(1).SUB_STREAM().Item(1).CELL_DETAILS().Item(2).bmp();
+    cell2.Item(1).Track_Start_Time_To_Video = "00:00:02:00";
+    cell2.Item(2).Track_Start_Time_To_Video = "00:00:03:00";
+    WriteMuxmanVob(1, 1,
+                   {WithVobuTimes(Nav(1, 1), 0, 1), WithVobuTimes(Nav(2, 1), 2, 2.52),
+                    WithVobuTimes(Nav(2, 1), 2.52, 3), WithVobuTimes(Nav(2, 1), 3, 3.48)});
+    EXPECT_EQ(Splice(), muxman::SpliceResult::Done);
+
+    const std::string vob = MenuVob("VIDEO_TS.VOB");
+    const std::size_t at = navpack::ButtonCommandOffset(1, 1, 0);
+    const int expected[] = {0x11, 0x12, 0x12, 0x13};
+    for (std::size_t p = 0; p < 4; ++p) {
+        EXPECT_EQ(PackAt(vob, p)[at + 7], expected[p]) << "pack " << p;
+    }
+}
+
 // A cell with a unit carried in, then a unit of its own without buttons (a caption), then a
 // later unit with buttons: the buttons carried in stay in force until the later unit shows,
 // whichever highlight count a pack brings; the bitmap without a highlight takes none.

@@ -15,14 +15,19 @@
 namespace velundra {
 namespace {
 
-// One bitmap: whether the script marked it, its time stamp, whether it has a highlight, and
-// when its unit starts on the VOB id's time line (90 kHz).
+// One bitmap: whether the script marked it, its time stamp, whether it has a highlight, when
+// its unit starts on the VOB id's time line (90 kHz), and whether its highlight came from a
+// pack before that.
 struct Bitmap {
     bool marked{false};
     std::int32_t pts{0};
     bool taken{false};
     std::optional<std::int64_t> start{};
+    bool ahead{false};
 };
+
+// The button count of a highlight a bitmap already holds: a chosen bitmap's record is a new one.
+constexpr std::int16_t kHeldButtons = 7;
 // Bitmaps of cell 1 (and, where given, more cells) per stream.
 using Stream = std::vector<std::vector<Bitmap>>;
 using Chosen = std::vector<HighlightBitmap>;
@@ -41,8 +46,9 @@ protected:
                     record.HighLight_Present = b.marked;
                     record.PTSstamp = b.pts;
                     record.SourceStart = b.start;
+                    record.HighlightAhead = b.ahead;
                     if (b.taken) {
-                        record.HIGHLIGHT_STREAM().Add();
+                        record.HIGHLIGHT_STREAM().Add()->Number_Of_Buttons = kHeldButtons;
                     }
                 }
             }
@@ -64,6 +70,7 @@ struct Case {
     std::optional<std::int64_t> shownBy;  // the VOBU's end on the VOB id's time line
     Chosen expected;
     const char* logLine;  // expected in the main log, or nullptr for no match line
+    bool ahead{false};    // the chosen bitmaps' highlight comes before their unit's start
 };
 
 constexpr std::int64_t kSecond = 90000;
@@ -76,6 +83,7 @@ TEST_F(HighlightMatchTest, ChoosesTheBitmapsByTheRulesInOrder) {
     const Bitmap carried{true, 0, false, kSecond / 2};
     const Bitmap own{true, 0, false, 196 * kSecond / 100};
     const Bitmap carriedTaken{true, 0, true, kSecond / 2};
+    const Bitmap movedTaken{true, 0, true, 144 * kSecond / 100, true};
     const std::vector<Case> cases = {
         {"no streams, checks on", {}, 1, 1, 1, 0, 100, {}, {}, nullptr},
         {"no streams, checks off", {}, 0, 0, 1, 0, 100, {}, {}, nullptr},
@@ -107,7 +115,20 @@ TEST_F(HighlightMatchTest, ChoosesTheBitmapsByTheRulesInOrder) {
          {{{carriedTaken, own}}}, 0, 0, 1, 0, 0, 144 * kSecond / 100, {}, nullptr},
         {"a highlight before any unit shows belongs to the one that shows next",
          {{{{true, 0, false, 2 * kSecond}, {true, 0, false, 3 * kSecond}}}}, 0, 0, 1, 0, 0,
-         kSecond, {{1, 1}}, nullptr},
+         kSecond, {{1, 1}}, nullptr, true},
+        // A unit 12 frames into its cell (at 1.44 s), moved onto the cell's start (0.96 s): the
+        // cell's first pack still shows the buttons of the unit before.
+        {"a pack of a moved unit's own time replaces what a pack before it gave",
+         {{{movedTaken}}, {{movedTaken}}}, 0, 0, 1, 0, 0, 192 * kSecond / 100, {{1, 1}, {2, 1}},
+         nullptr},
+        {"a pack ending where the moved unit starts is still before its time",
+         {{{movedTaken}}}, 0, 0, 1, 0, 0, 144 * kSecond / 100, {}, nullptr},
+        {"a highlight taken at its unit's own time is not replaced",
+         {{{{true, 0, true, 144 * kSecond / 100}}}}, 0, 0, 1, 0, 0, 240 * kSecond / 100, {},
+         nullptr},
+        {"the own time of a later unit replaces nothing of the unit before",
+         {{{movedTaken, {true, 0, false, 240 * kSecond / 100}}}}, 0, 0, 1, 0, 0,
+         288 * kSecond / 100, {{1, 2}}, nullptr},
         {"each stream takes the unit it shows then",
          {{{carriedTaken, own}}, {{carried, own}}}, 0, 0, 1, 0, 0, 240 * kSecond / 100,
          {{1, 2}, {2, 2}}, nullptr},
@@ -141,7 +162,10 @@ TEST_F(HighlightMatchTest, ChoosesTheBitmapsByTheRulesInOrder) {
         EXPECT_EQ(velundra::Run().StreamReduction, last - 1);
         for (const HighlightBitmap& chosen : c.expected) {
             BMP_Properties& bitmap = Bmp(vob, chosen.stream, c.cell, chosen.bitmap);
-            EXPECT_EQ(bitmap.HIGHLIGHT_STREAM().Count(), 1);
+            ASSERT_EQ(bitmap.HIGHLIGHT_STREAM().Count(), 1);
+            EXPECT_EQ(bitmap.HIGHLIGHT_STREAM().Item(1).Number_Of_Buttons, 0)
+                << "the highlight the bitmap held is kept";
+            EXPECT_EQ(bitmap.HighlightAhead, c.ahead);
             EXPECT_TRUE(bitmap.HighLight_Present);
         }
         if (c.logLine != nullptr) {

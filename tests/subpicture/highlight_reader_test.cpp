@@ -411,6 +411,146 @@ TEST_F(VobParseTest, EachHighlightGoesToTheUnitOnScreenInEveryStreamAndAPackWith
     EXPECT_TRUE(MainLogHas("No highlight information in this pack"));
 }
 
+// A byte in the two hexadecimal digits of a command string.
+std::string Hex2Text(std::uint8_t byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", byte);
+    return text;
+}
+
+// A navigation pack over [from, to) seconds of its VOB id's time line: `buttons` buttons whose
+// commands end in `last` and whose areas start at line `top` (0 buttons: no highlight
+// information).
+struct TimedPack {
+    double from, to;
+    int buttons;
+    std::uint8_t last;
+    int top;
+};
+
+// What a record of cell 2 ends up with: its highlight's buttons, their commands' last byte and
+// first line, and whether it came before the record's unit started.
+struct TakenHighlight {
+    int buttons;
+    std::uint8_t last;
+    int top;
+    bool ahead;
+};
+
+// Cell 2 of a menu (cell 1 from 0 to 0.96 s, its unit from 0 s) in a wide and a letterbox
+// stream, its records' units starting at `starts`, walked with the packs of both cells: each
+// record takes the highlight its source's packs show from its unit's own start, where any does.
+TEST_F(VobParseTest, EachUnitTakesTheHighlightItsPacksShowFromItsOwnStart) {
+    constexpr double kS = 90000;
+    struct Case {
+        const char* name;
+        std::vector<double> starts;  // cell 2's units, seconds on the VOB id's time line
+        std::vector<TimedPack> packs;
+        std::vector<TakenHighlight> expected;
+    };
+    // The unit shown on from cell 1: two buttons ending in 0x11 at line 16.
+    const TimedPack carried1{0.96, 1.44, 2, 0x11, 16};
+    const std::vector<Case> cases = {
+        // Its own unit 12 frames in (1.44 s), moved onto the cell's start by the time rules:
+        // the cell's first pack still shows the buttons of the unit before, with other
+        // commands and places.
+        {"a moved unit takes the buttons of its own time, commands and places",
+         {1.44},
+         {carried1, {1.44, 1.92, 3, 0x13, 80}, {1.92, 2.40, 3, 0x13, 80}},
+         {{3, 0x13, 80, false}}},
+        {"a moved unit keeps what a pack before it gave when none of its own time follows",
+         {1.44},
+         {carried1, {1.44, 1.92, 0, 0, 0}, {1.92, 2.40, 0, 0, 0}},
+         {{2, 0x11, 16, true}}},
+        // A unit that starts inside the last VOBU carrying its highlight: the pack counts at
+        // its VOBU's end, when the unit is on screen.
+        {"a unit starting inside the last VOBU with its highlight takes that VOBU's",
+         {0.5, 1.6},
+         {{0.96, 1.44, 2, 0x12, 16}, {1.44, 1.92, 3, 0x13, 80}, {1.92, 2.40, 0, 0, 0}},
+         {{2, 0x12, 16, false}, {3, 0x13, 80, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReleaseModelAtProgramEnd();
+        StartJobModel();
+        VTS_Properties& titleSet = MadeTitleSet({2});
+        for (int s = 0; s < 2; ++s) {
+            CELL_DETAILS& cells = titleSet.Vob_Id().Item(1).SUB_STREAM().Add()->CELL_DETAILS();
+            BMP_Properties& first = *cells.Add()->bmp().Add();
+            first.HighLight_Present = true;
+            first.SourceStart = 0;
+            bmp& cell2 = cells.Add()->bmp();
+            for (const double start : c.starts) {
+                BMP_Properties& record = *cell2.Add();
+                record.HighLight_Present = true;
+                record.SourceStart = std::llround(start * kS);
+            }
+        }
+        const auto nav = [](int cell, const TimedPack& p) {
+            Bytes pack = Nav(1, cell, p.buttons);
+            if (p.buttons == 0) {
+                std::fill(pack.begin() + navpack::kHighlightStatus, pack.begin() + 0x400, 0);
+            }
+            for (int b = 0; b < p.buttons; ++b) {
+                pack[navpack::ButtonCommandOffset(1, 1, b) + 7] = p.last;
+            }
+            for (int e = 0; e < navpack::kButtonEntries; ++e) {
+                // Line Y1 of every group's entry: bits 5-0 of byte 3 times 16.
+                std::uint8_t& y = pack[navpack::ButtonEntryOffset(e) + 3];
+                y = static_cast<std::uint8_t>((y & 0xC0) | (p.top / 16));
+            }
+            return testing::WithVobuTimes(std::move(pack), p.from, p.to);
+        };
+        std::vector<Bytes> packs{nav(1, {0, 0.48, 2, 0x11, 16}), nav(1, {0.48, 0.96, 2, 0x11, 16})};
+        for (const TimedPack& p : c.packs) {
+            packs.push_back(nav(2, p));
+        }
+        WriteBov(packs);
+        VobParse(Bov().string());
+
+        for (std::int64_t s = 1; s <= 2; ++s) {
+            bmp& cell2 = Vob(1).SUB_STREAM().Item(s).CELL_DETAILS().Item(2).bmp();
+            for (std::size_t r = 0; r < c.expected.size(); ++r) {
+                SCOPED_TRACE("stream " + std::to_string(s) + " record " + std::to_string(r + 1));
+                const TakenHighlight& e = c.expected[r];
+                BMP_Properties& record = cell2.Item(static_cast<std::int64_t>(r + 1));
+                ASSERT_EQ(record.HIGHLIGHT_STREAM().Count(), 1);
+                BUTTON_DETAILS& buttons = record.HIGHLIGHT_STREAM().Item(1).BUTTON_DETAILS();
+                ASSERT_EQ(buttons.Count(), e.buttons);
+                for (std::int64_t b = 1; b <= buttons.Count(); ++b) {
+                    EXPECT_EQ(buttons.Item(b).Button_Action_String.substr(14), Hex2Text(e.last));
+                    ASSERT_EQ(buttons.Item(b).HIGH_LIGHT_AREA().Count(), 1);
+                    EXPECT_EQ(buttons.Item(b).HIGH_LIGHT_AREA().Item(1).Y1, e.top);
+                }
+                EXPECT_EQ(record.HighlightAhead, e.ahead);
+            }
+        }
+    }
+}
+
+// Two VOB ids of one menu domain whose time lines begin seconds apart, as menus made apart
+// and joined do: each VOB id's packs count from its own first pack. VOB id 2's units start
+// at 0 and 1 s on its line; its packs' times lie 7 s after VOB id 1's.
+TEST_F(VobParseTest, EachVobIdsTimeLineBeginsAtItsOwnFirstPack) {
+    Vob(2).Dummy = false;
+    bmp& cell1 = Vob(2).SUB_STREAM().Item(1).CELL_DETAILS().Item(1).bmp();
+    cell1.Item(1).SourceStart = 0;
+    BMP_Properties& later = *cell1.Add();
+    later.HighLight_Present = true;
+    later.SourceStart = 90000;
+    const auto nav = [](int vob, double from, double to, int buttons, double origin) {
+        return testing::WithVobuTimes(Nav(vob, 1, buttons), from, to, origin);
+    };
+    WriteBov({nav(1, 0, 0.48, 1, 0.54), nav(1, 0.48, 0.96, 1, 0.54), nav(2, 0, 0.48, 2, 7.54),
+              nav(2, 0.48, 0.96, 2, 7.54), nav(2, 0.96, 1.44, 3, 7.54)});
+    VobParse(Bov().string());
+
+    ASSERT_EQ(cell1.Item(1).HIGHLIGHT_STREAM().Count(), 1);
+    EXPECT_EQ(cell1.Item(1).HIGHLIGHT_STREAM().Item(1).BUTTON_DETAILS().Count(), 2);
+    ASSERT_EQ(cell1.Item(2).HIGHLIGHT_STREAM().Count(), 1);
+    EXPECT_EQ(cell1.Item(2).HIGHLIGHT_STREAM().Item(1).BUTTON_DETAILS().Count(), 3);
+}
+
 TEST_F(VobParseTest, APackNamingAVobIdOrCellTheTitleSetLacksIsPassedOverWithItsOffset) {
     WriteBov({Nav(9, 1, 2), testing::VideoPack(), Nav(1, 7, 2), Nav(1, 1, 2)});
     VobParse(Bov().string());

@@ -389,6 +389,21 @@ TEST_F(ProcessSstTest, AUnitShowingOnIntoLaterCellsOfItsVobIdIsRecordedInEach) {
     EXPECT_TRUE(MainLogHas("Carrying the unit on into Cellid = 3"));
 }
 
+// An NTSC unit's start counts frames of 3003 ticks (30000/1001 frames a second), the clock of
+// the navigation packs that the highlight reader sets it against.
+TEST_F(ProcessSstTest, AnNtscUnitsStartCountsFramesOfItsOwnRate) {
+    VideoStandard = "NTSC";
+    Index(1, "size: 720x480\r\norg: 0, 6\r\n");
+    std::string header = Header("Pixel_Area\t(2 477)", "Display_Area\t(0 2 719 477)");
+    header.replace(header.find("PAL"), 3, "NTSC");
+    Script(1, 0, header,
+           {"Color\t (1 2 3 0)", Event("0001", "00:00:00:15", "00:00:01:00", 1, 1),
+            Event("0002", "00:00:01:15", "99:99:99:99", 1, 1, "Highlight")});
+    ASSERT_FALSE(Load(1));
+    EXPECT_EQ(Record(1, 1, 1, 1).SourceStart, 15 * 3003);
+    EXPECT_EQ(Record(1, 1, 1, 2).SourceStart, 45 * 3003);
+}
+
 TEST_F(ProcessSstTest, TheVideoManagersNamesAndTheWideModeOfASingleStream) {
     CurrentTitleSetIndex = 1;
     titleSet_ = &DiscVTS().Item(1);
