@@ -279,4 +279,33 @@ ScenaristMenus ReadScenaristMenus(const ScriptCheck& check, int rate) {
     return found;
 }
 
+std::vector<std::string> CellMenuFaults(const ScenaristMenus& menus, const std::string& vob,
+                                        int cell,
+                                        const std::vector<std::vector<std::string>>& lists) {
+    const auto listText = [](const std::vector<std::string>& commands) {
+        std::string text;
+        for (const std::string& command : commands) {
+            text += " [" + command + "]";
+        }
+        return text.empty() ? std::string(" (none)") : text;
+    };
+    const std::string where = vob + " cell " + std::to_string(cell);
+    const auto found =
+        menus.menus.find(ScenaristTrackOfVob(vob) + "_t_scn_" + std::to_string(cell));
+    const std::vector<std::vector<std::string>> none;
+    const auto& cellMenus = found == menus.menus.end() ? none : found->second;
+    std::vector<std::string> faults;
+    for (const std::vector<std::string>& list : lists) {
+        if (std::find(cellMenus.begin(), cellMenus.end(), list) == cellMenus.end()) {
+            faults.push_back(where + ": no menu of the commands" + listText(list));
+        }
+    }
+    for (const std::vector<std::string>& commands : cellMenus) {
+        if (std::find(lists.begin(), lists.end(), commands) == lists.end()) {
+            faults.push_back(where + ": a menu of the commands" + listText(commands));
+        }
+    }
+    return faults;
+}
+
 }  // namespace velundra::testing

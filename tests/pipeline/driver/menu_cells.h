@@ -84,4 +84,11 @@ struct ScenaristMenus {
 // Times are read at `rate` frames a second.
 ScenaristMenus ReadScenaristMenus(const ScriptCheck& check, int rate = 25);
 
+// A cell's menus in the script against the command lists the source shows in the cell: one
+// line for each list without a menu of its commands ("<vob> cell <n>: no menu of the commands
+// [..] [..]") and for each menu of commands that no list has ("...: a menu of the commands").
+std::vector<std::string> CellMenuFaults(const ScenaristMenus& menus, const std::string& vob,
+                                        int cell,
+                                        const std::vector<std::vector<std::string>>& lists);
+
 }  // namespace velundra::testing

@@ -310,9 +310,6 @@ TEST_P(OwnUnitHighlightsKept, TheScenaristScriptGivesEachCellTheButtonsShownFrom
     const testing::ScenaristMenus menus = testing::ReadScenaristMenus(check, rate);
     const testing::ScriptForm form = testing::ScenaristForm();
 
-    const auto listText = [](const std::vector<std::string>& commands) {
-        return commands.empty() ? std::string(" (none)") : " [" + Joined(commands, "] [") + "]";
-    };
     std::vector<std::string> faults;
     for (const SourceCell& c : cells) {
         const std::string where = c.vob + " cell " + std::to_string(c.cell);
@@ -332,19 +329,8 @@ TEST_P(OwnUnitHighlightsKept, TheScenaristScriptGivesEachCellTheButtonsShownFrom
                 }
             }
         }
-        const auto found = menus.menus.find(testing::ScenaristTrackOfVob(c.vob) + "_t_scn_" +
-                                            std::to_string(c.cell));
-        const std::vector<std::vector<std::string>> none;
-        const auto& cellMenus = found == menus.menus.end() ? none : found->second;
-        for (const std::vector<std::string>& list : lists) {
-            if (std::find(cellMenus.begin(), cellMenus.end(), list) == cellMenus.end()) {
-                faults.push_back(where + ": no menu of the commands" + listText(list));
-            }
-        }
-        for (const std::vector<std::string>& commands : cellMenus) {
-            if (std::find(lists.begin(), lists.end(), commands) == lists.end()) {
-                faults.push_back(where + ": a menu of the commands" + listText(commands));
-            }
+        for (const std::string& fault : testing::CellMenuFaults(menus, c.vob, c.cell, lists)) {
+            faults.push_back(fault);
         }
 
         bool ownPlayed = false;
