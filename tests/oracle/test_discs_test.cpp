@@ -33,7 +33,8 @@ using testing::TestDisc;
 const std::vector<std::string> kDiscs = {"ntsc",         "pal",          "partial",
                                           "shuffled",     "authored",     "buttons",
                                           "cell_buttons", "cell_button_times",
-                                          "highlight_changes", "wide_button_groups"};
+                                          "highlight_changes", "wide_button_groups",
+                                          "unit_starts_pal", "unit_starts_ntsc"};
 
 // "vts[1].menu.lu[2].pgc[1].button[2].src" -> "vts[1]"
 std::string IfoPrefix(const std::string& key) { return key.substr(0, key.find('.')); }
@@ -634,6 +635,131 @@ const KnownCommand kKnownCommands[] = {
 
 INSTANTIATE_TEST_SUITE_P(TestDiscs, KnownCommands, ::testing::ValuesIn(kKnownCommands),
                          [](const ::testing::TestParamInfo<KnownCommand>& info) { return CaseName(info.param); });
+
+// The unit_starts discs (tests/fixtures/unit_start_discs.sh): each menu's held cell 2 shows
+// a set carried in from cell 1 and then a set of its own, each starting when the manifest
+// says, the own set the frames into cell 2 asked, exactly where a VOBU ends or inside one.
+// From the VOBU where the own set starts on, every pack carries the commands and places the
+// manifest gives; every other pack the highlight dvdauthor wrote into the VOB id's first
+// pack. The NTSC title set's second VOB id has a time line of its own, 20 s on.
+TEST(TestDiscs, HeldCellsOwnUnitsStartWhereAskedAndTheirPacksCarryTheirButtons) {
+    struct Case {
+        const char* disc;
+        const char* ifo;
+        std::int16_t domain;  // DiscVTS position: 1 the video manager's menus
+        int vob;
+        std::int64_t frame;  // 90 kHz ticks of a frame
+        int intoCell;        // frames from cell 2's start to the own set's
+        bool onVobuEnd;      // the own set starts exactly where a VOBU ends
+    };
+    const Case cases[] = {
+        {"unit_starts_pal", "vmg", 1, 1, 3600, 12, true},
+        {"unit_starts_pal", "vmg", 1, 2, 3600, 24, true},
+        {"unit_starts_ntsc", "vts[1]", 2, 1, 3003, 15, false},
+        {"unit_starts_ntsc", "vts[1]", 2, 2, 3003, 30, false},
+    };
+    for (const Case& c : cases) {
+        const TestDisc disc(c.disc);
+        const KeyValues manifest = disc.Manifest();
+        const std::string vob = std::string(c.ifo) + ".menu.vobid[" + std::to_string(c.vob) + "]";
+        SCOPED_TRACE(std::string(c.disc) + " " + vob);
+        const std::vector<testing::DiscMenuPack> packs = VobPacks(disc, c.domain, c.vob);
+        ASSERT_FALSE(packs.empty());
+        ASSERT_TRUE(packs[0].highlight) << "the VOB id's first pack has no highlight";
+        const std::uint32_t origin = packs[0].vobuStart;
+
+        // The sets start when asked, in every stream: the own set the frames asked into cell 2.
+        std::vector<std::int64_t> asked;
+        for (std::istringstream in(manifest.Get(vob + ".set_starts")); !in.eof();) {
+            double seconds = 0;
+            in >> seconds;
+            asked.push_back(std::llround(seconds * 90000));
+        }
+        ASSERT_EQ(asked.size(), 2u);
+        const std::int64_t own = asked[1];
+        EXPECT_EQ(own, (manifest.Number(vob + ".cell[1].frames") + c.intoCell) * c.frame);
+        std::map<int, std::vector<std::int64_t>> shown;  // by stream
+        for (const testing::DiscSubpictureUnit& u :
+             testing::ReadMenuSubpictureUnits(disc.folder, c.domain)) {
+            if (u.vobId == c.vob) {
+                shown[u.stream].push_back(u.intoVob + u.startDelay);
+            }
+        }
+        EXPECT_EQ(shown.size(), static_cast<std::size_t>(manifest.Number(vob + ".subpictures")));
+        for (const auto& [stream, starts] : shown) {
+            EXPECT_EQ(starts, asked) << "stream " << stream;
+        }
+        bool onEnd = false;
+        for (const testing::DiscMenuPack& pack : packs) {
+            onEnd = onEnd || pack.vobuEnd - origin == own;
+        }
+        EXPECT_EQ(onEnd, c.onVobuEnd);
+
+        // The patched packs: from the VOBU holding the own set's start to the VOB id's end.
+        std::istringstream range(manifest.Get(vob + ".patch.commands"));
+        double from = 0;
+        std::string to;
+        range >> from >> to;
+        EXPECT_EQ(to, "end");
+        const std::string patch = vob + ".patch";
+        const bool areas = manifest.Has(patch + ".areas");
+        if (areas) {
+            EXPECT_EQ(manifest.Get(patch + ".areas"), manifest.Get(patch + ".commands"));
+        }
+        bool first = true;
+        for (const testing::DiscMenuPack& pack : packs) {
+            const std::int64_t into = std::int64_t{pack.vobuStart} - origin;
+            SCOPED_TRACE("the pack of the VOBU at " + std::to_string(into) + " (90 kHz)");
+            const bool changed = into >= std::llround(from * 90000);
+            if (changed && first) {
+                first = false;
+                EXPECT_LE(into, own);
+                EXPECT_GT(std::int64_t{pack.vobuEnd} - origin, own);
+                EXPECT_EQ(pack.cellId, 2);
+            }
+            EXPECT_EQ(pack.status, 1);
+            ASSERT_TRUE(pack.highlight);
+            testing::DiscHighlight expected = *packs[0].highlight;
+            expected.cellId = pack.cellId;
+            expected.vobuStart = pack.vobuStart;
+            expected.vobuEnd = pack.vobuEnd;
+            for (std::size_t b = 0; changed && b < expected.buttons.size(); ++b) {
+                const std::string button = patch + ".button[" + std::to_string(b + 1) + "]";
+                if (manifest.Has(button + ".cmd")) {
+                    const std::array<std::uint8_t, 8> command =
+                        CommandBytes(manifest.Get(button + ".cmd"));
+                    EXPECT_NE(command, expected.buttons[b].command) << button << " changes nothing";
+                    expected.buttons[b].command = command;
+                }
+                if (areas) {
+                    std::vector<testing::DiscButton::Area> rectangles;
+                    std::istringstream in(manifest.Get(button + ".areas"));
+                    for (std::string r; in >> r;) {
+                        testing::DiscButton::Area a;
+                        ASSERT_EQ(std::sscanf(r.c_str(), "%d:%d:%d:%d", &a.x1, &a.y1, &a.x2, &a.y2),
+                                  4)
+                            << button;
+                        rectangles.push_back(a);
+                    }
+                    EXPECT_NE(rectangles, expected.buttons[b].areas) << button << " moves nothing";
+                    expected.buttons[b].areas = rectangles;
+                }
+            }
+            EXPECT_EQ(*pack.highlight, expected);
+        }
+        EXPECT_FALSE(first) << "no pack patched";
+    }
+
+    // Each VOB id's time line begins at its own first VOBU, the later clip's that much on.
+    const std::vector<testing::DiscMenuPack> one = VobPacks(TestDisc("unit_starts_ntsc"), 2, 1);
+    const std::vector<testing::DiscMenuPack> two = VobPacks(TestDisc("unit_starts_ntsc"), 2, 2);
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty());
+    const KeyValues manifest = TestDisc("unit_starts_ntsc").Manifest();
+    EXPECT_EQ(std::int64_t{two[0].vobuStart} - one[0].vobuStart,
+              manifest.Number("vts[1].menu.vobid[2].ts_offset") * 90000);
+    EXPECT_GT(manifest.Number("vts[1].menu.vobid[2].ts_offset"), 10);
+}
 
 }  // namespace
 }  // namespace velundra

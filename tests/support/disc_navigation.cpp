@@ -90,8 +90,10 @@ std::string CellName(dvdnav_t* nav, int vts, int cellN) {
            std::to_string(dsi->dsi_gi.vobu_c_idn);
 }
 
-// Plays the disc from its first play, making the presses of `way` as their cells come.
-RunSeen Play(const std::filesystem::path& disc, const std::vector<Press>& way) {
+// Plays the disc from its first play, making the presses of `way` as their cells come, and
+// passing over the packs that `shownFrom` names.
+RunSeen Play(const std::filesystem::path& disc, const std::vector<Press>& way,
+             const std::map<std::string, std::uint32_t>& shownFrom) {
     const std::unique_ptr<dvdnav_t, NavClose> owned = Open(disc);
     dvdnav_t* nav = owned.get();
     std::array<std::uint8_t, 2048> block{};
@@ -139,6 +141,10 @@ RunSeen Play(const std::filesystem::path& disc, const std::vector<Press>& way) {
                         landing = false;
                     }
                 }
+                const auto from = shownFrom.find(cell);
+                if (from != shownFrom.end() && pci->pci_gi.vobu_e_ptm <= from->second) {
+                    break;  // a pack passed over
+                }
                 const bool buttons = pci->hli.hl_gi.hli_ss != 0 && pci->hli.hl_gi.btn_ns > 0;
                 if (!buttons || Signature(*pci) == shown) {
                     break;  // no buttons, or the highlight of the pack before
@@ -180,6 +186,11 @@ RunSeen Play(const std::filesystem::path& disc, const std::vector<Press>& way) {
 }  // namespace
 
 std::vector<std::string> NavigationLines(const std::filesystem::path& disc) {
+    return NavigationLines(disc, {});
+}
+
+std::vector<std::string> NavigationLines(const std::filesystem::path& disc,
+                                         const std::map<std::string, std::uint32_t>& shownFrom) {
     struct Visit {
         ButtonCell at;
         std::vector<Press> way;
@@ -195,7 +206,7 @@ std::vector<std::string> NavigationLines(const std::filesystem::path& disc) {
             }
         }
     };
-    note(Play(disc, {}), {});
+    note(Play(disc, {}, shownFrom), {});
     struct Pressed {
         ButtonCell at;
         int button{0};
@@ -208,7 +219,7 @@ std::vector<std::string> NavigationLines(const std::filesystem::path& disc) {
         for (int b = 1; b <= visit.at.buttons; ++b) {
             std::vector<Press> way = visit.way;
             way.push_back({visit.at.cell, visit.at.highlight, b});
-            const RunSeen seen = Play(disc, way);
+            const RunSeen seen = Play(disc, way, shownFrom);
             presses.push_back({visit.at, b, seen.led.empty() ? "not reached" : seen.led});
             note(seen, way);
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,12 @@ namespace velundra::testing {
 // Sorted. Throws when libdvdnav cannot open the disc (the folder holding VIDEO_TS, or
 // VIDEO_TS itself).
 std::vector<std::string> NavigationLines(const std::filesystem::path& disc);
+
+// The same, with the packs of the cells named in `shownFrom` ("VMG menu VOB 1 cell 2") whose
+// VOBU ends at or before the presentation time given there (90 kHz, as the packs hold it)
+// passed over: their buttons are neither pressed nor told apart. For a cell whose first packs
+// may carry other buttons on a rebuilt disc than on its source.
+std::vector<std::string> NavigationLines(const std::filesystem::path& disc,
+                                         const std::map<std::string, std::uint32_t>& shownFrom);
 
 }  // namespace velundra::testing

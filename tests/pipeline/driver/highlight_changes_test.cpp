@@ -244,13 +244,6 @@ TEST_P(MenuHighlightsKept, TheScenaristScriptGivesEachCellItsSourcesCommandsAndB
     const std::vector<SourcePack> packs = SourcePacks(form);
     const std::vector<testing::SourceCell> cells = testing::SourceCells(GetParam(), disc, form);
 
-    const auto listText = [](const std::vector<std::string>& commands) {
-        std::string text;
-        for (const std::string& command : commands) {
-            text += " [" + command + "]";
-        }
-        return text.empty() ? std::string(" (none)") : text;
-    };
     std::vector<std::string> faults;
     for (const testing::SourceCell& c : cells) {
         const std::string where = c.vob + " cell " + std::to_string(c.cell);
@@ -261,19 +254,8 @@ TEST_P(MenuHighlightsKept, TheScenaristScriptGivesEachCellItsSourcesCommandsAndB
                 lists.push_back(p.commands);
             }
         }
-        const auto found = menus.menus.find(testing::ScenaristTrackOfVob(c.vob) + "_t_scn_" +
-                                            std::to_string(c.cell));
-        const std::vector<std::vector<std::string>> none;
-        const auto& cellMenus = found == menus.menus.end() ? none : found->second;
-        for (const std::vector<std::string>& list : lists) {
-            if (std::find(cellMenus.begin(), cellMenus.end(), list) == cellMenus.end()) {
-                faults.push_back(where + ": no menu of the commands" + listText(list));
-            }
-        }
-        for (const std::vector<std::string>& commands : cellMenus) {
-            if (std::find(lists.begin(), lists.end(), commands) == lists.end()) {
-                faults.push_back(where + ": a menu of the commands" + listText(commands));
-            }
+        for (const std::string& fault : testing::CellMenuFaults(menus, c.vob, c.cell, lists)) {
+            faults.push_back(fault);
         }
         for (const testing::Play& p : menus.highlights) {
             if (p.vob != c.vob || p.from < c.from || p.from >= c.to) {

@@ -130,11 +130,19 @@ std::vector<std::map<std::string, std::string>> ProjectItems(const fs::path& pro
         }
         std::map<std::string, std::string>& leaves = found.emplace_back();
         int buttons = 0;
+        bool inButton = false;  // the lines stand inside the item's last "Item=Button"
         // The item's "{" follows its line; its leaves stand one deeper, up to its "}".
         for (std::size_t l = k + 2; l < lines.size() && lines[l].depth > lines[k].depth; ++l) {
             const std::size_t equals = lines[l].text.find('=');
+            const std::string key =
+                equals == std::string::npos ? std::string() : lines[l].text.substr(0, equals);
             if (lines[l].depth == lines[k].depth + 1 && equals != std::string::npos) {
-                leaves[lines[l].text.substr(0, equals)] = lines[l].text.substr(equals + 1);
+                leaves[key] = lines[l].text.substr(equals + 1);
+                inButton = lines[l].text == "Item=Button";
+            }
+            if (inButton && lines[l].depth == lines[k].depth + 2 && key.starts_with("Area ")) {
+                leaves["Button " + std::to_string(buttons) + " " + key] =
+                    lines[l].text.substr(equals + 1);
             }
             buttons += lines[l].text == "Item=Button" ? 1 : 0;
         }
@@ -144,9 +152,13 @@ std::vector<std::map<std::string, std::string>> ProjectItems(const fs::path& pro
 }
 
 int PalFrames(const std::string& t) {
+    return Frames(t, 25);
+}
+
+int Frames(const std::string& t, int rate) {
     return ((std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2))) * 60 +
             std::stoi(t.substr(6, 2))) *
-               25 +
+               rate +
            std::stoi(t.substr(9, 2));
 }
 
@@ -227,18 +239,32 @@ std::vector<std::string> Uncovered(const std::vector<SourceCell>& cells,
     return lines;
 }
 
-ScenaristMenus ReadScenaristMenus(const ScriptCheck& check) {
+ScenaristMenus ReadScenaristMenus(const ScriptCheck& check, int rate) {
     ScenaristMenus found;
     for (const ScriptNode* track : Under(check.Section("Track Folder"), "Item", "Video Track")) {
         const std::string vob = VobOfTrack(track->Get("Name"));
         for (const ScriptNode* play : Under(track, "Item", "Sub-Picture Play")) {
-            const int from = PalFrames(play->Get("Start Time To Video"));
-            found.subpictures.push_back({vob, from, from + PalFrames(play->Get("Duration")), 0});
+            const int from = Frames(play->Get("Start Time To Video"), rate);
+            found.subpictures.push_back({vob, from, from + Frames(play->Get("Duration"), rate), 0});
         }
         for (const ScriptNode* play : Under(track, "Item", "Highlight Play")) {
-            const int from = PalFrames(play->Get("Start Time To Video"));
-            found.highlights.push_back({vob, from, from + PalFrames(play->Get("Duration")),
-                                        static_cast<int>(Under(play, "Item", "Button").size())});
+            const int from = Frames(play->Get("Start Time To Video"), rate);
+            const std::vector<const ScriptNode*> buttons = Under(play, "Item", "Button");
+            found.highlights.push_back({vob, from, from + Frames(play->Get("Duration"), rate),
+                                        static_cast<int>(buttons.size())});
+            std::vector<std::string>& areasOfPlay = found.highlightAreas.emplace_back();
+            for (const ScriptNode* button : buttons) {
+                std::string areas;
+                for (int r = 1; r <= 3; ++r) {
+                    const ScriptNode* area =
+                        button->Child("Highlight Area No." + std::to_string(r));
+                    if (area != nullptr) {
+                        areas += (areas.empty() ? "" : " ") + area->Get("X1") + "," +
+                                 area->Get("Y1") + "," + area->Get("X2") + "," + area->Get("Y2");
+                    }
+                }
+                areasOfPlay.push_back(areas);
+            }
         }
     }
     for (const ScriptNode* cell : Under(check.Section("Scenario"), "Item", "Cell")) {
@@ -251,6 +277,35 @@ ScenaristMenus ReadScenaristMenus(const ScriptCheck& check) {
         }
     }
     return found;
+}
+
+std::vector<std::string> CellMenuFaults(const ScenaristMenus& menus, const std::string& vob,
+                                        int cell,
+                                        const std::vector<std::vector<std::string>>& lists) {
+    const auto listText = [](const std::vector<std::string>& commands) {
+        std::string text;
+        for (const std::string& command : commands) {
+            text += " [" + command + "]";
+        }
+        return text.empty() ? std::string(" (none)") : text;
+    };
+    const std::string where = vob + " cell " + std::to_string(cell);
+    const auto found =
+        menus.menus.find(ScenaristTrackOfVob(vob) + "_t_scn_" + std::to_string(cell));
+    const std::vector<std::vector<std::string>> none;
+    const auto& cellMenus = found == menus.menus.end() ? none : found->second;
+    std::vector<std::string> faults;
+    for (const std::vector<std::string>& list : lists) {
+        if (std::find(cellMenus.begin(), cellMenus.end(), list) == cellMenus.end()) {
+            faults.push_back(where + ": no menu of the commands" + listText(list));
+        }
+    }
+    for (const std::vector<std::string>& commands : cellMenus) {
+        if (std::find(lists.begin(), lists.end(), commands) == lists.end()) {
+            faults.push_back(where + ": a menu of the commands" + listText(commands));
+        }
+    }
+    return faults;
 }
 
 }  // namespace velundra::testing

@@ -31,12 +31,15 @@ ScriptForm ScenaristForm();
 std::string CommandInForm(const std::array<std::uint8_t, 8>& bytes, const ScriptForm& form);
 
 // The leaves of each item of this kind in a Muxman project, in file order, with the count of
-// the "Item=Button" items inside it under "Buttons".
+// the "Item=Button" items inside it under "Buttons", and each button's areas under
+// "Button <k> Area <n>" (k counted from 1 in file order).
 std::vector<std::map<std::string, std::string>> ProjectItems(const std::filesystem::path& project,
                                                              const std::string& kind);
 
-// Frames of "HH:MM:SS?FF" at 25 a second.
+// Frames of "HH:MM:SS?FF" at 25 a second, and at `rate` a second (30 for NTSC: the times of
+// menus under a minute long are the same counted with or without drop frames).
 int PalFrames(const std::string& t);
+int Frames(const std::string& t, int rate);
 
 // One menu cell of the source: its VOB id ("vmg VOB 2", "vts 1 VOB 1"), where it lies on that
 // VOB id's time line, where its sub-picture units start showing, and the commands of the last
@@ -70,12 +73,22 @@ std::vector<std::string> Uncovered(const std::vector<SourceCell>& cells,
                                    const std::vector<Play>& plays, int endsEarly, int lateStart);
 
 // What a Scenarist script gives the menus: its sub-picture and highlight plays by the VOB id
-// of their track, and the command list of each menu by the scene its cell links
-// ("VID_002_t_scn_2").
+// of their track, with each highlight play's buttons' rectangles ("x1,y1,x2,y2" per area,
+// joined by blanks; one list per play, in the same order), and the command list of each menu
+// by the scene its cell links ("VID_002_t_scn_2").
 struct ScenaristMenus {
     std::vector<Play> subpictures, highlights;
+    std::vector<std::vector<std::string>> highlightAreas;
     std::map<std::string, std::vector<std::vector<std::string>>> menus;
 };
-ScenaristMenus ReadScenaristMenus(const ScriptCheck& check);
+// Times are read at `rate` frames a second.
+ScenaristMenus ReadScenaristMenus(const ScriptCheck& check, int rate = 25);
+
+// A cell's menus in the script against the command lists the source shows in the cell: one
+// line for each list without a menu of its commands ("<vob> cell <n>: no menu of the commands
+// [..] [..]") and for each menu of commands that no list has ("...: a menu of the commands").
+std::vector<std::string> CellMenuFaults(const ScenaristMenus& menus, const std::string& vob,
+                                        int cell,
+                                        const std::vector<std::vector<std::string>>& lists);
 
 }  // namespace velundra::testing
