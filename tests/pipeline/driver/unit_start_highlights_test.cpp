@@ -62,8 +62,7 @@ std::string Hex(const std::array<std::uint8_t, 8>& bytes) {
     return text;
 }
 
-// A pack's highlight status and its buttons' commands, or their places ("x1,y1,x2,y2" per
-// button group, and with `three` always three, the last repeated, as Scenarist takes them).
+// A pack's highlight status and its buttons' commands.
 std::string Commands(const testing::DiscMenuPack& pack) {
     std::string text = "status " + std::to_string(pack.status) + ", commands";
     for (const testing::DiscButton& b :
@@ -73,6 +72,8 @@ std::string Commands(const testing::DiscMenuPack& pack) {
     return text;
 }
 
+// A highlight's button places: "x1,y1,x2,y2" per button group, and with `three` always three,
+// the last repeated, as Scenarist takes them.
 std::string Places(const std::optional<testing::DiscHighlight>& highlight, bool three) {
     std::string text;
     for (const testing::DiscButton& b :
